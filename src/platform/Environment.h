@@ -1,0 +1,27 @@
+#pragma once
+// Platform services behind small functions: environment variables, known folders, the system
+// language. Each honours an environment variable so that tests and the demo never touch a real
+// user's files.
+#include <QString>
+
+namespace kv {
+
+// The value of an environment variable, empty when unset. Like the Windows call with a buffer
+// of 255 characters, a value of 255 characters or more comes back empty.
+QString GetEnvVar(const QString& name);
+
+// The common application data folder (Windows CSIDL 35): $KUVERO_COMMON_APPDATA, else
+// "/var/lib" (ProgramData's counterpart on Linux). No trailing separator.
+QString CommonAppDataFolder();
+
+// The user's personal documents folder (Windows CSIDL 5): $KUVERO_DOCUMENTS, else the XDG
+// documents folder, else "$HOME/Documents". Empty when it cannot be determined.
+QString PersonalDocumentsFolder();
+
+// The system's default language as a Windows language identifier, derived from the locale
+// (LC_ALL, then LC_MESSAGES, then LANG): de_CH 2055, fr_CH 4108, it_CH 2064, en_US 1033, ...
+// 0 when no locale is set or it is unknown.
+int SystemLanguageId();
+int LanguageIdFromLocale(const QString& locale);
+
+}  // namespace kv

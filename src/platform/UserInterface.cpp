@@ -1,0 +1,52 @@
+#include "platform/UserInterface.h"
+
+#include <cstdio>
+
+namespace kv {
+namespace {
+
+// Used before a GUI exists (and by command-line tools): prints and takes the default button.
+class HeadlessUserInterface final : public UserInterface {
+public:
+    int showMessage(const QString& text, int style, const QString& title) override {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
+        return defaultButtonKind(style);
+    }
+    void showPlainBox(const QString& text, const QString& title, PlainBoxIcon) override {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
+    }
+    void setBusy(bool) override {}
+    void processEvents() override {}
+
+private:
+    // First button of the style's button set: OK (1) for sets 0 and 1, Abort (3) for 2,
+    // Yes (6) for 3 and 4, Retry (4) for 5.
+    static int defaultButtonKind(int style) {
+        switch (style % 16) {
+            case 2: return 3;
+            case 3:
+            case 4: return 6;
+            case 5: return 4;
+            default: return 1;
+        }
+    }
+};
+
+HeadlessUserInterface& headless() {
+    static HeadlessUserInterface ui;
+    return ui;
+}
+
+UserInterface* current = nullptr;
+
+}  // namespace
+
+void SetUserInterface(UserInterface* ui) { current = ui; }
+
+UserInterface& Ui() { return current ? *current : headless(); }
+
+int ShowMessage(const QString& text, int style, const QString& title) {
+    return Ui().showMessage(text, style, title);
+}
+
+}  // namespace kv

@@ -1,0 +1,114 @@
+#pragma once
+// The database engine interface: what the program needs of DAO over Jet, built on SQLite.
+// Error convention of this layer: every engine failure is thrown as JetError carrying the Jet
+// error number and its English description (the mapping table is in Database.cpp).
+// Values are QVariant; a NULL field is an invalid (null) QVariant. Select texts take "?"
+// placeholders whose values are bound, never spliced into the text.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace kv::db {
+
+struct JetError : std::exception {
+    JetError(int number, QString description);
+    const char* what() const noexcept override;
+    int number;
+    QString description;
+
+private:
+    QByteArray utf8_;
+};
+
+// DAO field types and attributes.
+enum DaoType { dbBoolean = 1, dbLong = 4, dbDate = 8, dbText = 10 };
+constexpr int dbAutoIncrField = 16;
+
+struct FieldDef {
+    QString name;
+    int type = dbText;
+    int size = 0;  // text size; 0 means the engine's default (255)
+    int attributes = 0;
+    bool allowZeroLength = false;
+};
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+    bool primary = false;
+    bool unique = false;
+};
+
+struct TableDef {
+    QString name;
+    std::vector<FieldDef> fields;
+    std::vector<IndexDef> indexes;
+};
+
+class Recordset;
+
+class Database {
+public:
+    // Opens the file; throws JetError. Shared opens keep the file only as long as the object.
+    static Database Open(const QString& path, bool exclusive = false, bool readOnly = false);
+
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    ~Database();  // closes
+
+    void Close();
+    bool IsOpen() const;
+    QString Path() const;
+
+    Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
+    // Runs a statement that returns no rows; returns the number of rows changed.
+    int Execute(const QString& sql, const QVariantList& params = {});
+
+    QStringList TableNames();
+    TableDef TableDefinition(const QString& table);  // throws 3265 when missing
+    void CreateTable(const TableDef& table);
+    void AppendField(const QString& table, const FieldDef& field);  // 3191 when defined
+    void CreateIndex(const QString& table, const IndexDef& index);
+
+    struct Impl;
+
+private:
+    explicit Database(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+class Recordset {
+public:
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+    ~Recordset();
+
+    bool IsEOF() const;
+    void MoveNext();
+    QVariant Field(const QString& name) const;  // throws 3265 for an unknown field
+    int RecordCount() const;                     // rows read so far, at least 1 when not at EOF
+    void Edit();
+    void AddNew();
+    void SetField(const QString& name, const QVariant& value);
+    void Update();
+    void Close();
+
+    struct Impl;
+    explicit Recordset(std::unique_ptr<Impl> impl);
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// A Yes/No value as stored by any program of the family (-1, 1, "True", ...) read as a flag.
+bool AsYesNo(const QVariant& value);
+
+// Compacts source into destination, which must not exist; repairs while compacting (a damaged
+// file is salvaged row by row). Throws JetError; a failure leaves no destination file behind.
+void CompactDatabase(const QString& source, const QString& destination);
+
+}  // namespace kv::db

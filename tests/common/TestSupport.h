@@ -1,0 +1,52 @@
+#pragma once
+// Shared fixture: every test runs in a fresh temporary folder with its own registry files and
+// known folders (set through the environment), the empty process-wide state, and a scripted
+// user interface that records every message and answers from a queue.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+
+#include "platform/UserInterface.h"
+
+namespace kv::test {
+
+struct ShownMessage {
+    QString text;
+    int style = 0;
+    QString title;
+};
+
+class ScriptedUi final : public UserInterface {
+public:
+    int showMessage(const QString& text, int style, const QString& title) override;
+    void showPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) override;
+    void setBusy(bool busy) override { busy ? ++busyCalls : 0; }
+    void processEvents() override {}
+
+    std::deque<int> answers;  // next answers of showMessage; empty queue answers 1 (OK)
+    std::vector<ShownMessage> messages;
+    std::vector<ShownMessage> plainBoxes;  // style: 0 error, 1 information
+    int busyCalls = 0;
+};
+
+class KvTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Absolute path of name inside the test's temporary folder.
+    QString path(const QString& name) const;
+    // Writes a file (creating folders); returns its path.
+    QString writeFile(const QString& name, const QByteArray& content) const;
+    // Copies tests/data/<name> into the temporary folder; returns its path.
+    QString copyData(const QString& name, const QString& target = QString()) const;
+    static QString dataPath(const QString& name);
+
+    QTemporaryDir dir;
+    ScriptedUi ui;
+};
+
+}  // namespace kv::test
