@@ -8,6 +8,8 @@
 
 namespace kv {
 
+class SelectionWindowHost;
+
 struct AppState {
     QString CurrentMode;        // "N" natural persons, "J" juristic persons
     QString ProductKey;         // "SOFTWARE\Corvana\Kuvero"
@@ -29,6 +31,7 @@ struct AppState {
 
     QString ErrorSourceName;  // titles the error messages of the routine that runs
     QStringList CommandLine;   // the program's arguments, without the program name
+    SelectionWindowHost* SelectionWindow = nullptr;  // frmAuswahlKanton while it exists
 };
 
 // The one instance of the process-wide state.

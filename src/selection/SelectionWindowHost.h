@@ -1,0 +1,23 @@
+#pragma once
+// What the core actions (launch, footer, migration, program runner) need of the selection window
+// frmAuswahlKanton. The window implements it and registers itself in App().SelectionWindow
+// while it exists; the actions reach it there (nullptr before the window exists and in tests
+// that run without one).
+#include <QtGlobal>
+
+namespace kv {
+
+class SelectionWindowHost {
+public:
+    virtual ~SelectionWindowHost() = default;
+    virtual void unhookWindow() = 0;          // UnhookWindow, before a hand-over
+    virtual void closeWindow() = 0;           // Unload: the program ends once handlers return
+    virtual void hideWindow() = 0;            // Visible = False
+    virtual void showWindow() = 0;            // Visible = True
+    virtual void setNormalWindowState() = 0;  // neither minimised nor maximised
+    virtual void setAbxTimerEnabled(bool enabled) = 0;  // TimerAbx.Enabled
+    virtual qint16& abxAppCounter() = 0;                // intAbxAppCounter
+    virtual void checkMigrationStatus() = 0;            // Check_migration_Status
+};
+
+}  // namespace kv
