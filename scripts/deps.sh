@@ -7,7 +7,7 @@ packages=(
     libsqlite3-dev sqlite3 libcurl4-openssl-dev libpugixml-dev
     libgtest-dev libgmock-dev
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core
-    xvfb xauth x11-apps imagemagick python3
+    xvfb xauth x11-apps x11-utils imagemagick python3
     mingw-w64 strace
 )
 missing=()
