@@ -22,6 +22,11 @@ QString PersonalDocumentsFolder();
 // (LC_ALL, then LC_MESSAGES, then LANG): de_CH 2055, fr_CH 4108, it_CH 2064, en_US 1033, ...
 // 0 when no locale is set or it is unknown.
 int SystemLanguageId();
+// "de_CH.UTF-8@euro", "fr-CH", "it": language and territory; a plain language gives its main
+// country's identifier. "C", "POSIX" and unknown languages give 0.
 int LanguageIdFromLocale(const QString& locale);
+
+// The application title that plain message boxes carry ("Kuvero").
+QString ApplicationTitle();
 
 }  // namespace kv

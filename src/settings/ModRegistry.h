@@ -18,6 +18,10 @@ using RegValue = std::variant<QString, qint32>;
 // Text form of a value: a number becomes its decimal digits.
 QString RegValueText(const RegValue& value);
 
+// Removes leading and trailing blanks (spaces only, not tabs or line breaks), as the stored
+// settings and the "surrounding blanks removed" of the start-up do.
+QString TrimBlanks(const QString& text);
+
 void InitRegistryKeys();
 RegValue RegReadValue(RegRoot root, const QString& key, const QString& name,
                       const QString& defaultText);
@@ -36,9 +40,12 @@ bool KeyExists(RegRoot root, const QString& key);
 qint16 SettingNumber(const QString& text);
 
 // Settings that the program family leaves to the installation (machine root, ProductKey).
-// "ProductWebServer": scheme and host of the product's web server.
+// "ProductWebServer": scheme and host of the product's web server, without a trailing "/";
+// default "https://www.kuvero.ch".
 QString ProductWebServer();
-// "PasswordScrambleKey": the 8-bit constant of the login's password scrambling.
+// "PasswordScrambleKey": the 8-bit constant (1..255) of the login's password scrambling, stored
+// as a number (dword, decimal text or "0x" hexadecimal text); default 147 (0x93), which turns
+// every printable ASCII character into a printable Latin-1 one.
 int PasswordScrambleKey();
 
 }  // namespace kv

@@ -1,0 +1,112 @@
+#pragma once
+// The registry of a platform without one: each root (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER) is a
+// text file in the export format that Windows administrators know, written in UTF-8:
+//
+//   Windows Registry Editor Version 5.00
+//
+//   [HKEY_LOCAL_MACHINE\SOFTWARE\Corvana\Kuvero]
+//   "Pfad_N"="C:\\Kuvero\\"
+//   "Count"=dword:00000005
+//
+// Strings escape "\" and '"' with a backslash; values of other types ("hex:...", "hex(2):...")
+// are kept as they stand and read as text. Key paths and value names are found without regard
+// to letter case and keep the case they were written with. A line the store cannot parse is kept
+// byte for byte and otherwise ignored.
+//
+// Errors: reads never fail (a file that is missing or cannot be read is an empty registry);
+// writes return false when the file system refuses them and the caller decides whether that
+// matters (the settings store ignores it). A write replaces the file atomically (temporary file
+// in the same folder, fsync, rename) under a lock file shared by all processes, and re-reads the
+// file under that lock, so that concurrent writers lose no update and a crash leaves either the
+// old or the new file.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace kv::reg {
+
+enum class Hive { Machine, User };
+
+// Where the hive's file lives: $KUVERO_MACHINE_REGISTRY, else /etc/kuvero/machine.reg;
+// $KUVERO_USER_REGISTRY, else $XDG_CONFIG_HOME/kuvero/user.reg (XDG_CONFIG_HOME defaults to
+// ~/.config).
+QString HiveFilePath(Hive hive);
+// "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER": the root named in the file's key lines.
+QString HiveRootName(Hive hive);
+
+// A REG_DWORD reads as a number, every other type as text.
+using Data = std::variant<QString, qint32>;
+
+// A parsed registry file. Keeps every line it read, so that writing it back changes only the
+// lines that were changed.
+class RegistryDocument {
+  public:
+    RegistryDocument() = default;
+    RegistryDocument(const QByteArray& bytes, const QString& rootName);
+
+    QByteArray toBytes() const;
+
+    // True when the key, or a key below it, is in the document.
+    bool hasKey(const QString& key) const;
+    std::optional<Data> value(const QString& key, const QString& name) const;
+    // Sets a string value (REG_SZ), creating the key when it is missing. False when nothing
+    // changed (the value already held that text).
+    bool setString(const QString& key, const QString& name, const QString& text);
+    // Removes the value wherever the key holds it. False when there was none.
+    bool removeValue(const QString& key, const QString& name);
+
+  private:
+    enum class Kind { Other, Section, Value };
+    struct Entry {
+        QByteArray raw;  // the line(s) as read or written, without the final line break
+        Kind kind = Kind::Other;
+        bool ours = false;  // Section: names a key of this document's root
+        QString key;        // Section: key path below the root
+        QString name;       // Value: its name as written ("" for the default value "@")
+        Data data;          // Value: what it reads as
+        int section = -1;   // Value, Other: index of the section entry it stands in, -1 before any
+    };
+
+    void parse(const QByteArray& bytes);
+    void appendLine(const QByteArray& raw);
+    int valueIndex(const QString& key, const QString& name) const;
+    int lastSectionIndex(const QString& key) const;
+    int sectionEnd(int sectionIndex) const;
+    void renumberSections();
+
+    QString root_;
+    std::vector<Entry> entries_;
+    bool trailingNewline_ = true;
+};
+
+// One registry file on disk. Every call reads the file afresh: the store keeps no cache, so a
+// value written by another process is seen by the next read.
+class RegistryFile {
+  public:
+    // newFileMode: permissions of the file when it has to be created (an existing file keeps its
+    // own).
+    RegistryFile(QString path, QString rootName, unsigned newFileMode);
+    static RegistryFile ForHive(Hive hive);
+
+    const QString& path() const { return path_; }
+
+    RegistryDocument read() const;
+    bool keyExists(const QString& key) const;
+    std::optional<Data> value(const QString& key, const QString& name) const;
+
+    bool setString(const QString& key, const QString& name, const QString& text);
+    bool removeValue(const QString& key, const QString& name);
+
+  private:
+    template <typename Change>
+    bool update(Change change);
+    bool writeAtomically(const QByteArray& bytes) const;
+
+    QString path_;
+    QString root_;
+    unsigned newFileMode_;
+};
+
+}  // namespace kv::reg
