@@ -20,7 +20,7 @@ struct JetError : std::exception {
     int number;
     QString description;
 
-private:
+  private:
     QByteArray utf8_;
 };
 
@@ -52,7 +52,7 @@ struct TableDef {
 class Recordset;
 
 class Database {
-public:
+  public:
     // Opens the file; throws JetError. Shared opens keep the file only as long as the object.
     static Database Open(const QString& path, bool exclusive = false, bool readOnly = false);
 
@@ -76,13 +76,13 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit Database(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
 class Recordset {
-public:
+  public:
     Recordset(Recordset&&) noexcept;
     Recordset& operator=(Recordset&&) noexcept;
     ~Recordset();
@@ -90,7 +90,7 @@ public:
     bool IsEOF() const;
     void MoveNext();
     QVariant Field(const QString& name) const;  // throws 3265 for an unknown field
-    int RecordCount() const;                     // rows read so far, at least 1 when not at EOF
+    int RecordCount() const;                    // all rows: the set is read when it is opened
     void Edit();
     void AddNew();
     void SetField(const QString& name, const QVariant& value);
@@ -100,9 +100,14 @@ public:
     struct Impl;
     explicit Recordset(std::unique_ptr<Impl> impl);
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
+
+// How long an operation that meets another process's lock waits before it reports 3186, 3262
+// (or 3356 at open); 3000 ms unless changed (tests shorten it).
+void SetBusyTimeout(int milliseconds);
+int BusyTimeout();
 
 // A Yes/No value as stored by any program of the family (-1, 1, "True", ...) read as a flag.
 bool AsYesNo(const QVariant& value);

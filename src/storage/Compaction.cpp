@@ -1,0 +1,307 @@
+// Compaction of a database file into a new file, which also repairs: a readable file is copied
+// with VACUUM INTO; a damaged one is salvaged table by table with ordinary queries, keeping every
+// row that can still be read (Debian's SQLite has no page-level recovery extension).
+// The new file is built under a hidden work name beside the destination and only renamed to the
+// destination when it is complete, so a failed compaction leaves no destination file.
+#include <fcntl.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <limits>
+
+#include "platform/FileSystem.h"
+#include "storage/Database.h"
+#include "storage/SqliteSupport.h"
+
+namespace kv::db {
+
+using namespace detail;
+
+namespace {
+
+bool isDamageNumber(int number) {
+    return number == 3197 || number == 3343 || number == 3040;
+}
+
+// True when the file passes SQLite's structural check; a file that is no database at all, or one
+// held exclusively elsewhere, throws.
+bool structureIntact(sqlite3* db, const QString& source) {
+    try {
+        StatementPtr check =
+            Prepare(db, QStringLiteral("PRAGMA quick_check(1)"), Activity::CompactSource, source);
+        return StepAll(check.get(), db, Activity::CompactSource, source).toString() ==
+               QLatin1String("ok");
+    } catch (const JetError& error) {
+        if (error.number == 3197 || error.number == 3040) return false;
+        throw;
+    }
+}
+
+void vacuumInto(sqlite3* db, const QString& work, const QString& source) {
+    StatementPtr vacuum =
+        Prepare(db, QStringLiteral("VACUUM INTO ?"), Activity::CompactSource, source);
+    BindAll(vacuum.get(), {work});
+    StepAll(vacuum.get(), db, Activity::CompactSource, source);
+}
+
+struct SchemaEntry {
+    QString type;
+    QString name;
+    QString sql;
+};
+
+// The schema as far as it can be read.
+std::vector<SchemaEntry> readableSchema(sqlite3* source) {
+    std::vector<SchemaEntry> entries;
+    StatementPtr statement = TryPrepare(
+        source, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY rowid"));
+    if (!statement) return entries;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        auto text = [&](int column) {
+            return QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column)));
+        };
+        entries.push_back({text(0), text(1), text(2)});
+    }
+    return entries;
+}
+
+class TableCopy {
+  public:
+    TableCopy(sqlite3* source, sqlite3* target, const QString& table)
+        : source_(source), table_(table) {
+        QStringList columns;
+        bool rowIdAlias = false;
+        StatementPtr info =
+            TryPrepare(target, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)));
+        int keys = 0;
+        while (info && sqlite3_step(info.get()) == SQLITE_ROW) {
+            columns << Quoted(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1))));
+            if (sqlite3_column_int(info.get(), 5) > 0) {
+                ++keys;
+                rowIdAlias = QString::fromUtf8(
+                                 reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2)))
+                                 .compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            }
+        }
+        rowIdAlias = rowIdAlias && keys == 1;
+        // The row id goes along, so that rows read from both ends meet without duplicates; a
+        // table whose key is the row id carries it in that column already.
+        selectList_ = QStringLiteral("_rowid_, ") + columns.join(QStringLiteral(", "));
+        firstValue_ = rowIdAlias ? 1 : 0;
+        const QStringList targetColumns =
+            rowIdAlias ? columns : QStringList{QStringLiteral("_rowid_")} + columns;
+        QStringList marks;
+        for (qsizetype i = 0; i < targetColumns.size(); ++i) marks << QStringLiteral("?");
+        insert_ =
+            TryPrepare(target, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                                   .arg(Quoted(table), targetColumns.join(QStringLiteral(", ")),
+                                        marks.join(QStringLiteral(", "))));
+    }
+
+    void run() {
+        if (!insert_) return;
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+        constexpr qint64 highest = std::numeric_limits<qint64>::max();
+        Scan forward = scan(lowest, highest, false);
+        if (forward.complete) return;
+        // A damaged page stopped the scan: read the table again from the other end, then probe
+        // the gap between the two for pages that are still reachable.
+        const qint64 after = forward.rows > 0 ? forward.last : lowest;
+        Scan backward = scan(after, highest, true);
+        if (backward.complete) return;
+        const qint64 before = backward.rows > 0 ? backward.last : highest;
+        probeGap(after, before);
+    }
+
+  private:
+    struct Scan {
+        bool complete = false;
+        qint64 rows = 0;
+        qint64 last = 0;  // row id of the last row read
+    };
+
+    // Rows with lower < row id < upper (lower inclusive when it is the lowest value), ascending
+    // or descending, until the end or the first error.
+    Scan scan(qint64 lower, qint64 upper, bool descending) {
+        Scan result;
+        StatementPtr select = TryPrepare(
+            source_, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ >= ? AND _rowid_ <= ? "
+                                    "ORDER BY _rowid_ %3")
+                         .arg(selectList_, Quoted(table_),
+                              descending ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+        if (!select) return result;
+        const qint64 from = lower == std::numeric_limits<qint64>::min() ? lower : lower + 1;
+        const qint64 to = upper == std::numeric_limits<qint64>::max() ? upper : upper - 1;
+        if (from > to) {
+            result.complete = true;
+            return result;
+        }
+        sqlite3_bind_int64(select.get(), 1, from);
+        sqlite3_bind_int64(select.get(), 2, to);
+        for (;;) {
+            const int rc = sqlite3_step(select.get());
+            if (rc == SQLITE_DONE) {
+                result.complete = true;
+                return result;
+            }
+            if (rc != SQLITE_ROW) return result;
+            copyRow(select.get());
+            result.last = sqlite3_column_int64(select.get(), 0);
+            ++result.rows;
+        }
+    }
+
+    void probeGap(qint64 after, qint64 before) {
+        qint64 step = 1;
+        auto gap = [&] { return static_cast<quint64>(before) - static_cast<quint64>(after); };
+        while (after < before && gap() > static_cast<quint64>(step)) {
+            const qint64 start = after + step - 1;  // scan() starts one above its lower bound
+            Scan probe = scan(start, before, false);
+            if (probe.complete) return;
+            if (probe.rows > 0) {
+                after = probe.last;
+                step = 1;
+            } else {
+                if (step > std::numeric_limits<qint64>::max() / 2) return;
+                step *= 2;
+            }
+        }
+    }
+
+    void copyRow(sqlite3_stmt* select) {
+        const int count = sqlite3_column_count(select);
+        for (int i = firstValue_; i < count; ++i) {
+            sqlite3_bind_value(insert_.get(), i - firstValue_ + 1, sqlite3_column_value(select, i));
+        }
+        sqlite3_step(insert_.get());
+        sqlite3_reset(insert_.get());
+        sqlite3_clear_bindings(insert_.get());
+    }
+
+    sqlite3* source_;
+    QString table_;
+    QString selectList_;
+    int firstValue_ = 0;
+    StatementPtr insert_;
+};
+
+void copySequences(sqlite3* source, sqlite3* target) {
+    StatementPtr read = TryPrepare(source, QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+    StatementPtr raise = TryPrepare(
+        target, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
+    if (!read || !raise) return;
+    while (sqlite3_step(read.get()) == SQLITE_ROW) {
+        sqlite3_bind_value(raise.get(), 1, sqlite3_column_value(read.get(), 0));
+        sqlite3_bind_value(raise.get(), 2, sqlite3_column_value(read.get(), 1));
+        sqlite3_step(raise.get());
+        sqlite3_reset(raise.get());
+    }
+}
+
+void salvage(sqlite3* source, const QString& work, const QString& sourceName,
+             const QString& destination) {
+    sqlite3_exec(source, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+    const std::vector<SchemaEntry> schema = readableSchema(source);
+    if (schema.empty()) Fail(Failure::Damaged, sourceName);
+
+    ConnectionPtr target = OpenConnection(work, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                          Activity::Write, destination);
+    // The work file is private until it is renamed, so no journal is needed while it is built.
+    Exec(target.get(), QStringLiteral("PRAGMA journal_mode=OFF; BEGIN"), Activity::Write,
+         destination);
+    auto isUserTable = [](const SchemaEntry& entry) {
+        return entry.type == QLatin1String("table") &&
+               !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
+               !entry.sql.isEmpty();
+    };
+    for (const SchemaEntry& entry : schema) {
+        if (!isUserTable(entry)) continue;
+        if (sqlite3_exec(target.get(), entry.sql.toUtf8().constData(), nullptr, nullptr, nullptr) ==
+            SQLITE_OK) {
+            TableCopy(source, target.get(), entry.name).run();
+        }
+    }
+    copySequences(source, target.get());
+    // Indexes, views and triggers last; one that the salvaged rows violate is left out.
+    for (const SchemaEntry& entry : schema) {
+        if (isUserTable(entry) || entry.sql.isEmpty() || entry.type == QLatin1String("table")) {
+            continue;
+        }
+        sqlite3_exec(target.get(), entry.sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+    Exec(target.get(), QStringLiteral("COMMIT"), Activity::Write, destination);
+}
+
+bool syncPath(const QString& native, int flags) {
+    const int fd = ::open(QFile::encodeName(native).constData(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Renames without replacing: a destination that appeared meanwhile is never overwritten.
+void publish(const QString& work, const QString& destination, const QString& destinationName) {
+    if (!syncPath(work, O_RDONLY)) Fail(Failure::DiskError);
+    const QByteArray from = QFile::encodeName(work);
+    const QByteArray to = QFile::encodeName(destination);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) Fail(Failure::DatabaseExists, destinationName);
+        // File systems without RENAME_NOREPLACE: a hard link fails on an existing name too.
+        if (::link(from.constData(), to.constData()) != 0) {
+            if (errno == EEXIST) Fail(Failure::DatabaseExists, destinationName);
+            Fail(Failure::DiskError);
+        }
+        ::unlink(from.constData());
+    }
+    syncPath(QFileInfo(destination).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+}  // namespace
+
+void CompactDatabase(const QString& source, const QString& destination) {
+    const QString from = fsys::NativePath(source);
+    const QString to = fsys::NativePath(destination);
+    const QFileInfo sourceInfo(from);
+    if (!sourceInfo.exists()) {
+        if (!QFileInfo(sourceInfo.absolutePath()).isDir()) Fail(Failure::InvalidPath, source);
+        Fail(Failure::FileNotFound, source);
+    }
+    if (sourceInfo.isDir() || ::access(QFile::encodeName(from).constData(), R_OK) != 0) {
+        Fail(Failure::CannotOpen, source);
+    }
+    const QFileInfo targetInfo(to);
+    if (targetInfo.exists() || targetInfo.isSymLink()) Fail(Failure::DatabaseExists, destination);
+    if (!QFileInfo(targetInfo.absolutePath()).isDir()) Fail(Failure::InvalidPath, destination);
+
+    const QString work = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
+                         QStringLiteral(".compacting-") +
+                         QString::number(QCoreApplication::applicationPid());
+    QFile::remove(work);
+    try {
+        ConnectionPtr db =
+            OpenConnection(from, SQLITE_OPEN_READONLY, Activity::CompactSource, source);
+        bool copied = false;
+        if (structureIntact(db.get(), source)) {
+            try {
+                vacuumInto(db.get(), work, source);
+                copied = true;
+            } catch (const JetError& error) {
+                if (!isDamageNumber(error.number)) throw;
+                QFile::remove(work);
+            }
+        }
+        if (!copied) salvage(db.get(), work, source, destination);
+        db.reset();
+        publish(work, to, destination);
+    } catch (...) {
+        QFile::remove(work);
+        throw;
+    }
+}
+
+}  // namespace kv::db

@@ -1,0 +1,148 @@
+#include "storage/DBOeffnen.h"
+
+#include <QFile>
+#include <QUuid>
+#include <cstdio>
+
+#include "platform/FileSystem.h"
+#include "platform/ProgramExit.h"
+#include "platform/UserInterface.h"
+#include "startup/AppState.h"
+#include "text/Catalogue.h"
+
+namespace kv {
+namespace {
+
+// The engine errors that mean a damaged or unrecognised file.
+bool isDamage(int number) {
+    for (const int damage : {3000, 3018, 3020, 3021, 3040, 3167, 3197, 3343}) {
+        if (number == damage) return true;
+    }
+    return false;
+}
+
+constexpr int kDatabaseExclusiveElsewhere = 3356;
+
+// Failures of the file steps of a repair carry the numbers that the file statements of the
+// program family report (Basic run-time errors), next to the engine's own numbers.
+[[noreturn]] void failFileStep(int number) {
+    switch (number) {
+        case 53:
+            throw db::JetError(53, QStringLiteral("File not found"));
+        case 58:
+            throw db::JetError(58, QStringLiteral("File already exists"));
+        case 70:
+            throw db::JetError(70, QStringLiteral("Permission denied"));
+        default:
+            throw db::JetError(75, QStringLiteral("Path/File access error"));
+    }
+}
+
+// The folder of the backups: in the folder part of the database path, the database folder
+// followed by "BACKUP" (found without regard to letter case); with no folder given, the
+// database's own folder.
+QString backupFolderOf(const QString& databaseFolder, const QString& folder) {
+    if (folder.isEmpty()) return databaseFolder;
+    QString wanted = fsys::NativePath(folder);
+    if (!wanted.endsWith(QLatin1Char('/'))) wanted += QLatin1Char('/');
+    QString result = databaseFolder;
+    qsizetype at = 0;
+    while ((at = result.indexOf(wanted, at, Qt::CaseInsensitive)) >= 0) {
+        at += wanted.size();
+        result.insert(at, QStringLiteral("BACKUP/"));
+        at += 7;
+    }
+    return result;
+}
+
+// "KUVERO.MDB" -> "kuvero_<guid>.mdb"; a name without ".MDB" keeps its plain lower-case form.
+QString guidName(const QString& storedName) {
+    QString name = storedName.toUpper();
+    name.replace(QStringLiteral(".MDB"),
+                 QStringLiteral("_") + NewGuidHex() + QStringLiteral(".MDB"));
+    return name.toLower();
+}
+
+void showRepairFailure(const db::JetError& error, const QString& path) {
+    ShowMessage(error.description + QLatin1Char(' ') + QString::number(error.number) +
+                    QStringLiteral(" DBRepair :") + path,
+                0, QString());
+}
+
+}  // namespace
+
+QString NewGuidHex() {
+    const QUuid guid = QUuid::createUuid();
+    if (guid.isNull()) return {};
+    QString hex = QStringLiteral("%1%2%3")
+                      .arg(guid.data1, 8, 16, QLatin1Char('0'))
+                      .arg(guid.data2, 4, 16, QLatin1Char('0'))
+                      .arg(guid.data3, 4, 16, QLatin1Char('0'));
+    for (const uchar byte : guid.data4)
+        hex += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
+    return hex.toUpper();
+}
+
+bool DBRepair(const QString& path, const QString& folder) {
+    App().ErrorSourceName = QStringLiteral("DBRepair");
+    QString shownPath = path;
+    try {
+        const QString upper = path.toUpper();
+        QString lockFile = upper;
+        lockFile.replace(QStringLiteral(".MDB"), QStringLiteral(".LDB"));
+        if (lockFile != upper && fsys::FileExists(lockFile) && !fsys::DeleteFile(lockFile)) {
+            failFileStep(70);
+        }
+
+        shownPath = upper;
+        const QString database = fsys::NativePath(path);
+        const QString storedName = fsys::StoredName(path);
+        if (storedName.isEmpty()) failFileStep(53);
+        const QString databaseFolder = database.left(database.size() - storedName.size());
+
+        const QString backupFolder = backupFolderOf(databaseFolder, folder);
+        if (!fsys::FolderExists(backupFolder) && !fsys::MakeFolder(backupFolder)) failFileStep(75);
+
+        const QString backup = fsys::Join(backupFolder, guidName(storedName));
+        const QString work = databaseFolder + guidName(storedName);
+
+        // The damaged file stays in the backup folder for good; an existing backup is never
+        // overwritten.
+        if (fsys::Exists(backup)) failFileStep(58);
+        if (!fsys::CopyFile(database, backup, false)) failFileStep(75);
+
+        db::CompactDatabase(database, work);
+
+        // One rename puts the repaired file in place of the damaged one, under the stored name
+        // (letter case included): there is no moment without the database.
+        if (::rename(QFile::encodeName(fsys::NativePath(work)).constData(),
+                     QFile::encodeName(database).constData()) != 0) {
+            failFileStep(75);
+        }
+        return true;
+    } catch (const db::JetError& error) {
+        if (error.number != kDatabaseExclusiveElsewhere) showRepairFailure(error, shownPath);
+        return false;
+    }
+}
+
+db::Database DBOeffnen(const QString& path, const QString& folder, bool exclusive, bool readOnly) {
+    App().ErrorSourceName = QStringLiteral("DBOeffnen");
+    try {
+        return db::Database::Open(path, exclusive, readOnly);
+    } catch (const db::JetError& error) {
+        if (isDamage(error.number)) {
+            if (DBRepair(path, folder)) return db::Database::Open(path, exclusive, readOnly);
+            ShowMessage(CatalogueText(QStringLiteral("msgReperatur")) + QLatin1Char(' ') +
+                            QStringLiteral(" DBOeffnen :") + path,
+                        0, App().ErrorSourceName);
+            EndProgram(1);
+        }
+        ShowMessage(error.description + QLatin1Char(' ') + QString::number(error.number) +
+                        QStringLiteral(" DBOeffnen :") + path,
+                    0, App().ErrorSourceName);
+        EndProgram(1);
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,143 @@
+#include "storage/UserStore.h"
+
+#include <optional>
+
+#include "platform/UserInterface.h"
+#include "startup/AppState.h"
+#include "storage/DBOeffnen.h"
+
+namespace kv {
+namespace {
+
+db::Database openUserDatabase() {
+    return DBOeffnen(App().UserDatabasePath, App().DatabaseFolder, false, false);
+}
+
+const QString kAccountQuery = QStringLiteral("Select * from U_BENUTZER where Name = ?");
+
+}  // namespace
+
+bool UserExists(const QString& name) {
+    db::Database database = openUserDatabase();
+    db::Recordset accounts = database.OpenRecordset(kAccountQuery, {name});
+    const bool found = !accounts.IsEOF() && accounts.RecordCount() > 0;
+    accounts.Close();
+    database.Close();
+    return found;
+}
+
+void ClearLoginDate() {
+    db::Database database = openUserDatabase();
+    db::Recordset accounts = database.OpenRecordset(kAccountQuery, {App().CurrentUser});
+    if (!accounts.IsEOF()) {
+        accounts.Edit();
+        accounts.SetField(QStringLiteral("LoginDatum"), QVariant());
+        accounts.Update();
+    }
+    accounts.Close();
+    database.Close();
+}
+
+bool IsGroupOneUser() {
+    db::Database database = openUserDatabase();
+    db::Recordset account = database.OpenRecordset(
+        QStringLiteral("Select ID, Gruppe from U_BENUTZER where Name = ?"), {App().CurrentUser});
+    bool groupOne = false;
+    if (!account.IsEOF()) {
+        const QVariant group = account.Field(QStringLiteral("Gruppe"));
+        bool numeric = false;
+        groupOne = !group.isNull() && group.toDouble(&numeric) == 1.0 && numeric;
+    }
+    account.Close();
+    database.Close();
+    return groupOne;
+}
+
+bool IsProgramLocked() {
+    db::Database database = openUserDatabase();
+    db::Recordset lock = database.OpenRecordset(QStringLiteral("Select Gesperrt from  Gesperrt"));
+    const bool locked = !lock.IsEOF() && db::AsYesNo(lock.Field(QStringLiteral("Gesperrt")));
+    lock.Close();
+    database.Close();
+    return locked;
+}
+
+namespace {
+
+// What the upgrade does after a failed action.
+enum class AfterFailure { NextAction, EndUpgrade };
+
+AfterFailure handleUpgradeFailure(const db::JetError& error) {
+    switch (error.number) {
+        case 3191:  // field already defined
+        case 3265:  // no such item
+            return AfterFailure::NextAction;
+        case 3186:  // locked by another user
+        case 3262:
+            return AfterFailure::EndUpgrade;
+        default:
+            ShowMessage(QString::number(error.number) + QStringLiteral(": ") + error.description,
+                        16, QStringLiteral("Sub AddFieldBenutzer"));
+            return AfterFailure::EndUpgrade;
+    }
+}
+
+// Runs one action of the upgrade; false when the upgrade ends.
+template <typename Action>
+bool runAction(Action action) {
+    try {
+        action();
+        return true;
+    } catch (const db::JetError& error) {
+        return handleUpgradeFailure(error) == AfterFailure::NextAction;
+    }
+}
+
+// An action on an object that an earlier, ignored failure left unset.
+[[noreturn]] void failUnsetObject() {
+    throw db::JetError(91, QStringLiteral("Object variable or With block variable not set"));
+}
+
+}  // namespace
+
+void AddFieldBenutzer(const QString& path) {
+    std::optional<db::Database> database;
+    bool haveAccountTable = false;
+    bool lockTablePresent = false;
+    auto open = [&]() -> db::Database& {
+        if (!database) failUnsetObject();
+        return *database;
+    };
+    const bool completed =
+        runAction([&] { database.emplace(DBOeffnen(path, QString(), false, false)); }) &&
+        runAction([&] {
+            open().TableDefinition(QStringLiteral("U_BENUTZER"));
+            haveAccountTable = true;
+        }) &&
+        runAction([&] {
+            if (!haveAccountTable) failUnsetObject();
+            db::FieldDef loginDate;
+            loginDate.name = QStringLiteral("LoginDatum");
+            loginDate.type = db::dbDate;
+            open().AppendField(QStringLiteral("U_BENUTZER"), loginDate);
+        }) &&
+        runAction([&] {
+            for (const QString& table : open().TableNames()) {
+                if (table.toUpper() == QLatin1String("GESPERRT")) lockTablePresent = true;
+            }
+        }) &&
+        runAction([&] {
+            if (lockTablePresent) return;
+            db::TableDef lockTable;
+            lockTable.name = QStringLiteral("Gesperrt");
+            db::FieldDef flag;
+            flag.name = QStringLiteral("Gesperrt");
+            flag.type = db::dbBoolean;
+            lockTable.fields.push_back(flag);
+            open().CreateTable(lockTable);
+        });
+    (void)completed;
+    if (database) database->Close();
+}
+
+}  // namespace kv
