@@ -1,13 +1,20 @@
 #include "platform/UserInterface.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace kv {
 namespace {
 
 // Used before a GUI exists (and by command-line tools): prints and takes the default button.
 class HeadlessUserInterface final : public UserInterface {
-public:
+  public:
     int showMessage(const QString& text, int style, const QString& title) override {
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
         return defaultButtonKind(style);
@@ -18,16 +25,20 @@ public:
     void setBusy(bool) override {}
     void processEvents() override {}
 
-private:
+  private:
     // First button of the style's button set: OK (1) for sets 0 and 1, Abort (3) for 2,
     // Yes (6) for 3 and 4, Retry (4) for 5.
     static int defaultButtonKind(int style) {
         switch (style % 16) {
-            case 2: return 3;
+            case 2:
+                return 3;
             case 3:
-            case 4: return 6;
-            case 5: return 4;
-            default: return 1;
+            case 4:
+                return 6;
+            case 5:
+                return 4;
+            default:
+                return 1;
         }
     }
 };
@@ -41,9 +52,29 @@ UserInterface* current = nullptr;
 
 }  // namespace
 
-void SetUserInterface(UserInterface* ui) { current = ui; }
+void UserInterface::waitWithoutInput(const std::function<bool()>& done) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return;
+    }
+    if (done()) return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(10);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
-UserInterface& Ui() { return current ? *current : headless(); }
+void SetUserInterface(UserInterface* ui) {
+    current = ui;
+}
+
+UserInterface& Ui() {
+    return current ? *current : headless();
+}
 
 int ShowMessage(const QString& text, int style, const QString& title) {
     return Ui().showMessage(text, style, title);

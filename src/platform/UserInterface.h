@@ -2,13 +2,14 @@
 // The core never includes Qt Widgets. Whatever must reach the user goes through this interface,
 // which the GUI implements (and tests script).
 #include <QString>
+#include <functional>
 
 namespace kv {
 
 enum class PlainBoxIcon { Error, Information };
 
 class UserInterface {
-public:
+  public:
     virtual ~UserInterface() = default;
     // The message dialog frmMsgBoxCV: returns the ButtonKind of the clicked button (+16 when the
     // "do not show again" box was ticked). An empty title means the selection window's title.
@@ -19,6 +20,9 @@ public:
     virtual void setBusy(bool busy) = 0;
     // Lets pending window events run (keeps windows painting during long loops).
     virtual void processEvents() = 0;
+    // Blocks until done() is true while windows keep painting and timers run, but user input
+    // waits (a blocking network fetch). The default runs a local event loop without user input.
+    virtual void waitWithoutInput(const std::function<bool()>& done);
 };
 
 // Installs the implementation used from now on; nullptr restores the headless fallback, which
@@ -31,7 +35,7 @@ int ShowMessage(const QString& text, int style = 0, const QString& title = QStri
 
 // Shows the busy pointer for the lifetime of the object.
 class BusyPointer {
-public:
+  public:
     BusyPointer() { Ui().setBusy(true); }
     ~BusyPointer() { Ui().setBusy(false); }
     BusyPointer(const BusyPointer&) = delete;

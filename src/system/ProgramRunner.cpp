@@ -1,14 +1,118 @@
 #include "system/ProgramRunner.h"
 
-namespace kv {
+#include <QDateTime>
+#include <QDir>
+#include <QTime>
 
-// Placeholders until the program runner is in place.
-bool ShellRun(const QString&, bool, qint32, QString&, bool) { return false; }
-void PauseSeconds(qint32) {}
-void WaitForProcessEnd(qint64) {}
-bool IsUncPath(const QString& path) { return path.startsWith(QStringLiteral("\\\\")); }
-QString UncToDrivePath(const QString& path, bool) { return path; }
-QStringList LogicalDriveList() { return {}; }
-QString DriveToUncPath(const QString& drivePath, bool) { return drivePath; }
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/FileSystem.h"
+#include "platform/UserInterface.h"
+#include "selection/SelectionWindowHost.h"
+#include "startup/AppState.h"
+#include "system/ShellProcess.h"
+#include "text/Catalogue.h"
+
+namespace kv {
+namespace {
+
+struct RunFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Makes the working folder current for the start; remembers the folder it replaced.
+class WorkingFolderSwitch {
+  public:
+    explicit WorkingFolderSwitch(QString& workingFolder) {
+        if (workingFolder.trimmed().isEmpty() || !fsys::Exists(workingFolder)) return;
+        saved_ = QDir::currentPath();
+        if (IsUncPath(workingFolder)) workingFolder = UncToDrivePath(workingFolder, true);
+        // Linux has no drive letters, so there is no drive to switch.
+        if (!QDir::setCurrent(fsys::NativePath(workingFolder)))
+            throw RunFailure("working folder cannot be made current");
+        changed_ = true;
+    }
+    // Only the success path puts the previous folder back, as the Windows program did.
+    void restore() const {
+        if (changed_ && QDir::currentPath().trimmed() != saved_.trimmed()) QDir::setCurrent(saved_);
+    }
+
+  private:
+    QString saved_;
+    bool changed_ = false;
+};
+
+void SetSelectionWindowNormal() {
+    if (App().SelectionWindow) App().SelectionWindow->setNormalWindowState();
+}
+
+}  // namespace
+
+bool ShellRun(const QString& commandLine, bool keepWindowState, qint32 waitSeconds,
+              QString& workingFolder, bool noProcessWait) {
+    App().ErrorSourceName = QStringLiteral("ShellRun");
+    bool result = false;
+    try {
+        WorkingFolderSwitch folder(workingFolder);
+        const qint64 processId = StartProgram(commandLine, true);
+        if (processId == 0) throw RunFailure("program not started");
+        folder.restore();
+        if (waitSeconds > 0) PauseSeconds(waitSeconds);
+        if (!noProcessWait) WaitForProcessEnd(processId);
+        result = true;
+    } catch (const RunFailure&) {
+        ShowMessage(CatalogueText(QStringLiteral("Datei nicht gefunden")) + QStringLiteral(" (") +
+                        commandLine + QLatin1Char(')'),
+                    0, QString());
+    } catch (const std::invalid_argument&) {
+        ShowMessage(CatalogueText(QStringLiteral("Datei nicht gefunden")) + QStringLiteral(" (") +
+                        commandLine + QLatin1Char(')'),
+                    0, QString());
+    }
+    if (!keepWindowState) SetSelectionWindowNormal();
+    return result;
+}
+
+void PauseSeconds(qint32 seconds) {
+    // Elapsed time rather than the clock's seconds since midnight: the same length of pause,
+    // also across midnight.
+    if (seconds <= 0) return;
+    const qint64 end = QDateTime::currentMSecsSinceEpoch() + qint64(seconds) * 1000;
+    while (QDateTime::currentMSecsSinceEpoch() < end) {
+        Ui().processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void WaitForProcessEnd(qint64 processId) {
+    if (processId == 0) return;
+    WaitForProcess(processId);
+}
+
+bool IsUncPath(const QString& path) {
+    return path.startsWith(QStringLiteral("\\\\"));
+}
+
+// Linux has no drive letters and no mapped network drives: a network path stays as it is.
+QString UncToDrivePath(const QString& path, bool keepIfUnmapped) {
+    const QString withSeparator =
+        path.endsWith(QLatin1Char('\\')) ? path : path + QLatin1Char('\\');
+    if (!keepIfUnmapped) throw std::invalid_argument("no drive is mapped to the path");
+    return withSeparator;
+}
+
+QStringList LogicalDriveList() {
+    return {};
+}
+
+QString DriveToUncPath(const QString& drivePath, bool keepIfUnconnected) {
+    QString p = drivePath;
+    if (p.size() == 1) p += QLatin1Char(':');
+    if (!p.endsWith(QLatin1Char('\\'))) p += QLatin1Char('\\');
+    if (!keepIfUnconnected) throw std::invalid_argument("the drive is no network connection");
+    return p;
+}
 
 }  // namespace kv

@@ -2,6 +2,13 @@
 // The shell and process services the program relies on, for Linux: starting a program from a
 // Windows-style command line, waiting for it, the list of running processes, and the shell's
 // "open" action (xdg-open).
+//
+// Conventions: program paths may be written the Windows way (see platform/FileSystem.h). A
+// Windows executable (a PE file) runs through Wine when "wine" is on PATH. Started programs
+// inherit no open file of ours beyond standard input, output and error; they see the original
+// command line in the environment variable KUVERO_COMMAND_LINE, as a Windows program would
+// through GetCommandLine. The open command is "xdg-open", or the program named by
+// $KUVERO_OPEN_COMMAND (tests and the demo observe with it what was opened).
 #include <QString>
 #include <QStringList>
 
@@ -10,21 +17,27 @@ namespace kv {
 // Starts the program named at the front of a Windows-style command line (quoted, or unquoted
 // with blanks resolved as Windows does); the rest is split into arguments by the Windows rules.
 // A Windows executable runs through Wine where installed. Returns the process id, 0 when nothing
-// was started; errorText (if given) then says why.
+// was started; errorText (if given) then says why, in the current language.
 qint64 StartProgram(const QString& commandLine, bool activate, QString* errorText = nullptr);
 
-// Blocks until the process has ended; false when no such process could be waited for.
+// Blocks until the process has ended; false when no such process could be waited for (it had
+// ended already, or never existed). Works for any process, not only our own children.
 bool WaitForProcess(qint64 processId);
 
-// Executable file names of the running processes.
+// Executable file names of the running processes (at most 260 characters each).
 QStringList RunningProcessNames();
 
 // The shell's open action on a web address, a file or a program name ("Notepad" opens the
-// file given as parameters in the user's text editor). Returns a number above 32 on success.
+// file given as parameters in the user's text editor). Returns a number above 32 on success,
+// 2 when the target is not found, 31 when nothing can open it.
 int ShellExecute(const QString& verb, const QString& target, const QString& parameters);
 
 // Opens a file with the shell, and when that fails starts it as a program (quoted file, a blank
 // and the parameters). True when either worked.
 bool ShellOpen(const QString& file, const QString& parameters);
+
+// True for http and https addresses with a host: the only targets of outside origin (a
+// download server's reply) that are handed to the shell.
+bool IsWebAddress(const QString& target);
 
 }  // namespace kv

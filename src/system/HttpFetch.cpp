@@ -1,0 +1,113 @@
+#include "system/HttpFetch.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/UserInterface.h"
+
+namespace kv {
+namespace {
+
+FetchLimits& limits() {
+    static FetchLimits value;
+    return value;
+}
+
+struct Transfer {
+    QByteArray body;
+    qint64 maxBytes = 0;
+    bool tooLarge = false;
+};
+
+size_t collect(char* data, size_t size, size_t count, void* userData) {
+    auto* transfer = static_cast<Transfer*>(userData);
+    const qint64 bytes = qint64(size * count);
+    if (transfer->body.size() + bytes > transfer->maxBytes) {
+        transfer->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    transfer->body.append(data, bytes);
+    return size * count;
+}
+
+// Runs on a worker thread: touches nothing but its own handle and buffer.
+QByteArray fetch(const QByteArray& url, FetchLimits limits) {
+    using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+    using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+    Easy curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) return {};
+    Headers headers(curl_slist_append(nullptr, "Cache-Control: no-cache"), &curl_slist_free_all);
+    if (headers) headers.reset(curl_slist_append(headers.release(), "Pragma: no-cache"));
+
+    Transfer transfer;
+    transfer.maxBytes = limits.maxBytes;
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "VB-Tec:INET");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_perform(h);
+    // A break in the middle keeps what was read (as the Windows read loop did); a body above the
+    // limit is not the server's reply and gives nothing.
+    if (transfer.tooLarge) return {};
+    return transfer.body;
+}
+
+}  // namespace
+
+QString DecodeWindows1252(const QByteArray& bytes) {
+    static constexpr std::array<char16_t, 32> high = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text += (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+QString FetchUrlText(const QString& url, int /*accessType*/) {
+    // accessType 0 means the system's proxy settings: libcurl reads them from the environment.
+    if (url.trimmed().isEmpty()) return {};
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    BusyPointer busy;
+    auto result = std::make_shared<QByteArray>();
+    auto finished = std::make_shared<std::atomic_bool>(false);
+    std::thread worker([address = url.toUtf8(), current = limits(), result, finished] {
+        *result = fetch(address, current);
+        finished->store(true);
+    });
+    Ui().waitWithoutInput([&finished] { return finished->load(); });
+    worker.join();
+    return DecodeWindows1252(*result);
+}
+
+FetchLimits CurrentFetchLimits() {
+    return limits();
+}
+void SetFetchLimits(const FetchLimits& value) {
+    limits() = value;
+}
+
+}  // namespace kv

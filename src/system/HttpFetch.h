@@ -1,0 +1,31 @@
+#pragma once
+// modURL: the whole body behind a web address, as text.
+//
+// Errors: none are reported. Every failure (no connection, invalid address, nothing read, a
+// body above the size limit) gives the empty text; a transfer that breaks off in the middle
+// gives the text read so far. The body of an error page (404, 500) is returned like any other.
+#include <QString>
+
+namespace kv {
+
+// Blocking fetch with the agent "VB-Tec:INET", never from a cache, through the proxy of the
+// environment (http_proxy, https_proxy, no_proxy), https with certificate checks. Bytes are
+// decoded as Windows-1252. While it runs, windows keep painting and show the busy pointer but
+// take no input. accessType is accepted for the callers' sake (0: the system's proxy settings).
+QString FetchUrlText(const QString& url, int accessType = 0);
+
+// Windows-1252 bytes as text (the five undefined bytes map to the control characters of the
+// same number, as Windows does).
+QString DecodeWindows1252(const QByteArray& bytes);
+
+// Time and size limits of a fetch. The defaults follow the Windows client: 60 s to connect,
+// 30 s without any data; bodies above maxBytes are refused.
+struct FetchLimits {
+    long connectSeconds = 60;
+    long stallSeconds = 30;
+    qint64 maxBytes = 32 * 1024 * 1024;
+};
+FetchLimits CurrentFetchLimits();
+void SetFetchLimits(const FetchLimits& limits);  // tests shorten the waits
+
+}  // namespace kv

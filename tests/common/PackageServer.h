@@ -1,0 +1,67 @@
+#pragma once
+// Runs tools/package-server/package_server.py on 127.0.0.1 (a free port) for one test and stops
+// it at the end. The configuration is the JSON text described in that script.
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace kv::test {
+
+class PackageServer {
+  public:
+    explicit PackageServer(const QByteArray& configJson) {
+        QFile config(dir_.filePath(QStringLiteral("config.json")));
+        if (config.open(QIODevice::WriteOnly)) config.write(configJson);
+        config.close();
+        const QString portFile = dir_.filePath(QStringLiteral("port"));
+        process_.setProgram(QStringLiteral("python3"));
+        process_.setArguments(
+            {QStringLiteral(KUVERO_SOURCE_DIR "/tools/package-server/package_server.py"),
+             QStringLiteral("--config"), config.fileName(), QStringLiteral("--port-file"), portFile,
+             QStringLiteral("--log"), logPath()});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
+            QFile file(portFile);
+            if (file.open(QIODevice::ReadOnly)) {
+                port_ = file.readAll().trimmed().toInt();
+                if (port_ > 0) break;
+            }
+            QThread::msleep(20);
+        }
+    }
+    ~PackageServer() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    PackageServer(const PackageServer&) = delete;
+    PackageServer& operator=(const PackageServer&) = delete;
+
+    bool running() const { return port_ > 0; }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    // One line per request: path and query, a tab, "UA=" agent, a tab, "CC=" cache control.
+    QStringList requests() const {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList requestPaths() const {
+        QStringList paths;
+        for (const QString& line : requests()) paths << line.section(QLatin1Char('\t'), 0, 0);
+        return paths;
+    }
+
+  private:
+    QString logPath() const { return dir_.filePath(QStringLiteral("requests.log")); }
+
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+};
+
+}  // namespace kv::test

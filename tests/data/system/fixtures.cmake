@@ -1,0 +1,44 @@
+# PE files with known version resources for the file-version reader, made with mingw-w64 when
+# the tests are built. Each entry: output name, toolchain prefix, product version ("" for none).
+set(kv_pe_fixture_dir ${CMAKE_BINARY_DIR}/tests/data/system)
+set(kv_pe_fixtures
+    "pe32_2.15.0.7.exe|i686-w64-mingw32|2,15,0,7"
+    "pe64_10.0.3.1.exe|x86_64-w64-mingw32|10,0,3,1"
+    "pe32_40000.1.2.65535.exe|i686-w64-mingw32|40000,1,2,65535"
+    "pe64_65535.32768.0.40000.exe|x86_64-w64-mingw32|65535,32768,0,40000"
+    "pe32_none.exe|i686-w64-mingw32|")
+set(kv_pe_outputs)
+foreach(fixture ${kv_pe_fixtures})
+    string(REPLACE "|" ";" parts "${fixture}")
+    list(GET parts 0 name)
+    list(GET parts 1 prefix)
+    list(LENGTH parts count)
+    set(version "")
+    if(count GREATER 2)
+        list(GET parts 2 version)
+    endif()
+    set(entry _entry)
+    if(prefix MATCHES "^x86_64")
+        set(entry entry)
+    endif()
+    set(output ${kv_pe_fixture_dir}/${name})
+    set(src ${CMAKE_CURRENT_LIST_DIR})
+    if(version STREQUAL "")
+        add_custom_command(OUTPUT ${output}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${kv_pe_fixture_dir}
+            COMMAND ${prefix}-gcc -nostdlib -s -Wl,-e,${entry} -o ${output} ${src}/entry.c
+            DEPENDS ${src}/entry.c VERBATIM)
+    else()
+        add_custom_command(OUTPUT ${output}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${kv_pe_fixture_dir}
+            COMMAND ${prefix}-windres -DPV=${version} -O coff -i ${src}/version.rc -o ${output}.res
+            COMMAND ${prefix}-gcc -nostdlib -s -Wl,-e,${entry} -o ${output} ${src}/entry.c ${output}.res
+            DEPENDS ${src}/entry.c ${src}/version.rc VERBATIM)
+    endif()
+    list(APPEND kv_pe_outputs ${output})
+endforeach()
+add_custom_target(kv_system_pe_fixtures DEPENDS ${kv_pe_outputs})
+if(TARGET test_system)
+    add_dependencies(test_system kv_system_pe_fixtures)
+    target_compile_definitions(test_system PRIVATE KUVERO_PE_FIXTURES="${kv_pe_fixture_dir}")
+endif()

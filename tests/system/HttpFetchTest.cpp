@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "common/PackageServer.h"
+#include "common/TestSupport.h"
+#include "system/HttpFetch.h"
+
+namespace kv {
+namespace {
+
+class HttpFetchTest : public test::KvTest {
+  protected:
+    void SetUp() override {
+        KvTest::SetUp();
+        saved_ = CurrentFetchLimits();
+    }
+    void TearDown() override {
+        SetFetchLimits(saved_);
+        KvTest::TearDown();
+    }
+    FetchLimits saved_;
+};
+
+// Five thousand bytes that are not a repetition of a short pattern.
+QByteArray Pattern(int size) {
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i) bytes.append(char('a' + (i * 7 + i / 26) % 26));
+    return bytes;
+}
+
+TEST_F(HttpFetchTest, ReturnsWholeBodiesOfAnySize) {
+    const QByteArray b2048 = Pattern(2048), b5000 = Pattern(5000);
+    test::PackageServer server(QByteArray(R"({"routes": {
+        "/2048": {"body_base64": ")") +
+                               b2048.toBase64() + R"("},
+        "/5000": {"body_base64": ")" +
+                               b5000.toBase64() + R"("},
+        "/big": {"body": "0123456789abcdef", "repeat": 262144},
+        "/empty": {"body": ""},
+        "/error": {"body": "Seite nicht gefunden", "status": 404}}})");
+    ASSERT_TRUE(server.running());
+
+    EXPECT_EQ(FetchUrlText(server.base() + "/2048", 0), QString::fromLatin1(b2048));
+    EXPECT_EQ(FetchUrlText(server.base() + "/5000", 0), QString::fromLatin1(b5000));
+    const QString big = FetchUrlText(server.base() + "/big", 0);  // 4 MiB
+    EXPECT_EQ(big.size(), 4 * 1024 * 1024);
+    EXPECT_TRUE(big.endsWith(QStringLiteral("0123456789abcdef")));
+    EXPECT_EQ(FetchUrlText(server.base() + "/empty", 0), QString());
+    // An error page with a body is a body like any other.
+    EXPECT_EQ(FetchUrlText(server.base() + "/error", 0), QStringLiteral("Seite nicht gefunden"));
+    EXPECT_GT(ui.busyCalls, 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(HttpFetchTest, AnnouncesItsAgentAndBypassesCaches) {
+    test::PackageServer server(R"({"list": "{base}/a"})");
+    ASSERT_TRUE(server.running());
+    EXPECT_EQ(FetchUrlText(server.base() + "/list", 0), server.base() + "/a");
+    FetchUrlText(server.base() + "/list", 0);
+    const QStringList requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);  // the second call went to the server as well
+    EXPECT_EQ(requests[1], QStringLiteral("/list\tUA=VB-Tec:INET\tCC=no-cache"));
+}
+
+TEST_F(HttpFetchTest, DecodesBytesAsWindows1252) {
+    const QByteArray bytes("A\x80\x9F\xE4\xFC\x81|\x00z", 9);
+    test::PackageServer server(QByteArray(R"({"routes": {"/bin": {"body_base64": ")") +
+                               bytes.toBase64() + R"("}}})");
+    ASSERT_TRUE(server.running());
+    const QString expected =
+        QStringLiteral("A\u20AC\u0178\u00E4\u00FC\u0081|") + QChar(0) + QLatin1Char('z');
+    EXPECT_EQ(FetchUrlText(server.base() + "/bin", 0), expected);
+}
+
+TEST_F(HttpFetchTest, FailuresGiveTheEmptyText) {
+    // A port that was free a moment ago: nobody listens there.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ::close(probe);
+    const QString closedUrl =
+        QStringLiteral("http://127.0.0.1:%1/list").arg(ntohs(address.sin_port));
+
+    test::PackageServer server(R"({"routes": {"/silent": {"never_answer": true},
+                                              "/huge": {"body": "x", "repeat": 4096}}})");
+    ASSERT_TRUE(server.running());
+    SetFetchLimits({5, 1, 1024});  // a silent server gives up after 1 s without data
+
+    for (const QString& url :
+         {closedUrl, QString(), QStringLiteral("not a url"), QStringLiteral("file:///etc/hostname"),
+          server.base() + QStringLiteral("/silent"), server.base() + QStringLiteral("/huge")}) {
+        EXPECT_EQ(FetchUrlText(url, 0), QString()) << qPrintable(url);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+}  // namespace
+}  // namespace kv
