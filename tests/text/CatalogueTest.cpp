@@ -1,0 +1,167 @@
+#include "text/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "common/TestSupport.h"
+#include "startup/AppState.h"
+
+namespace kv {
+namespace {
+
+// A catalogue with the cases that matter: a key in all three languages, a key with only German,
+// duplicates of both levels, keys with quotes, formatting white space and markup in a text.
+const QByteArray kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Kuvero>
+  <elements name="Login">
+    <element sprache="1">Anmeldung</element>
+    <element sprache="2">Connexion</element>
+    <element sprache="3">Accesso</element>
+  </elements>
+  <elements name="Passwort">
+    <element sprache="1">Passwort</element>
+  </elements>
+  <elements name="btnJa">
+    <element sprache="1">&amp;Ja</element>
+    <element sprache="1">Zweites Ja</element>
+  </elements>
+  <elements name="btnJa">
+    <element sprache="1">Drittes Ja</element>
+    <element sprache="2">&amp;Oui</element>
+  </elements>
+  <elements name="Sie müssen Ihr Kennwort ändern">
+    <element sprache="1">
+        Sie müssen Ihr Kennwort ändern
+    </element>
+  </elements>
+  <elements name="l'apostrophe">
+    <element sprache="2">avec apostrophe</element>
+  </elements>
+  <elements name='a"b'>
+    <element sprache="1">doppeltes Anführungszeichen</element>
+  </elements>
+  <elements name="Markup">
+    <element sprache="1">Teil <b>fett</b> Ende<![CDATA[ & mehr]]></element>
+  </elements>
+</Kuvero>
+)";
+
+class CatalogueTest : public test::KvTest {
+  protected:
+    void SetUp() override {
+        KvTest::SetUp();
+        ResetCatalogue();
+        App().InstallFolder = path("Kuvero") + "\\";
+        App().DatabaseFolder = path("Daten") + "\\";
+        App().CurrentLanguage = 1;
+    }
+    void TearDown() override {
+        ResetCatalogue();
+        KvTest::TearDown();
+    }
+    static QByteArray single(const char* key, const char* text) {
+        return QByteArray("<Kuvero><elements name=\"") + key + "\"><element sprache=\"1\">" + text +
+               "</element></elements></Kuvero>";
+    }
+};
+
+struct LookupCase {
+    const char* key;
+    int language;
+    int currentLanguage;
+    const char* expected;
+};
+
+class CatalogueLookupTest : public CatalogueTest,
+                            public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(CatalogueLookupTest, FindsTextOfKeyAndLanguage) {
+    const LookupCase& c = GetParam();
+    writeFile("Kuvero/SprachWahl.xml", kCatalogue);
+    App().CurrentLanguage = static_cast<qint16>(c.currentLanguage);
+    EXPECT_EQ(CatalogueText(QString::fromUtf8(c.key), c.language), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatalogueLookupTest,
+    ::testing::Values(
+        LookupCase{"Login", 2, 1, "Connexion"},
+        LookupCase{"Login", 3, 2, "Accesso"},  // an explicit language beats CurrentLanguage
+        LookupCase{"Login", 0, 3, "Accesso"},  // 0 follows CurrentLanguage
+        LookupCase{"Login", 0, 1, "Anmeldung"},
+        LookupCase{"Passwort", 2, 1, ""},  // no fallback to German
+        LookupCase{"Login", 4, 1, ""}, LookupCase{"Login", 0, 0, ""},
+        LookupCase{"login", 1, 1, ""},  // keys are case-sensitive
+        LookupCase{"Log", 1, 1, ""},    // and compared as a whole
+        LookupCase{"Unbekannt", 1, 1, ""},
+        LookupCase{"btnJa", 1, 1, "&Ja"},  // first of duplicate entries, across elements too
+        LookupCase{"btnJa", 2, 1, "&Oui"},
+        LookupCase{"Sie müssen Ihr Kennwort ändern", 1, 1, "Sie müssen Ihr Kennwort ändern"},
+        LookupCase{"l'apostrophe", 2, 1, "avec apostrophe"},
+        LookupCase{"a\"b", 1, 1, ""},  // a key with a double quote never matches
+        // A key crafted to widen the expression selects nothing.
+        LookupCase{"x\"] | /Kuvero/elements[@name=\"Login", 1, 1, ""},
+        LookupCase{"x' or '1'='1", 1, 1, ""}, LookupCase{"Markup", 1, 1, "Teil fett Ende & mehr"}));
+
+TEST_F(CatalogueTest, PrefersInstallFolderAndFallsBackToDatabaseFolder) {
+    writeFile("Daten/SprachWahl.xml", single("Login", "aus Datenordner"));
+    EXPECT_EQ(CatalogueText("Login"), "aus Datenordner");
+
+    ResetCatalogue();
+    writeFile("Kuvero/SprachWahl.xml", single("Login", "aus Installationsordner"));
+    EXPECT_EQ(CatalogueText("Login"), "aus Installationsordner");
+}
+
+TEST_F(CatalogueTest, FindsFileWhateverItsLetterCase) {
+    writeFile("Daten/sprachwahl.xml", single("Login", "klein geschrieben"));
+    EXPECT_EQ(CatalogueText("Login"), "klein geschrieben");
+}
+
+TEST_F(CatalogueTest, BadInstallFileFallsBackToDatabaseFolder) {
+    writeFile("Kuvero/SprachWahl.xml", "<Kuvero><elements name=\"Login\">");
+    writeFile("Daten/SprachWahl.xml", single("Login", "gut"));
+    EXPECT_EQ(CatalogueText("Login"), "gut");
+}
+
+TEST_F(CatalogueTest, MissingOrBrokenFileIsRetriedAtNextLookup) {
+    EXPECT_EQ(CatalogueText("Login"), "");
+
+    writeFile("Kuvero/SprachWahl.xml", "<Kuvero><elements name=\"Login\"><element sprache=\"1\">");
+    EXPECT_EQ(CatalogueText("Login"), "");
+    writeFile("Kuvero/SprachWahl.xml", QByteArray());
+    EXPECT_EQ(CatalogueText("Login"), "");
+
+    writeFile("Kuvero/SprachWahl.xml", single("Login", "jetzt da"));
+    EXPECT_EQ(CatalogueText("Login"), "jetzt da");
+}
+
+TEST_F(CatalogueTest, LoadedFileIsKeptForTheProcess) {
+    writeFile("Kuvero/SprachWahl.xml", single("Login", "erste Fassung"));
+    EXPECT_EQ(CatalogueText("Login"), "erste Fassung");
+
+    writeFile("Kuvero/SprachWahl.xml", single("Login", "zweite Fassung"));
+    QFile::remove(path("Kuvero/SprachWahl.xml"));
+    App().InstallFolder.clear();
+    EXPECT_EQ(CatalogueText("Login"), "erste Fassung");
+
+    ResetCatalogue();
+    EXPECT_EQ(CatalogueText("Login"), "");
+}
+
+TEST_F(CatalogueTest, WrongRootOrStructureGivesEmptyText) {
+    writeFile("Kuvero/SprachWahl.xml",
+              "<Andere><elements name=\"Login\"><element sprache=\"1\">x</element></elements>"
+              "</Andere>");
+    EXPECT_EQ(CatalogueText("Login"), "");
+}
+
+TEST_F(CatalogueTest, ReadsLatin1DeclaredFile) {
+    writeFile("Kuvero/SprachWahl.xml",
+              QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") +
+                  QString::fromUtf8(single("Passwort", "Passwort bestätigen")).toLatin1());
+    EXPECT_EQ(CatalogueText("Passwort"), QString::fromUtf8("Passwort bestätigen"));
+}
+
+}  // namespace
+}  // namespace kv
