@@ -1,5 +1,6 @@
 #include "storage/DBOeffnen.h"
 
+#include <unistd.h>
 #include <QFile>
 #include <QUuid>
 #include <cstdio>
@@ -111,6 +112,9 @@ bool DBRepair(const QString& path, const QString& folder) {
         if (fsys::Exists(backup)) failFileStep(58);
         if (!fsys::CopyFile(database, backup, false)) failFileStep(75);
 
+        // The damaged file is replaced by a rename below, which a read-only file would not
+        // stop; it stays as it is, as it would where a read-only file cannot be deleted.
+        if (::access(QFile::encodeName(database).constData(), W_OK) != 0) failFileStep(75);
         db::CompactDatabase(database, work);
 
         // One rename puts the repaired file in place of the damaged one, under the stored name

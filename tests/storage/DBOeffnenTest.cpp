@@ -1,0 +1,276 @@
+// Opening with repair: every kind of damage either gets repaired (backup kept, file replaced,
+// readable rows kept) or is shown and ends the program with the file untouched.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "platform/ProgramExit.h"
+#include "startup/AppState.h"
+#include "storage/DBOeffnen.h"
+#include "storage/StorageTestSupport.h"
+
+namespace kv::test {
+namespace {
+
+constexpr int kRows = 600;
+
+QByteArray contentOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class DBOeffnenTest : public StorageTest {
+  protected:
+    QString folder() const { return dir.path() + "/"; }
+    QString database() const { return path("Kuvero.mdb"); }
+
+    // A product database whose U_BENUTZER-like table spans many pages.
+    QString makeFilled() {
+        const QString file = MakeDatabase(database(), {"product-schema.sql", "product-data.sql"},
+                                          "CREATE TABLE \"Konten\" (\"ID\" INTEGER PRIMARY KEY, "
+                                          "\"Name\" VARCHAR(50) COLLATE NOCASE, \"Kennwort\" "
+                                          "VARCHAR(100) COLLATE NOCASE);");
+        FillRows(file, "Konten", kRows);
+        return file;
+    }
+    QStringList backups() const {
+        return QDir(path("BACKUP")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    // Everything in the database folder besides the database and the backup folder: work files.
+    QStringList leftovers(const QString& name = "Kuvero.mdb") const {
+        QStringList entries =
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        entries.removeAll(name);
+        entries.removeAll("BACKUP");
+        entries.removeAll("registry");
+        return entries;
+    }
+};
+
+TEST_F(DBOeffnenTest, AHealthyDatabaseOpensAtOnce) {
+    makeFilled();
+    db::Database opened = DBOeffnen(database(), folder(), false, false);
+    EXPECT_TRUE(opened.IsOpen());
+    EXPECT_EQ(App().ErrorSourceName, "DBOeffnen");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(QDir(path("BACKUP")).exists());
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const QString&)> apply;
+    int minimumRows;  // rows of Konten that must survive (-1: the table itself may be lost)
+};
+
+class RepairableDamageTest : public DBOeffnenTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(RepairableDamageTest, IsRepairedWithBackupAndReadableRowsKept) {
+    const QString file = makeFilled();
+    GetParam().apply(file);
+    const QByteArray damaged = contentOf(file);
+
+    db::Database opened = DBOeffnen(database(), folder(), false, false);
+    EXPECT_TRUE(opened.IsOpen());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
+    EXPECT_EQ(App().ErrorSourceName, "DBRepair");
+
+    const QStringList saved = backups();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^kuvero_[0-9a-f]{32}\\.mdb$").match(saved[0]).hasMatch())
+        << saved[0].toStdString();
+    EXPECT_EQ(contentOf(path("BACKUP/" + saved[0])), damaged);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+    EXPECT_EQ(RawValue(file, "PRAGMA integrity_check"), "ok");
+
+    if (GetParam().minimumRows >= 0) {
+        const int rows = opened.OpenRecordset("Select ID from Konten").RecordCount();
+        EXPECT_GE(rows, GetParam().minimumRows);
+        EXPECT_LT(rows, kRows);  // the damaged page's rows are gone, the others stay
+        EXPECT_EQ(
+            opened.OpenRecordset("Select * from Konten where Name = ?", {"USER1"}).RecordCount(),
+            1);
+        EXPECT_EQ(opened.OpenRecordset("Select * from Kanton").RecordCount(), 27);
+    }
+}
+
+const Damage kRepairable[] = {
+    // Rows of a damaged leaf page in the middle are lost; the rows before and after it are read
+    // from both ends and from the gap between.
+    {"OverwrittenPage",
+     [](const QString& file) { OverwritePage(file, LeafPage(file, "Konten", 4)); }, kRows - 80},
+    {"TwoOverwrittenPages",
+     [](const QString& file) {
+         const int first = LeafPage(file, "Konten", 3), second = LeafPage(file, "Konten", 9);
+         OverwritePage(file, first);
+         OverwritePage(file, second);
+     },
+     kRows - 160},
+    {"Truncated",
+     [](const QString& file) {
+         QFile f(file);
+         f.resize(f.size() * 2 / 3);
+     },
+     -1},
+    {"EmptyFile", [](const QString& file) { QFile(file).resize(0); }, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damage, RepairableDamageTest, ::testing::ValuesIn(kRepairable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DBOeffnenTest, AFileThatIsNoDatabaseIsShownAndEndsTheProgramUntouched) {
+    QByteArray noise;
+    for (int i = 0; i < 20000; ++i) noise.append(char((i * 7919 + 13) % 251));
+    const QString file = writeFile("Kuvero.mdb", noise);
+
+    EXPECT_THROW(DBOeffnen(database(), folder(), false, false), ProgramExit);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, "Unrecognized database format '" + database() +
+                                       "'. 3343 DBRepair :" + database().toUpper());
+    EXPECT_EQ(ui.messages[0].title, "");
+    EXPECT_TRUE(ui.messages[1].text.endsWith(" DBOeffnen :" + database()));
+    EXPECT_EQ(ui.messages[1].title, "DBRepair");
+    EXPECT_EQ(ui.messages[1].style, 0);
+
+    EXPECT_EQ(contentOf(file), noise);
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_EQ(contentOf(path("BACKUP/" + backups()[0])), noise);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+}
+
+TEST_F(DBOeffnenTest, OtherFailuresShowTheEngineErrorAndEndTheProgram) {
+    QDir().mkpath(database());  // a folder named like the database
+    try {
+        DBOeffnen(database(), folder(), false, false);
+        ADD_FAILURE() << "no end of the program";
+    } catch (const ProgramExit& exit) {
+        EXPECT_NE(exit.code, 0);
+    }
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The database engine cannot open the file '" + database() +
+                                       "'. It is already opened exclusively by another user, or "
+                                       "you need permission to view its data. 3051 DBOeffnen :" +
+                                       database());
+    EXPECT_EQ(ui.messages[0].title, "DBOeffnen");
+    EXPECT_FALSE(QDir(path("BACKUP")).exists());
+
+    ui.messages.clear();
+    EXPECT_THROW(DBOeffnen(path("Fehlt.mdb"), folder()), ProgramExit);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.endsWith(" 3024 DBOeffnen :" + path("Fehlt.mdb")));
+}
+
+TEST_F(DBOeffnenTest, ADatabaseOpenedExclusivelyElsewhereIsShownWithItsNumber) {
+    makeFilled();
+    ShellHolder other(database(), "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
+    ASSERT_TRUE(other.Started());
+    EXPECT_THROW(DBOeffnen(database(), folder()), ProgramExit);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.endsWith(" 3356 DBOeffnen :" + database()));
+}
+
+TEST_F(DBOeffnenTest, TheRepairedFileKeepsItsNameAndTheLockFileGoes) {
+    const QString file = makeFilled();
+    OverwritePage(file, LeafPage(file, "Konten", 2));
+    writeFile("Kuvero.ldb", "lock");
+    // The program writes names in any letter case; the file keeps the name it is stored under.
+    db::Database opened = DBOeffnen(dir.path() + "\\KUVERO.MDB", folder());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Kuvero.mdb"});
+    EXPECT_EQ(RawValue(file, "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(DBOeffnenTest, TwoRepairsLeaveTwoBackups) {
+    for (int round = 0; round < 2; ++round) {
+        const QString file = makeFilled();
+        OverwritePage(file, LeafPage(file, "Konten", 5));
+        DBOeffnen(database(), folder());
+    }
+    const QStringList saved = backups();
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_NE(saved[0], saved[1]);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(DBOeffnenTest, AUserDatabaseWithoutMdbInItsNameCannotBeCompactedOntoItself) {
+    // The work name of "BKTO.tax" is the file itself, so the compaction is refused; the damaged
+    // file stays as it was and the backup copy keeps the plain lower-case name.
+    const QString file = MakeDatabase(path("BKTO.tax"), {"user-schema.sql", "user-demo.sql"});
+    FillRows(file, "U_BENUTZER", kRows);
+    OverwritePage(file, LeafPage(file, "U_BENUTZER", 4));
+    const QByteArray damaged = contentOf(file);
+
+    EXPECT_THROW(DBOeffnen(file, folder()), ProgramExit);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, "Database already exists. 3204 DBRepair :" + file.toUpper());
+    EXPECT_TRUE(ui.messages[1].text.endsWith(" DBOeffnen :" + file));
+    EXPECT_EQ(backups(), QStringList{"bkto.tax"});
+    EXPECT_EQ(contentOf(file), damaged);
+}
+
+TEST_F(DBOeffnenTest, ARepairThatCannotWriteItsBackupLeavesTheFileUnchanged) {
+    const QString sub = path("daten");
+    QDir().mkpath(sub);
+    const QString file = sub + "/Kuvero.mdb";
+    MakeDatabase(file, {"product-schema.sql", "product-data.sql"},
+                 "CREATE TABLE Konten (ID INTEGER PRIMARY KEY, Name VARCHAR(50), Kennwort TEXT);");
+    FillRows(file, "Konten", kRows);
+    OverwritePage(file, LeafPage(file, "Konten", 4));
+    const QByteArray damaged = contentOf(file);
+    OpenForEveryone(dir.path());
+    ::chmod(QFile::encodeName(sub).constData(), 0555);
+
+    const int result = RunUnprivileged([&] {
+        try {
+            DBOeffnen(file, sub + "/");
+            return 1;
+        } catch (const ProgramExit&) {
+            const bool ordered =
+                ui.messages.size() == 2 &&
+                ui.messages[0].text == "Path/File access error 75 DBRepair :" + file.toUpper() &&
+                ui.messages[1].text.endsWith(" DBOeffnen :" + file);
+            return ordered ? 0 : 2;
+        }
+    });
+    ::chmod(QFile::encodeName(sub).constData(), 0755);
+    if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(contentOf(file), damaged);
+    EXPECT_FALSE(QDir(sub + "/BACKUP").exists());
+}
+
+TEST_F(DBOeffnenTest, ADamagedReadOnlyFileKeepsItsBackupButIsNotReplaced) {
+    const QString file = makeFilled();
+    OverwritePage(file, LeafPage(file, "Konten", 4));
+    const QByteArray damaged = contentOf(file);
+    OpenForEveryone(dir.path());
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+
+    const int result = RunUnprivileged([&] {
+        try {
+            DBOeffnen(file, folder());
+            return 1;
+        } catch (const ProgramExit&) {
+            return ui.messages.size() == 2 &&
+                           ui.messages[0].text.endsWith(" 75 DBRepair :" + file.toUpper())
+                       ? 0
+                       : 2;
+        }
+    });
+    if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(contentOf(file), damaged);
+    EXPECT_EQ(backups().size(), 1);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+}
+
+TEST_F(DBOeffnenTest, NewGuidHexGivesThirtyTwoCapitalHexDigits) {
+    const QString first = NewGuidHex();
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{32}$").match(first).hasMatch())
+        << first.toStdString();
+    EXPECT_NE(first, NewGuidHex());
+}
+
+}  // namespace
+}  // namespace kv::test
