@@ -60,13 +60,21 @@ CantonWindow::CantonWindow(const QString& programPath,
     layout->addLayout(form);
 
     layout->addWidget(new QLabel(QStringLiteral("Befehlszeile:")));
-    QStringList commandLine{Quoted(programPath)};
+    // The start program hands over the Windows command line as it built it; without it (a
+    // start from a shell) the line is put together from the arguments.
+    QString commandLine = qEnvironmentVariable("KUVERO_COMMAND_LINE");
+    if (commandLine.isEmpty()) {
+        QStringList parts{Quoted(programPath)};
+        for (const QString& argument : arguments) {
+            parts << Quoted(argument);
+        }
+        commandLine = parts.join(u' ');
+    }
     QString argumentList;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        commandLine << Quoted(arguments[i]);
         argumentList += QStringLiteral("\nArgument %1: [%2]").arg(i + 1).arg(arguments[i]);
     }
-    auto* commandView = new QPlainTextEdit(commandLine.join(u' ') + u'\n' + argumentList);
+    auto* commandView = new QPlainTextEdit(commandLine + u'\n' + argumentList);
     commandView->setReadOnly(true);
     commandView->setMinimumHeight(110);
     layout->addWidget(commandView);

@@ -36,6 +36,10 @@ int WriteReport(const QString& reportPath, const QString& program,
               << QStringLiteral("mode=") + identity->mode
               << QStringLiteral("taxyear=") + QString::number(identity->taxYear);
     }
+    const QString commandLine = qEnvironmentVariable("KUVERO_COMMAND_LINE");
+    if (!commandLine.isEmpty()) {
+        lines << QStringLiteral("commandline=") + commandLine;
+    }
     for (const QString& argument : arguments) {
         lines << QStringLiteral("arg=") + argument;
     }
