@@ -1,10 +1,73 @@
 #include "migration/MigrationTrigger.h"
 
-namespace kv {
+#include <limits>
 
-// Placeholders until the migration is in place.
-bool MigrationEntryVisible() { return false; }
-void StartAbxMigration(SelectionWindowHost&) {}
-void TimerAbxTick(SelectionWindowHost&) {}
+#include "migration/ImportRun.h"
+#include "migration/MigrationState.h"
+#include "platform/UserInterface.h"
+#include "selection/SelectionWindowHost.h"
+#include "startup/AppState.h"
+#include "text/BuiltinText.h"
+
+namespace kv {
+namespace {
+
+constexpr int kStyleOk = 0;
+constexpr int kStyleYesNo = 4;
+constexpr int kAnswerYes = 6;
+constexpr qint16 kTicksWithoutExporter = 5;
+
+bool ExportPossible() {
+    return IsExporterInstalled() && !MigrationState().ImportDone;
+}
+
+bool MayUserMigrate() {
+    if (App().LastYear != QStringLiteral("2009")) return false;
+    // In a multi-user installation only users of group 1 see the entry.
+    return App().CurrentUser.isEmpty() || App().UserIsGroupOne;
+}
+
+}  // namespace
+
+bool MigrationEntryVisible() {
+    if (!MayUserMigrate()) return false;
+    // A bookkeeping table that cannot be read leaves both flags false; the entry then follows
+    // the files alone, and the click reports the failure.
+    ReadMigrationState();
+    return ExportPossible() || IsImportPending();
+}
+
+void StartAbxMigration(SelectionWindowHost& window) {
+    if (!IsImportComponentPresent()) return;
+    ImportLogText().clear();
+    if (const auto error = ReadMigrationState()) {
+        // Without the table the export might be repeated or the import skipped: stop here.
+        ShowMessage(MigrationErrorText(*error, QStringLiteral("ReadMigrationState")), kStyleOk);
+        return;
+    }
+    if (!ExportPossible() && !IsImportPending()) return;
+    if (ShowMessage(BuiltinText(QStringLiteral("Datenmigration")), kStyleYesNo) != kAnswerYes)
+        return;
+    if (ExportPossible()) {
+        window.hideWindow();
+        RunExporter();
+        window.setAbxTimerEnabled(true);
+    } else {
+        RunImportAndReport(&window);
+    }
+}
+
+void TimerAbxTick(SelectionWindowHost& window) {
+    qint16& counter = window.abxAppCounter();
+    if (IsProcessRunning(kExporterProcessName)) {
+        counter = 0;
+    } else if (counter < std::numeric_limits<qint16>::max()) {
+        ++counter;
+    }
+    if (counter < kTicksWithoutExporter) return;
+    window.setAbxTimerEnabled(false);
+    window.showWindow();
+    RunImportAndReport(&window);
+}
 
 }  // namespace kv

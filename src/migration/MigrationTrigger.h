@@ -1,5 +1,8 @@
 #pragma once
-// The abx-tax.pro migration as the selection window sees it.
+// The abx-tax.pro migration as the selection window sees it: whether its footer entry shows,
+// the click that starts it, and the timer that notices the end of the exporter.
+#include <QString>
+
 namespace kv {
 
 class SelectionWindowHost;
@@ -11,5 +14,8 @@ bool MigrationEntryVisible();
 void StartAbxMigration(SelectionWindowHost& window);
 // One tick of TimerAbx.
 void TimerAbxTick(SelectionWindowHost& window);
+
+// The exporter's process name that TimerAbx watches for.
+inline const QString kExporterProcessName = QStringLiteral("ExportKuvero.EXE");
 
 }  // namespace kv

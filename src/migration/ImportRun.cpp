@@ -1,0 +1,222 @@
+#include "migration/ImportRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "migration/DelimitedFields.h"
+#include "migration/MigrationState.h"
+#include "migration/Windows1252.h"
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "platform/UserInterface.h"
+#include "selection/SelectionWindowHost.h"
+#include "startup/AppState.h"
+#include "system/ProgramRunner.h"
+#include "system/ShellProcess.h"
+#include "text/BuiltinText.h"
+
+namespace kv {
+namespace {
+
+constexpr int kStyleOk = 0;
+constexpr int kStyleYesNo = 4;
+constexpr int kAnswerYes = 6;
+constexpr int kShowNormal = 1;
+const QString kLogName = QStringLiteral("_IMPORT.LOG");
+
+// Trims blanks only: a text of line ends is not empty.
+QString TrimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ') ++begin;
+    while (end > begin && text.at(end - 1) == u' ') --end;
+    return text.mid(begin, end - begin);
+}
+
+QString Timestamp() {
+    return MigrationNow().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
+}
+
+bool HasXmlFiles(const QString& code) {
+    return !fsys::ListFolder(MigrationFolder() + code, QStringLiteral("*.xml"), fsys::ListFiles)
+                .isEmpty();
+}
+
+QString Quoted(const QString& text) {
+    if (!text.contains(u' ')) return text;
+    QString quoted = text;
+    if (!quoted.startsWith(u'"')) quoted.prepend(u'"');
+    if (!quoted.endsWith(u'"')) quoted.append(u'"');
+    return quoted;
+}
+
+bool WriteWindows1252File(const QString& path, const QString& text) {
+    QSaveFile file(fsys::NativePath(path));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = EncodeWindows1252(text);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// The archive name for now; a second archiving within the same second gets a number, so that
+// it does not replace the first.
+QString ArchivePath(const QString& folder) {
+    const QString stamp = Timestamp();
+    QString path = folder + stamp + QStringLiteral("_Kopie") + kLogName;
+    for (int n = 2; fsys::Exists(path); ++n) {
+        path = folder + stamp + QStringLiteral("-%1_Kopie").arg(n) + kLogName;
+    }
+    return path;
+}
+
+// Moves the earlier combined log aside. False when it exists and could not be copied, which
+// leaves it in place: the new log must then go elsewhere.
+bool ArchiveCombinedLog(const QString& logPath) {
+    if (!fsys::FileExists(logPath)) return true;
+    if (!fsys::CopyFile(logPath, ArchivePath(MigrationFolder()), false)) return false;
+    fsys::DeleteFile(logPath);
+    return true;
+}
+
+QString LocalText(const QString& de, const QString& fr, const QString& it) {
+    switch (App().CurrentLanguage) {
+        case 2:
+            return fr;
+        case 3:
+            return it;
+        default:
+            return de;
+    }
+}
+
+// Where the combined log goes when the migration folder takes no file: the user's documents.
+QString FallbackLogPath() {
+    QString folder = PersonalDocumentsFolder();
+    if (folder.isEmpty() || !fsys::FolderExists(folder)) folder = QDir::tempPath();
+    return fsys::Join(folder, QStringLiteral("Kuvero_") + Timestamp() + kLogName);
+}
+
+// Writes the combined log; the path it was written to, empty when nowhere would take it.
+QString StoreCombinedLog(const QString& logPath, bool archived, const QString& text) {
+    if (archived && WriteWindows1252File(logPath, text)) return logPath;
+    const QString fallback = FallbackLogPath();
+    if (WriteWindows1252File(fallback, text)) {
+        ShowMessage(LocalText(QStringLiteral("Das Importprotokoll konnte nicht unter %1 "
+                                             "gespeichert werden. Es wurde unter %2 abgelegt."),
+                              QStringLiteral("Le protocole d'importation n'a pas pu être "
+                                             "enregistré sous %1. Il a été enregistré sous %2."),
+                              QStringLiteral("Il protocollo d'importazione non ha potuto essere "
+                                             "salvato in %1. È stato salvato in %2."))
+                        .arg(fsys::NativePath(logPath), fsys::NativePath(fallback)),
+                    kStyleOk);
+        return fallback;
+    }
+    ShowMessage(
+        LocalText(
+            QStringLiteral("Das Importprotokoll konnte nicht unter %1 gespeichert werden:"),
+            QStringLiteral("Le protocole d'importation n'a pas pu être enregistré sous %1 :"),
+            QStringLiteral("Il protocollo d'importazione non ha potuto essere salvato in %1:"))
+                .arg(fsys::NativePath(logPath)) +
+            QStringLiteral("\r\n") + text,
+        kStyleOk);
+    return {};
+}
+
+}  // namespace
+
+QString& ImportLogText() {
+    static QString text;
+    return text;
+}
+
+QString ExporterCommandLine() {
+    return TrimBlanks(ExporterProgram() + QStringLiteral(" /Kanton:CH /NatJur:") +
+                      App().CurrentMode + QStringLiteral("P /Aktiv:0"));
+}
+
+QString CantonImportProgram(const QString& code) {
+    return App().InstallFolder + QStringLiteral("PGMS\\TAX") + App().CurrentMode + code +
+           QStringLiteral("10.exe");
+}
+
+QString CantonImportCommandLine(const QString& code) {
+    return TrimBlanks(CantonImportProgram(code) + QStringLiteral(" <0000000000><PEBEIMPORT2>"));
+}
+
+bool RunExporter() {
+    if (MigrationState().ExportDone) return true;
+    QString folder = ExporterFolder();
+    if (!fsys::FileExists(folder + QStringLiteral("\\ExportKuvero.EXE"))) return false;
+    BusyPointer busy;
+    const bool exported = ShellRun(ExporterCommandLine(), false, 0, folder, false);
+    if (exported) {
+        if (const auto error = RecordExportDone()) {
+            ShowMessage(MigrationErrorText(*error, QStringLiteral("RecordExportDone")), kStyleOk);
+        }
+    }
+    return exported;
+}
+
+void RunImportAndReport(SelectionWindowHost* window) {
+    if (IsImportPending()) {
+        RunCantonImports(window);
+        WriteImportLog(ImportLogText());
+    }
+    if (window) window->checkMigrationStatus();
+}
+
+void RunCantonImports(SelectionWindowHost* window) {
+    BusyPointer busy;
+    if (window) window->hideWindow();
+    for (const QString& code : MigrationCantonCodes()) {
+        if (!HasXmlFiles(code)) continue;
+        if (!fsys::FileExists(CantonImportProgram(code))) continue;
+        QString noFolder;
+        ShellRun(CantonImportCommandLine(code), false, 0, noFolder, false);
+        CollectCantonLog(code);
+    }
+    if (window) {
+        window->showWindow();
+        window->setNormalWindowState();
+    }
+}
+
+void CollectCantonLog(const QString& code) {
+    const QString path = MigrationFolder() + code + QStringLiteral("\\") + kLogName;
+    if (!fsys::FileExists(path)) return;
+    QFile file(fsys::NativePath(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A log that exists but cannot be read may hold errors: report it rather than success.
+        ImportLogText() += path + QStringLiteral("\r\n");
+        return;
+    }
+    const QStringList fields = ReadDelimitedFields(DecodeWindows1252(file.readAll()));
+    for (const QString& field : fields) ImportLogText() += field + QStringLiteral("\r\n");
+}
+
+void WriteImportLog(const QString& text) {
+    const QString logPath = MigrationFolder() + kLogName;
+    const bool archived = ArchiveCombinedLog(logPath);
+    if (TrimBlanks(text).isEmpty()) {
+        ShowMessage(BuiltinText(QStringLiteral("Datenmigrationabgeschlossen")), kStyleOk);
+        return;
+    }
+    const QString written = StoreCombinedLog(logPath, archived, text);
+    if (written.isEmpty()) return;
+    if (ShowMessage(BuiltinText(QStringLiteral("DatenmigrationFehler")), kStyleYesNo) ==
+        kAnswerYes) {
+        OpenWithShell(QStringLiteral("Notepad"), written, kShowNormal);
+    }
+}
+
+void OpenWithShell(const QString& file, const QString& parameters, int showCommand) {
+    // The platform's editor always opens in a normal window, the only show command used here.
+    Q_UNUSED(showCommand);
+    ShellExecute(QStringLiteral("Open"), Quoted(file), Quoted(parameters));
+}
+
+}  // namespace kv

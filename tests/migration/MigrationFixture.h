@@ -1,0 +1,68 @@
+#pragma once
+// Shared set-up of the migration tests: an installation, a database folder and a migration
+// folder in the test's temporary folder, the test peer installed under the names of the
+// exporter and the canton programs, and a stand-in for the selection window.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "common/TestSupport.h"
+#include "selection/SelectionWindowHost.h"
+
+namespace kv::test {
+
+// Stands for frmAuswahlKanton: records what the migration asks of the window.
+class FakeSelectionWindow final : public SelectionWindowHost {
+  public:
+    void unhookWindow() override { events << QStringLiteral("unhook"); }
+    void closeWindow() override { events << QStringLiteral("close"); }
+    void hideWindow() override { events << QStringLiteral("hide"); }
+    void showWindow() override { events << QStringLiteral("show"); }
+    void setNormalWindowState() override { events << QStringLiteral("normal"); }
+    void setAbxTimerEnabled(bool enabled) override;
+    qint16& abxAppCounter() override { return counter; }
+    void checkMigrationStatus() override;
+
+    QStringList events;
+    bool timerEnabled = false;
+    qint16 counter = 0;
+    bool entryVisible = false;
+};
+
+class MigrationTest : public KvTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static QDateTime FixedNow();
+
+    // The peer program copied to name (relative to the temporary folder) with its script.
+    QString installPeer(const QString& name, const QString& script = QString());
+    // "ProgramPath" set to the folder Abraxas, which holds the exporter.
+    QString installExporter(const QString& script = QString());
+    void installImportComponent();
+    QString installCantonProgram(const QString& code, const QString& script = QString(),
+                                 const QString& mode = QStringLiteral("N"));
+    void addXml(const QString& code, const QString& mode = QStringLiteral("N"));
+    // A peer script line that leaves content as the canton's "_IMPORT.LOG".
+    QString leaveCantonLog(const QString& code, const QByteArray& content,
+                           const QString& mode = QStringLiteral("N"));
+    QString migrationPath(const QString& name, const QString& mode = QStringLiteral("N")) const;
+
+    // The runs of the peer: "program|working folder|arguments".
+    QStringList journal() const;
+    QByteArray readBytes(const QString& file) const;
+    QStringList shownTexts() const;
+
+    // Rows of ImportDataAbx in the database of mode N.
+    void addRow(const QString& bez);
+    QStringList rowsWithBez(const QString& bez, const QString& field);
+    static void CreateEmptyDatabase(const QString& file);
+
+    FakeSelectionWindow window;
+
+  private:
+    QString savedWorkingFolder_;
+};
+
+}  // namespace kv::test
