@@ -44,6 +44,12 @@ class WorkingFolderSwitch {
     bool changed_ = false;
 };
 
+void ReportFailure(const QString& commandLine) {
+    ShowMessage(CatalogueText(QStringLiteral("Datei nicht gefunden")) + QStringLiteral(" (") +
+                    commandLine + QLatin1Char(')'),
+                0, QString());
+}
+
 void SetSelectionWindowNormal() {
     if (App().SelectionWindow) App().SelectionWindow->setNormalWindowState();
 }
@@ -63,13 +69,9 @@ bool ShellRun(const QString& commandLine, bool keepWindowState, qint32 waitSecon
         if (!noProcessWait) WaitForProcessEnd(processId);
         result = true;
     } catch (const RunFailure&) {
-        ShowMessage(CatalogueText(QStringLiteral("Datei nicht gefunden")) + QStringLiteral(" (") +
-                        commandLine + QLatin1Char(')'),
-                    0, QString());
-    } catch (const std::invalid_argument&) {
-        ShowMessage(CatalogueText(QStringLiteral("Datei nicht gefunden")) + QStringLiteral(" (") +
-                        commandLine + QLatin1Char(')'),
-                    0, QString());
+        ReportFailure(commandLine);
+    } catch (const std::invalid_argument&) {  // from the drive mapping
+        ReportFailure(commandLine);
     }
     if (!keepWindowState) SetSelectionWindowNormal();
     return result;

@@ -154,16 +154,16 @@ int openInTextEditor(const QString& parameters) {
     const QStringList files = SplitWindowsArguments(parameters);
     if (files.isEmpty() || !fsys::FileExists(files.first())) return 2;
     const QString file = QFileInfo(fsys::NativePath(files.first())).absoluteFilePath();
-    if (!qEnvironmentVariableIsSet("KUVERO_OPEN_COMMAND")) {
-        // A graphical editor named by the user comes first; the desktop's choice otherwise.
-        for (const char* variable : {"VISUAL", "EDITOR"}) {
-            const QString editor = QStandardPaths::findExecutable(qEnvironmentVariable(variable));
-            if (!editor.isEmpty() && qEnvironmentVariableIsSet("DISPLAY") &&
-                spawn({editor, file}, editor + QLatin1Char(' ') + file, nullptr) != 0)
-                return 42;
-        }
+    // The desktop's text editor; without a desktop opener, the editor the user has named.
+    const int opened = runOpenCommand(file);
+    if (opened > 32) return opened;
+    for (const char* variable : {"VISUAL", "EDITOR"}) {
+        const QString editor = QStandardPaths::findExecutable(qEnvironmentVariable(variable));
+        if (!editor.isEmpty() &&
+            spawn({editor, file}, editor + QLatin1Char(' ') + file, nullptr) != 0)
+            return 42;
     }
-    return runOpenCommand(file);
+    return opened;
 }
 
 QString unquoted(const QString& text) {
