@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <sys/stat.h>
+#include <cstdio>
 
 namespace kv::fsys {
 namespace {
@@ -24,9 +24,8 @@ bool statExists(const QString& native) {
 // Finds an entry of folder whose name equals name without regard to letter case.
 QString findCaseInsensitive(const QString& folder, const QString& name) {
     QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                      QDir::Name);
+    const QStringList entries = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
     }
@@ -167,6 +166,21 @@ QDateTime ModificationTime(const QString& path) {
     return info.exists() ? info.lastModified() : QDateTime();
 }
 
+namespace {
+
+// A copy keeps the source's modification time, as a Windows file copy does: "is the common file
+// newer than the user's copy" must compare the files' own ages, not the time of the copy.
+bool copyKeepingTime(const QString& from, const QString& to) {
+    if (!QFile::copy(from, to)) return false;
+    QFile copy(to);
+    if (copy.open(QIODevice::ReadWrite)) {
+        copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CopyFile(const QString& source, const QString& target, bool replace) {
     const QString from = NativePath(source);
     const QString to = NativePath(target);
@@ -176,7 +190,7 @@ bool CopyFile(const QString& source, const QString& target, bool replace) {
         // Copy beside the target first so that a failed copy leaves the old file in place.
         const QString temporary = to + QStringLiteral(".kvcopy");
         QFile::remove(temporary);
-        if (!QFile::copy(from, temporary)) return false;
+        if (!copyKeepingTime(from, temporary)) return false;
         if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(to).constData()) !=
             0) {
             QFile::remove(temporary);
@@ -184,7 +198,7 @@ bool CopyFile(const QString& source, const QString& target, bool replace) {
         }
         return true;
     }
-    return QFile::copy(from, to);
+    return copyKeepingTime(from, to);
 }
 
 bool DeleteFile(const QString& path) {

@@ -1,0 +1,167 @@
+#include "startup/StartUp.h"
+
+#include <QRegularExpression>
+
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "platform/ProgramExit.h"
+#include "platform/UserInterface.h"
+#include "settings/ModRegistry.h"
+#include "startup/AppState.h"
+#include "startup/MultiUserGate.h"
+#include "storage/UserDatabaseCopy.h"
+#include "storage/VirtualisationRepair.h"
+#include "text/BuiltinText.h"
+
+namespace kv {
+namespace {
+
+const QString kProductFolder = QStringLiteral("\\Corvana\\Kuvero\\");
+
+QString otherMode(const QString& mode) {
+    return mode == QLatin1String("N") ? QStringLiteral("J") : QStringLiteral("N");
+}
+
+[[noreturn]] void failStartUp(const QString& text, int exitCode) {
+    Ui().showPlainBox(text, QStringLiteral("Error"), PlainBoxIcon::Error);
+    EndProgram(exitCode);
+}
+
+// A folder setting of the mode, else (once) the other mode's. Returns whether the fallback was
+// taken.
+bool readFolderSetting(const QString& namePart, const QString& alternativeName, QString& folder) {
+    const QString& key = App().ProductKey;
+    folder = ReadMachineSetting(key, namePart + App().CurrentMode, QString(), alternativeName);
+    if (!folder.isEmpty()) return false;
+    folder = ReadMachineSetting(key, namePart + otherMode(App().CurrentMode), QString(),
+                                alternativeName);
+    return true;
+}
+
+// Folder texts compared without regard to letter case. On Linux a folder may be written with "/"
+// as well as "\", so both count as one separator and doubled separators as one.
+QString comparableFolder(const QString& folder) {
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]+"));
+    return QString(folder).replace(separators, QStringLiteral("/")).toUpper();
+}
+
+// Step 8: the per-user copy of the databases.
+void UsePersonalDatabaseCopy() {
+    const QString commonFolder = CommonAppDataFolder() + kProductFolder;
+    const QString allUsers =
+        RegReadText(RegRoot::LocalMachine, App().ProductKey,
+                    QStringLiteral("AllUsers_") + App().CurrentMode, QString());
+    if (allUsers == QLatin1String("1") ||
+        comparableFolder(App().DatabaseFolder) != comparableFolder(commonFolder)) {
+        return;
+    }
+    const QString documents = PersonalDocumentsFolder();
+    if (documents.isEmpty()) return;
+    const QString personalFolder = documents + kProductFolder;
+    CopyDatabasesToUserFolder(commonFolder, personalFolder, App().CurrentMode);
+    App().DatabaseFolder = personalFolder;
+}
+
+// Step 9.
+void ReadLastSelection() {
+    const QString& key = App().ProductKey;
+    const QString& mode = App().CurrentMode;
+    App().PackageServerUrl = TrimBlanks(
+        ReadUserSetting(key, QStringLiteral("ServerInterface_") + mode,
+                        ProductWebServer() + QStringLiteral("/redirect/PackageServer.asp")));
+    App().LastCanton =
+        TrimBlanks(ReadUserSetting(key, QStringLiteral("Kanton_") + mode, QString()));
+    App().LastYear = TrimBlanks(ReadUserSetting(key, QStringLiteral("Jahr_") + mode, QString()));
+}
+
+// Step 10.
+void ReadLanguage() {
+    const qint16 stored = SettingNumber(
+        ReadUserSetting(App().ProductKey, QStringLiteral("Sprache"), QStringLiteral("0")));
+    static const QString codes[] = {QStringLiteral("de"), QStringLiteral("fr"),
+                                    QStringLiteral("it")};
+    if (stored >= 1 && stored <= 3) {
+        App().CurrentLanguage = stored;
+        App().CurrentLanguageCode = codes[stored - 1];
+        return;
+    }
+    App().CurrentLanguageCode = SystemLanguageCode();
+    App().CurrentLanguage = App().CurrentLanguageCode == QLatin1String("fr")   ? 2
+                            : App().CurrentLanguageCode == QLatin1String("it") ? 3
+                                                                               : 1;
+    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Sprache"),
+                  QString::number(App().CurrentLanguage));
+}
+
+// Step 11.
+bool DirectExitRequested() {
+    const qint16 showDialog = SettingNumber(ReadUserSetting(
+        App().ProductKey, QStringLiteral("ShowDialog_") + App().CurrentMode, QStringLiteral("0")));
+    return !App().LastCanton.isEmpty() && !App().LastYear.isEmpty() && showDialog != 0;
+}
+
+// Step 13.
+void DecideWebUpdateMode() {
+    const qint16 stored = SettingNumber(
+        ReadUserSetting(App().ProductKey, QStringLiteral("AllowWebupdate"), QString()));
+    if (stored == 1 || stored == -1) {
+        App().WebUpdateMode = stored;
+    } else {
+        App().WebUpdateMode = App().CurrentUser.isEmpty() || App().UserIsGroupOne ? 1 : -1;
+    }
+}
+
+}  // namespace
+
+void ClearVirtualStoreSettings() {
+    const QString plainKey =
+        QStringLiteral("Software\\Classes\\VirtualStore\\MACHINE\\") + App().ProductKey;
+    const QString wowKey = QString(plainKey).replace(
+        QStringLiteral("SOFTWARE\\Corvana"), QStringLiteral("SOFTWARE\\Wow6432Node\\Corvana"),
+        Qt::CaseSensitive);
+    const QString missing = QStringLiteral("{na}");
+    for (const QString& namePart : {QStringLiteral("Pfad_"), QStringLiteral("DB_Pfad_")}) {
+        for (const QString& key : {plainKey, wowKey}) {
+            const QString name = namePart + App().CurrentMode;
+            if (RegReadText(RegRoot::CurrentUser, key, name, missing) != missing) {
+                RegDeleteValue(RegRoot::CurrentUser, key, name);
+            }
+        }
+    }
+}
+
+void LocateInstallation() {
+    ClearVirtualStoreSettings();
+    readFolderSetting(QStringLiteral("Pfad_"), QStringLiteral("Pfad"), App().InstallFolder);
+    const bool databaseFallback = readFolderSetting(
+        QStringLiteral("DB_Pfad_"), QStringLiteral("DB_Pfad"), App().DatabaseFolder);
+    if (App().InstallFolder.isEmpty() || App().DatabaseFolder.isEmpty()) {
+        failStartUp(QStringLiteral("Kuvero could not be found in the registry"), ExitNotInRegistry);
+    }
+    if (!databaseFallback) {
+        const QString database = App().CurrentMode == QLatin1String("N")
+                                     ? QStringLiteral("Kuvero.mdb")
+                                     : QStringLiteral("KuveroJur.mdb");
+        if (!fsys::FileExists(App().DatabaseFolder + database)) {
+            failStartUp(QStringLiteral("Database not found"), ExitDatabaseNotFound);
+        }
+    }
+}
+
+StartUpResult StartUp(const OtherInstanceCheck& otherInstanceRunning) {
+    App().CurrentMode = QStringLiteral("N");
+    InitRegistryKeys();
+    if (otherInstanceRunning && otherInstanceRunning()) EndProgram(ExitSecondInstance);
+    RepairVirtualisedDatabases();
+    LocateInstallation();
+    App().BitmapFolder = App().InstallFolder + QStringLiteral("TaxBmps\\");
+    UsePersonalDatabaseCopy();
+    ReadLastSelection();
+    ReadLanguage();
+    if (DirectExitRequested()) return StartUpResult::Exit;
+    PassMultiUserGate();
+    DecideWebUpdateMode();
+    return StartUpResult::ShowSelectionWindow;
+}
+
+}  // namespace kv
