@@ -1,8 +1,11 @@
 #include "storage/SqliteSupport.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "storage/Database.h"
 
@@ -60,6 +63,19 @@ int jetCompare(void*, int length1, const void* data1, int length2, const void* d
     return primary != 0 ? primary : folded1.compare(folded2);
 }
 
+// Waits for another process's lock in short, slightly irregular steps until the busy timeout
+// has passed. SQLite's own busy timeout sleeps in whole seconds where the library was built
+// without usleep, which lets a process that writes often starve the readers of the others.
+int waitForLock(void*, int attempt) {
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point started;
+    if (attempt == 0) started = Clock::now();
+    if (Clock::now() - started >= std::chrono::milliseconds(BusyTimeout())) return 0;
+    const int pause = std::min(1 + attempt, 10) + QRandomGenerator::global()->bounded(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    return 1;
+}
+
 }  // namespace
 
 ConnectionPtr OpenConnection(const QString& nativePath, int flags, Activity activity,
@@ -72,7 +88,7 @@ ConnectionPtr OpenConnection(const QString& nativePath, int flags, Activity acti
         FailSqlite(db.get(), rc, activity, subject);
     }
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), BusyTimeout());
+    sqlite3_busy_handler(db.get(), waitForLock, nullptr);
     sqlite3_create_collation(db.get(), "NOCASE", SQLITE_UTF8, nullptr, jetCompare);
     return db;
 }
