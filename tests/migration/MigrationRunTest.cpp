@@ -330,6 +330,28 @@ TEST_F(MigrationRunTest, CantonsWithoutProgramOrXmlAreSkippedSilently) {
     EXPECT_EQ(shownTexts(), QStringList({kSuccess}));
 }
 
+TEST_F(MigrationRunTest, CantonProgramThatCannotStartIsReportedAndTheRunGoesOn) {
+    installImportComponent();
+    addXml(QStringLiteral("AG"));
+    addXml(QStringLiteral("BE"));
+    writeFile(QStringLiteral("Kuvero/PGMS/TAXNAG10.exe"), "kein Programm");
+    QFile(path(QStringLiteral("Kuvero/PGMS/TAXNAG10.exe"))).setPermissions(QFileDevice::ReadOwner);
+    writeFile(QStringLiteral("Data/abx-tax.pro/NP/AG/_IMPORT.LOG"), "alter Eintrag AG\r\n");
+    installCantonProgram(QStringLiteral("BE"));
+    ui.answers = {1, 7};
+
+    RunImportAndReport(&window);
+
+    EXPECT_EQ(programsRun(), QStringList({QStringLiteral("TAXNBE10.exe")}));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_TRUE(ui.messages[0].text.endsWith(
+        QStringLiteral(" (") + CantonImportCommandLine(QStringLiteral("AG")) + QStringLiteral(")")))
+        << ui.messages[0].text.toStdString();
+    // The log the canton left earlier is still collected.
+    EXPECT_EQ(ImportLogText(), QStringLiteral("alter Eintrag AG\r\n"));
+    EXPECT_EQ(ui.messages[1].text, kErrors);
+}
+
 TEST_F(MigrationRunTest, ModeJUsesItsFolderExporterArgumentsAndPrograms) {
     App().CurrentMode = QStringLiteral("J");
     CreateEmptyDatabase(path(QStringLiteral("Data/KuveroJur.mdb")));
