@@ -88,18 +88,22 @@ bool DBRepair(const QString& path, const QString& folder) {
     App().ErrorSourceName = QStringLiteral("DBRepair");
     QString shownPath = path;
     try {
-        const QString upper = path.toUpper();
-        QString lockFile = upper;
-        lockFile.replace(QStringLiteral(".MDB"), QStringLiteral(".LDB"));
-        if (lockFile != upper && fsys::FileExists(lockFile) && !fsys::DeleteFile(lockFile)) {
-            failFileStep(70);
-        }
-
-        shownPath = upper;
+        // Step 3 names the files in capitals; the file operations use the names as stored, so
+        // that on a case-sensitive file system they denote the same files.
         const QString database = fsys::NativePath(path);
         const QString storedName = fsys::StoredName(path);
-        if (storedName.isEmpty()) failFileStep(53);
         const QString databaseFolder = database.left(database.size() - storedName.size());
+
+        // A lock file left by a Jet program of the family on the shared folder.
+        if (storedName.contains(QStringLiteral(".MDB"), Qt::CaseInsensitive)) {
+            QString lockFile = storedName;
+            lockFile.replace(QStringLiteral(".MDB"), QStringLiteral(".LDB"), Qt::CaseInsensitive);
+            lockFile = databaseFolder + lockFile;
+            if (fsys::FileExists(lockFile) && !fsys::DeleteFile(lockFile)) failFileStep(70);
+        }
+
+        shownPath = path.toUpper();
+        if (storedName.isEmpty()) failFileStep(53);
 
         const QString backupFolder = backupFolderOf(databaseFolder, folder);
         if (!fsys::FolderExists(backupFolder) && !fsys::MakeFolder(backupFolder)) failFileStep(75);

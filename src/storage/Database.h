@@ -4,6 +4,10 @@
 // error number and its English description (the mapping table is in Database.cpp).
 // Values are QVariant; a NULL field is an invalid (null) QVariant. Select texts take "?"
 // placeholders whose values are bound, never spliced into the text.
+// The files are SQLite 3 (docs/database-format.md): Jet SQL texts of the program run as written
+// (Jet's True and False literals are -1 and 0), text compares without regard to letter case as
+// in Jet, umlauts included; Yes/No fields read as bool, Date/Time fields as QDateTime.
+// Opening checks the file's structure, so damage is reported at open (3343, 3197) as Jet does.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
