@@ -1,6 +1,13 @@
 #pragma once
 // LaunchSelectedCanton: what a release on a canton slot does. The window sets LastCanton and
 // LastYear (the captured canton and year) before the call.
+//
+// Errors: every failure is shown to the user through ShowMessage (the download road's messages,
+// or the reason why a canton program could not be started); nothing is thrown.
+#include <QDate>
+#include <QString>
+#include <functional>
+
 namespace kv {
 
 enum class LaunchOutcome { KeepWindow, EndProgram };
@@ -8,5 +15,15 @@ enum class LaunchOutcome { KeepWindow, EndProgram };
 // launchNeedsDownload: the slot's canton program is not installed (not CantonInstalled).
 // EndProgram: a program was started or a download handed over; the window closes.
 LaunchOutcome LaunchSelectedCanton(bool launchNeedsDownload);
+
+// The forms level of a version text: the number of its second "."-separated part; 0 (the
+// provisional forms) when there is none or it is no number.
+int FormsLevel(const QString& versionText);
+
+// The status query of one download server for LastCanton, LastYear and CurrentMode.
+QString StatusQueryUrl(const QString& server, bool fullPackage);
+
+// Today's date for the offer of the definitive forms; tests set a fixed day (empty: the clock).
+void SetLaunchToday(std::function<QDate()> today);
 
 }  // namespace kv

@@ -1,12 +1,57 @@
 #include "selection/FooterActions.h"
 
-namespace kv {
+#include "platform/FileSystem.h"
+#include "settings/ModRegistry.h"
+#include "startup/AppState.h"
+#include "system/ProgramRunner.h"
+#include "system/ShellProcess.h"
 
-// Placeholders until the footer actions are in place.
-QString RemoteSupportProgramPath() { return {}; }
-QString HomepageUrl() { return {}; }
-void OpenHomepage() {}
-void StartRemoteMaintenance() {}
-bool StartWebUpdate() { return false; }
+namespace kv {
+namespace {
+
+// The language suffix of the participant program and the homepage link; empty for others.
+QString LanguageTag() {
+    switch (App().CurrentLanguage) {
+        case 1:
+            return QStringLiteral("DE");
+        case 2:
+            return QStringLiteral("FR");
+        case 3:
+            return QStringLiteral("IT");
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+QString RemoteSupportProgramPath() {
+    const QString tag = LanguageTag();
+    if (tag.isEmpty()) return {};
+    return App().InstallFolder +
+           QStringLiteral("pgms\\NV_Support_Participant_Qe7tBmw2XoLfNs9RcyHpZdUv3G_L") + tag +
+           QStringLiteral(".exe");
+}
+
+QString HomepageUrl() {
+    const QString tag = LanguageTag();
+    if (tag.isEmpty()) return {};
+    return ProductWebServer() + QStringLiteral("/redirect/redirect.asp?LINK_ID=000200&LG=") + tag;
+}
+
+void OpenHomepage() {
+    ShellExecute(QStringLiteral("open"), HomepageUrl(), QString());
+    ExitSelection();
+}
+
+void ExitSelection() {
+    App().LastCanton.clear();
+    App().LastYear.clear();
+}
+
+void StartRemoteMaintenance() {
+    QString noWorkingFolder;
+    ShellRun(RemoteSupportProgramPath() + QStringLiteral(" _vadm"), true, 0, noWorkingFolder, true);
+}
 
 }  // namespace kv

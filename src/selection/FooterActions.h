@@ -1,19 +1,21 @@
 #pragma once
 // The footer entries of the selection window besides the canton grid: remote maintenance,
 // homepage, web update, exit (and the abx-tax.pro import, see migration/MigrationTrigger.h).
+// Errors: none are reported here; ShellRun reports a remote-support program that cannot start.
 #include <QString>
 
 namespace kv {
 
 // InstallFolder + the participant program of CurrentLanguage; empty for another language.
 QString RemoteSupportProgramPath();
-// ProductWebServer + the homepage link of CurrentLanguage.
+// ProductWebServer + the homepage link of CurrentLanguage; empty for another language.
 QString HomepageUrl();
 
-// Click actions. The window closes itself after OpenHomepage (and after Exit); remote
+// Click actions. The window closes itself after OpenHomepage (and after ExitSelection); remote
 // maintenance leaves it open; the web update closes it when it returns true.
 void OpenHomepage();
+void ExitSelection();  // clears the last selection before the window closes
 void StartRemoteMaintenance();
-bool StartWebUpdate();
+bool StartWebUpdate();  // in update/WebUpdate.cpp
 
 }  // namespace kv

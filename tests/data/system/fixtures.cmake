@@ -6,7 +6,10 @@ set(kv_pe_fixtures
     "pe64_10.0.3.1.exe|x86_64-w64-mingw32|10,0,3,1"
     "pe32_40000.1.2.65535.exe|i686-w64-mingw32|40000,1,2,65535"
     "pe64_65535.32768.0.40000.exe|x86_64-w64-mingw32|65535,32768,0,40000"
-    "pe32_none.exe|i686-w64-mingw32|")
+    "pe32_none.exe|i686-w64-mingw32|"
+    "pe32_1.0.0.5.exe|i686-w64-mingw32|1,0,0,5"
+    "pe32_1.5.0.3.exe|i686-w64-mingw32|1,5,0,3"
+    "pe64_1.5.9.2.exe|x86_64-w64-mingw32|1,5,9,2")
 set(kv_pe_outputs)
 foreach(fixture ${kv_pe_fixtures})
     string(REPLACE "|" ";" parts "${fixture}")
@@ -38,7 +41,9 @@ foreach(fixture ${kv_pe_fixtures})
     list(APPEND kv_pe_outputs ${output})
 endforeach()
 add_custom_target(kv_system_pe_fixtures DEPENDS ${kv_pe_outputs})
-if(TARGET test_system)
-    add_dependencies(test_system kv_system_pe_fixtures)
-    target_compile_definitions(test_system PRIVATE KUVERO_PE_FIXTURES="${kv_pe_fixture_dir}")
-endif()
+foreach(kv_test test_system test_selection test_update)
+    if(TARGET ${kv_test})
+        add_dependencies(${kv_test} kv_system_pe_fixtures)
+        target_compile_definitions(${kv_test} PRIVATE KUVERO_PE_FIXTURES="${kv_pe_fixture_dir}")
+    endif()
+endforeach()
