@@ -111,7 +111,7 @@ const Damage kRepairable[] = {
          QFile f(file);
          f.resize(f.size() * 2 / 3);
      },
-     -1},
+     kRows / 3},
     {"EmptyFile", [](const QString& file) { QFile(file).resize(0); }, -1},
 };
 

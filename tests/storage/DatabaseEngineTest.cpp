@@ -286,6 +286,18 @@ const FailureCase kFailureCases[] = {
          const QString file = MakeDatabase(t.path("r.mdb"), {}, "CREATE TABLE R (A TEXT NOT NULL)");
          Database::Open(file).Execute("Insert into R (A) values (?)", {QVariant()});
      }},
+    {"ValidationRule", 3317,
+     [](DatabaseEngineTest& t) {
+         const QString file =
+             MakeDatabase(t.path("v.mdb"), {}, "CREATE TABLE V (A INTEGER CHECK (A > 0))");
+         Database::Open(file).Execute("Insert into V (A) values (?)", {-5});
+     }},
+    {"TypeMismatch", 3464,
+     [](DatabaseEngineTest& t) {
+         openUsers(t).Execute("Insert into U_BENUTZER (ID, Name) values (?, 'x')", {"eins"});
+     }},
+    {"SurplusParameter", 3001,
+     [](DatabaseEngineTest& t) { openUsers(t).OpenRecordset("Select * from Gesperrt", {1}); }},
     {"TextTooLong", 3163,
      [](DatabaseEngineTest& t) {
          Database database = openUsers(t);
