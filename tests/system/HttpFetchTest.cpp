@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QTimer>
+
 #include "common/PackageServer.h"
 #include "common/TestSupport.h"
 #include "system/HttpFetch.h"
@@ -64,6 +66,16 @@ TEST_F(HttpFetchTest, AnnouncesItsAgentAndBypassesCaches) {
     const QStringList requests = server.requests();
     ASSERT_EQ(requests.size(), 2);  // the second call went to the server as well
     EXPECT_EQ(requests[1], QStringLiteral("/list\tUA=VB-Tec:INET\tCC=no-cache"));
+}
+
+TEST_F(HttpFetchTest, TimersAndPaintingGoOnWhileTheFetchWaits) {
+    test::PackageServer server(R"({"routes": {"/slow": {"body": "spät", "delay": 1}}})");
+    ASSERT_TRUE(server.running());
+    bool ticked = false;
+    QTimer::singleShot(0, [&ticked] { ticked = true; });
+    EXPECT_EQ(FetchUrlText(server.base() + "/slow", 0), QStringLiteral("spät"));
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(ui.busyCalls, 1);  // the busy pointer while it waits
 }
 
 TEST_F(HttpFetchTest, DecodesBytesAsWindows1252) {
