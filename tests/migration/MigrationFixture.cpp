@@ -33,10 +33,9 @@ void MigrationTest::SetUp() {
     App().LastYear = QStringLiteral("2009");
     App().CurrentLanguage = 1;
     App().CurrentLanguageCode = QStringLiteral("de");
-    App().InstallFolder = path(QStringLiteral("Kuvero")) + QStringLiteral("/");
+    useInstallFolder(QStringLiteral("Kuvero"));
     App().DatabaseFolder = path(QStringLiteral("Data")) + QStringLiteral("/");
     App().SelectionWindow = &window;
-    QDir().mkpath(path(QStringLiteral("Kuvero/PGMS")));
     QDir().mkpath(path(QStringLiteral("Data")));
     CreateEmptyDatabase(path(QStringLiteral("Data/Kuvero.mdb")));
     qputenv("KV_PEER_JOURNAL", QFile::encodeName(path(QStringLiteral("journal.txt"))));
@@ -51,6 +50,12 @@ void MigrationTest::TearDown() {
     qunsetenv("KUVERO_OPEN_COMMAND");
     QDir::setCurrent(savedWorkingFolder_);
     KvTest::TearDown();
+}
+
+void MigrationTest::useInstallFolder(const QString& name) {
+    installName_ = name;
+    App().InstallFolder = path(name) + QStringLiteral("/");
+    QDir().mkpath(path(name + QStringLiteral("/PGMS")));
 }
 
 QDateTime MigrationTest::FixedNow() {
@@ -75,13 +80,14 @@ QString MigrationTest::installExporter(const QString& script) {
 }
 
 void MigrationTest::installImportComponent() {
-    writeFile(QStringLiteral("Kuvero/PGMS/VBCrypto.dll"), "component");
+    writeFile(installName_ + QStringLiteral("/PGMS/VBCrypto.dll"), "component");
 }
 
 QString MigrationTest::installCantonProgram(const QString& code, const QString& script,
                                             const QString& mode) {
-    return installPeer(QStringLiteral("Kuvero/PGMS/TAX") + mode + code + QStringLiteral("10.exe"),
-                       script);
+    return installPeer(
+        installName_ + QStringLiteral("/PGMS/TAX") + mode + code + QStringLiteral("10.exe"),
+        script);
 }
 
 void MigrationTest::addXml(const QString& code, const QString& mode) {

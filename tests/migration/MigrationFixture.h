@@ -59,10 +59,14 @@ class MigrationTest : public KvTest {
     QStringList rowsWithBez(const QString& bez, const QString& field);
     static void CreateEmptyDatabase(const QString& file);
 
+    // The installation folder below the temporary folder ("Kuvero" unless a test moves it).
+    void useInstallFolder(const QString& name);
+
     FakeSelectionWindow window;
 
   private:
     QString savedWorkingFolder_;
+    QString installName_;
 };
 
 }  // namespace kv::test

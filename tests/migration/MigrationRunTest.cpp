@@ -334,8 +334,9 @@ TEST_F(MigrationRunTest, CantonProgramThatCannotStartIsReportedAndTheRunGoesOn) 
     installImportComponent();
     addXml(QStringLiteral("AG"));
     addXml(QStringLiteral("BE"));
-    writeFile(QStringLiteral("Kuvero/PGMS/TAXNAG10.exe"), "kein Programm");
-    QFile(path(QStringLiteral("Kuvero/PGMS/TAXNAG10.exe"))).setPermissions(QFileDevice::ReadOwner);
+    // Present by name, but not a program.
+    QFile(writeFile(QStringLiteral("Kuvero/PGMS/TAXNAG10.exe"), "kein Programm"))
+        .setPermissions(QFileDevice::ReadOwner);
     writeFile(QStringLiteral("Data/abx-tax.pro/NP/AG/_IMPORT.LOG"), "alter Eintrag AG\r\n");
     installCantonProgram(QStringLiteral("BE"));
     ui.answers = {1, 7};
@@ -354,6 +355,7 @@ TEST_F(MigrationRunTest, CantonProgramThatCannotStartIsReportedAndTheRunGoesOn) 
 
 TEST_F(MigrationRunTest, ModeJUsesItsFolderExporterArgumentsAndPrograms) {
     App().CurrentMode = QStringLiteral("J");
+    useInstallFolder(QStringLiteral("Kuvero Programme"));  // program paths go unquoted
     CreateEmptyDatabase(path(QStringLiteral("Data/KuveroJur.mdb")));
     installImportComponent();
     const QString xml = writeFile(QStringLiteral("export/ZH.xml"), "<Steuer/>");
