@@ -220,7 +220,7 @@ TEST_F(DBOeffnenTest, ARepairThatCannotWriteItsBackupLeavesTheFileUnchanged) {
     OpenForEveryone(dir.path());
     ::chmod(QFile::encodeName(sub).constData(), 0555);
 
-    const int result = RunUnprivileged([&] {
+    const int result = RunUnprivileged(sub, [&] {
         try {
             DBOeffnen(file, sub + "/");
             return 1;
@@ -247,7 +247,7 @@ TEST_F(DBOeffnenTest, ADamagedReadOnlyFileKeepsItsBackupButIsNotReplaced) {
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
 
-    const int result = RunUnprivileged([&] {
+    const int result = RunUnprivileged(dir.path(), [&] {
         try {
             DBOeffnen(file, folder());
             return 1;

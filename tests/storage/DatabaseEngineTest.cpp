@@ -399,14 +399,14 @@ TEST_F(DatabaseEngineTest, ReadOnlyFileOrFolderRefusesAReadWriteOpen) {
             [&] { Database::Open(file, false, true).OpenRecordset("Select * from Kanton"); });
         return readWrite == 3051 && readOnly == 0 ? 0 : 1;
     };
-    const int result = RunUnprivileged(check);
+    const int result = RunUnprivileged(folder, check);
     if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
     EXPECT_EQ(result, 0) << "read-only file";
 
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                     QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
     ::chmod(QFile::encodeName(folder).constData(), 0555);
-    EXPECT_EQ(RunUnprivileged(check), 0) << "read-only folder";
+    EXPECT_EQ(RunUnprivileged(folder, check), 0) << "read-only folder";
     ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 

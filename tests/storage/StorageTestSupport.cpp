@@ -98,7 +98,7 @@ void ShellHolder::Release() {
     process_.waitForFinished(20000);
 }
 
-int RunUnprivileged(const std::function<int()>& check) {
+int RunUnprivileged(const QString& folder, const std::function<int()>& check) {
     if (::geteuid() != 0) return check();
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -106,6 +106,7 @@ int RunUnprivileged(const std::function<int()>& check) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
             ::_exit(255);
         }
+        if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) ::_exit(255);
         ::_exit(check() & 0xFF);
     }
     int status = 0;

@@ -43,9 +43,9 @@ class ShellHolder {
 };
 
 // Runs check in a child process under an unprivileged user id when running as root (where file
-// permissions would not apply), else directly; returns check's result (or -1 when the child
-// could not drop its privileges).
-int RunUnprivileged(const std::function<int()>& check);
+// permissions would not apply), else directly; returns check's result, or -1 when the child
+// could not drop its privileges or cannot reach folder as that user (the test then skips).
+int RunUnprivileged(const QString& folder, const std::function<int()>& check);
 // Opens a folder for the unprivileged user of RunUnprivileged (the test folder is private).
 void OpenForEveryone(const QString& folder);
 
