@@ -29,6 +29,11 @@ bool MayUserMigrate() {
 
 }  // namespace
 
+QString& ExporterProcessName() {
+    static QString name = QStringLiteral("ExportKuvero.EXE");
+    return name;
+}
+
 bool MigrationEntryVisible() {
     if (!MayUserMigrate()) return false;
     // A bookkeeping table that cannot be read leaves both flags false; the entry then follows
@@ -59,7 +64,7 @@ void StartAbxMigration(SelectionWindowHost& window) {
 
 void TimerAbxTick(SelectionWindowHost& window) {
     qint16& counter = window.abxAppCounter();
-    if (IsProcessRunning(kExporterProcessName)) {
+    if (IsProcessRunning(ExporterProcessName())) {
         counter = 0;
     } else if (counter < std::numeric_limits<qint16>::max()) {
         ++counter;

@@ -15,7 +15,8 @@ void StartAbxMigration(SelectionWindowHost& window);
 // One tick of TimerAbx.
 void TimerAbxTick(SelectionWindowHost& window);
 
-// The exporter's process name that TimerAbx watches for.
-inline const QString kExporterProcessName = QStringLiteral("ExportKuvero.EXE");
+// The process name TimerAbx watches for, "ExportKuvero.EXE". Tests that run beside other
+// programs of the family (a demo exporter) watch for a name of their own.
+QString& ExporterProcessName();
 
 }  // namespace kv

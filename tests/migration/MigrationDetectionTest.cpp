@@ -149,15 +149,15 @@ TEST_F(MigrationDetectionTest, DatabaseChoiceAndMissingDatabase) {
 TEST_F(MigrationDetectionTest, RunningProcessFoundByPartOfItsName) {
     const QString program =
         installPeer(QStringLiteral("bin/ExportKuvero.EXE"), QStringLiteral("sleep\t60000\n"));
-    EXPECT_FALSE(IsProcessRunning(kExporterProcessName));
     QProcess exporter;
     exporter.start(program, {});
     ASSERT_TRUE(exporter.waitForStarted());
+    EXPECT_TRUE(IsProcessRunning(QStringLiteral("ExportKuvero.EXE")));
     EXPECT_TRUE(IsProcessRunning(QStringLiteral("exportkuvero.exe")));
     EXPECT_TRUE(IsProcessRunning(QStringLiteral("EXPORTKUVERO")));
+    EXPECT_FALSE(IsProcessRunning(WatchedExporterName()));
     exporter.kill();
     exporter.waitForFinished();
-    EXPECT_FALSE(IsProcessRunning(kExporterProcessName));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "migration/MigrationFixture.h"
 
 #include <sqlite3.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,12 +41,14 @@ void MigrationTest::SetUp() {
     CreateEmptyDatabase(path(QStringLiteral("Data/Kuvero.mdb")));
     qputenv("KV_PEER_JOURNAL", QFile::encodeName(path(QStringLiteral("journal.txt"))));
     SetMigrationClock(&MigrationTest::FixedNow);
+    ExporterProcessName() = WatchedExporterName();
     ImportLogText().clear();
     MigrationState() = {};
 }
 
 void MigrationTest::TearDown() {
     SetMigrationClock({});
+    ExporterProcessName() = QStringLiteral("ExportKuvero.EXE");
     qunsetenv("KV_PEER_JOURNAL");
     qunsetenv("KUVERO_OPEN_COMMAND");
     QDir::setCurrent(savedWorkingFolder_);
@@ -56,6 +59,10 @@ void MigrationTest::useInstallFolder(const QString& name) {
     installName_ = name;
     App().InstallFolder = path(name) + QStringLiteral("/");
     QDir().mkpath(path(name + QStringLiteral("/PGMS")));
+}
+
+QString MigrationTest::WatchedExporterName() {
+    return QStringLiteral("ExpKv%1.EXE").arg(QCoreApplication::applicationPid());
 }
 
 QDateTime MigrationTest::FixedNow() {

@@ -35,6 +35,9 @@ class MigrationTest : public KvTest {
     void TearDown() override;
 
     static QDateTime FixedNow();
+    // What TimerAbx watches for in these tests: a name of this test process's own, so that an
+    // exporter that another test runs at the same time is not seen.
+    static QString WatchedExporterName();
 
     // The peer program copied to name (relative to the temporary folder) with its script.
     QString installPeer(const QString& name, const QString& script = QString());

@@ -192,8 +192,8 @@ TEST_F(MigrationRunTest, TickThatSeesTheExporterStartsCountingAgain) {
     installImportComponent();
     addXml(QStringLiteral("AG"));
     installCantonProgram(QStringLiteral("AG"));
-    const QString exporter =
-        installPeer(QStringLiteral("elsewhere/ExportKuvero.EXE"), QStringLiteral("sleep\t60000\n"));
+    const QString exporter = installPeer(QStringLiteral("elsewhere/") + WatchedExporterName(),
+                                         QStringLiteral("sleep\t60000\n"));
     window.counter = 4;
     window.setAbxTimerEnabled(true);
     QProcess running;
@@ -208,7 +208,7 @@ TEST_F(MigrationRunTest, TickThatSeesTheExporterStartsCountingAgain) {
     running.waitForFinished();
     tick(4);
     EXPECT_EQ(window.counter, 4);
-    EXPECT_EQ(programsRun(), QStringList({QStringLiteral("ExportKuvero.EXE")}));
+    EXPECT_EQ(programsRun(), QStringList({WatchedExporterName()}));
     tick(1);
     EXPECT_FALSE(window.timerEnabled);
     EXPECT_EQ(programsRun().last(), QStringLiteral("TAXNAG10.exe"));
