@@ -1,0 +1,120 @@
+#include "dialogs/PictureCache.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+#include "platform/FileSystem.h"
+
+namespace kv {
+namespace {
+
+struct FileStamp {
+    QString nativePath;
+    QDateTime modified;
+    qint64 size = -1;
+};
+
+// Where the file lies and which version of it is there; nothing when it is missing or hidden.
+std::optional<FileStamp> Stamp(const QString& path) {
+    if (!fsys::FileExists(path)) return std::nullopt;
+    const QString native = fsys::NativePath(path);
+    const QFileInfo info(native);
+    return FileStamp{native, info.lastModified(), info.size()};
+}
+
+QByteArray ReadAll(const QString& nativePath) {
+    QFile file(nativePath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+QPixmap Decode(const QByteArray& data, const char* format = nullptr) {
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer, format);
+    // Pictures of the installation do not always carry the extension of their format.
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+// A cursor file is an icon file whose directory entries hold the hot spot where an icon holds its
+// colour planes and depth. Qt's icon reader decodes the picture but not the hot spot; it is
+// handed the data as an icon file, with neutral values in those fields.
+QByteArray AsIconFile(QByteArray data) {
+    constexpr int kHeaderSize = 6;
+    constexpr int kEntrySize = 16;
+    auto* bytes = reinterpret_cast<uchar*>(data.data());
+    const int count = qFromLittleEndian<quint16>(bytes + 4);
+    qToLittleEndian<quint16>(1, bytes + 2);
+    for (int i = 0; i < count && kHeaderSize + (i + 1) * kEntrySize <= data.size(); ++i) {
+        uchar* entry = bytes + kHeaderSize + i * kEntrySize;
+        qToLittleEndian<quint16>(1, entry + 4);
+        qToLittleEndian<quint16>(0, entry + 6);
+    }
+    return data;
+}
+
+}  // namespace
+
+PictureCache& PictureCache::Instance() {
+    static PictureCache cache;
+    return cache;
+}
+
+QPixmap PictureCache::Picture(const QString& path) {
+    const std::optional<FileStamp> stamp = Stamp(path);
+    if (!stamp) return {};
+    const auto found = pictures_.constFind(stamp->nativePath);
+    if (found != pictures_.cend() && found->modified == stamp->modified &&
+        found->size == stamp->size)
+        return found->picture;
+    const QPixmap picture = Decode(ReadAll(stamp->nativePath));
+    pictures_.insert(stamp->nativePath, {stamp->modified, stamp->size, picture});
+    return picture;
+}
+
+std::optional<QCursor> PictureCache::Cursor(const QString& path) {
+    const std::optional<FileStamp> stamp = Stamp(path);
+    if (!stamp) return std::nullopt;
+    const auto found = cursors_.constFind(stamp->nativePath);
+    if (found != cursors_.cend() && found->modified == stamp->modified &&
+        found->size == stamp->size)
+        return found->cursor;
+    std::optional<QCursor> cursor;
+    const QByteArray data = ReadAll(stamp->nativePath);
+    const std::optional<QPoint> hotSpot = CursorHotSpot(data);
+    const QPixmap picture = hotSpot ? Decode(AsIconFile(data), "ico") : QPixmap();
+    if (!picture.isNull()) {
+        const int x = std::clamp(hotSpot->x(), 0, picture.width() - 1);
+        const int y = std::clamp(hotSpot->y(), 0, picture.height() - 1);
+        cursor = QCursor(picture, x, y);
+    }
+    cursors_.insert(stamp->nativePath, {stamp->modified, stamp->size, cursor});
+    return cursor;
+}
+
+void PictureCache::Clear() {
+    pictures_.clear();
+    cursors_.clear();
+}
+
+std::optional<QPoint> CursorHotSpot(const QByteArray& data) {
+    // ICONDIR: reserved 0, type 2 (cursor), image count; then 16-byte entries whose words at
+    // offsets 4 and 6 hold the hot spot's x and y.
+    constexpr int kHeaderSize = 6;
+    constexpr int kEntrySize = 16;
+    if (data.size() < kHeaderSize + kEntrySize) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const quint16 reserved = qFromLittleEndian<quint16>(bytes);
+    const quint16 type = qFromLittleEndian<quint16>(bytes + 2);
+    const quint16 count = qFromLittleEndian<quint16>(bytes + 4);
+    if (reserved != 0 || type != 2 || count == 0) return std::nullopt;
+    const uchar* entry = bytes + kHeaderSize;
+    return QPoint(qFromLittleEndian<quint16>(entry + 4), qFromLittleEndian<quint16>(entry + 6));
+}
+
+}  // namespace kv
