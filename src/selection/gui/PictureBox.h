@@ -1,0 +1,29 @@
+#pragma once
+// An image control: shows its picture stretched to its own size and remembers which file the
+// picture came from. Loading a file that is missing or no picture leaves the current picture.
+#include <QPixmap>
+#include <QWidget>
+
+namespace kv {
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    // Loads the file through the PictureStore; false (picture unchanged) when it cannot.
+    bool LoadPicture(const QString& path);
+    void SetPicture(const QPixmap& picture, const QString& name);
+    // File name (without folder) of the picture shown; empty before the first picture.
+    QString pictureName() const { return pictureName_; }
+    const QPixmap& picture() const { return picture_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QPixmap picture_;
+    QString pictureName_;
+};
+
+}  // namespace kv
