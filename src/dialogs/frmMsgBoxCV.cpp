@@ -45,6 +45,20 @@ constexpr int kWindowDecorationHeight = 450;
 const char* const kPictureFiles[7] = {"error", "question", "warning",      "information",
                                       "stop",  "kuvero",   "warning-small"};
 
+// The dialog's design font, with a metric-compatible font of the free desktops in its place.
+QFont DesignFont() {
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                    QStringLiteral("DejaVu Sans")});
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
 int PictureFrame(int index) {
     return index == 7 ? kSmallPictureFrame : kLargePictureFrame;
 }
@@ -57,6 +71,7 @@ frmMsgBoxCV::frmMsgBoxCV(QWidget* parent)
     InitMessageDialogResources();
     setObjectName(QStringLiteral("frmMsgBoxCV"));
     setModal(true);
+    setFont(DesignFont());
 
     background_ = new QLabel(this);
     background_->setObjectName(QStringLiteral("SSPanBackGr"));
