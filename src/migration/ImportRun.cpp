@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserInterface.h"
 #include "selection/SelectionWindowHost.h"
+#include "settings/ModRegistry.h"
 #include "startup/AppState.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
@@ -24,15 +25,6 @@ constexpr int kStyleYesNo = 4;
 constexpr int kAnswerYes = 6;
 constexpr int kShowNormal = 1;
 const QString kLogName = QStringLiteral("_IMPORT.LOG");
-
-// Trims blanks only: a text of line ends is not empty.
-QString TrimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ') ++begin;
-    while (end > begin && text.at(end - 1) == u' ') --end;
-    return text.mid(begin, end - begin);
-}
 
 QString Timestamp() {
     return MigrationNow().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
@@ -201,6 +193,7 @@ void CollectCantonLog(const QString& code) {
 void WriteImportLog(const QString& text) {
     const QString logPath = MigrationFolder() + kLogName;
     const bool archived = ArchiveCombinedLog(logPath);
+    // Blanks only: a log of line ends is not empty.
     if (TrimBlanks(text).isEmpty()) {
         ShowMessage(BuiltinText(QStringLiteral("Datenmigrationabgeschlossen")), kStyleOk);
         return;
