@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "common/TestSupport.h"
+#include "dialogs/PictureCache.h"
 #include "selection/gui/PictureBox.h"
-#include "selection/gui/PictureStore.h"
 #include "selection/gui/Twips.h"
 #include "selection/gui/frmAuswahlKanton.h"
 #include "settings/ModRegistry.h"
@@ -47,7 +47,7 @@ class SelectionWindowTest : public test::KvTest {
   protected:
     void SetUp() override {
         KvTest::SetUp();
-        PictureStore::Instance().Clear();
+        PictureCache::Instance().Clear();
         inst = path("inst") + "\\";
         App().ProductKey = kProductKey;
         App().CurrentMode = "N";

@@ -2,18 +2,18 @@
 
 #include <QPainter>
 
-#include "selection/gui/PictureStore.h"
+#include "dialogs/PictureCache.h"
 
 namespace kv {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
 bool PictureBox::LoadPicture(const QString& path) {
-    const std::optional<QPixmap> picture = PictureStore::Instance().Picture(path);
-    if (!picture) return false;
+    const QPixmap picture = PictureCache::Instance().Picture(path);
+    if (picture.isNull()) return false;
     const qsizetype cut =
         std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    SetPicture(*picture, path.mid(cut + 1));
+    SetPicture(picture, path.mid(cut + 1));
     return true;
 }
 

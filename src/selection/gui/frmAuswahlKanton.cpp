@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 
+#include "dialogs/SkinnedButton.h"
 #include "migration/MigrationTrigger.h"
 #include "platform/FileSystem.h"
 #include "selection/CantonLaunch.h"
@@ -275,7 +275,7 @@ void frmAuswahlKanton::CreateControls() {
     CreateFooter();
 
     for (int index = 0; index < 2; ++index) {
-        auto* button = new QPushButton(panel_);
+        auto* button = new SkinnedButton(panel_);
         button->setObjectName(ArrayName("cmdOkEnd", index));
         button->setGeometry(QRect(TwipsPoint(1560, 7770), TwipsSize(1215, 330)));
         button->hide();
@@ -286,7 +286,7 @@ void frmAuswahlKanton::CreateControls() {
         cmdOkEnd_[index] = button;
         imgCmdOkEnd_[index] = skin;
     }
-    connect(cmdOkEnd_[0], &QPushButton::clicked, this, [this] {
+    connect(cmdOkEnd_[0], &QAbstractButton::clicked, this, [this] {
         App().LastCanton.clear();
         App().LastYear.clear();
         close();
@@ -394,6 +394,8 @@ void frmAuswahlKanton::LoadLanguageList() {
 void frmAuswahlKanton::SetUpHiddenButtons() {
     for (int index = 0; index < 2; ++index) {
         SetForeColour(cmdOkEnd_[index], kButtonCaption);
+        cmdOkEnd_[index]->setBitmapFolder(App().BitmapFolder);
+        cmdOkEnd_[index]->resetSkin();
         imgCmdOkEnd_[index]->setGeometry(cmdOkEnd_[index]->geometry());
         imgCmdOkEnd_[index]->LoadPicture(BitmapFile(QStringLiteral("bttnup1.bmp")));
     }

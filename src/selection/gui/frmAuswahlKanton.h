@@ -13,13 +13,13 @@
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QStandardItemModel;
 class QTimer;
 
 namespace kv {
 
 class PictureBox;
+class SkinnedButton;
 
 class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, public SelectionView {
     Q_OBJECT
@@ -124,7 +124,7 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     std::array<PictureBox*, kCantonSlots> ktImage_{};
     std::array<QLabel*, kCantonSlots> ktLabel_{};
     std::array<FooterControls, FooterCount> footer_{};
-    std::array<QPushButton*, 2> cmdOkEnd_{};
+    std::array<SkinnedButton*, 2> cmdOkEnd_{};
     std::array<PictureBox*, 2> imgCmdOkEnd_{};
     QTimer* timer1_ = nullptr;
     QTimer* timerAbx_ = nullptr;
