@@ -1,10 +1,74 @@
 #include "startup/MultiUserGate.h"
 
+#include "platform/Environment.h"
+#include "platform/FileSystem.h"
+#include "platform/ProgramExit.h"
+#include "platform/UserInterface.h"
+#include "settings/ModRegistry.h"
 #include "startup/AppState.h"
+#include "storage/UserStore.h"
+#include "text/Catalogue.h"
 
 namespace kv {
+namespace {
 
-// Placeholder until the login is in place: sets the user database path only.
-void PassMultiUserGate() { App().UserDatabasePath = App().DatabaseFolder + QStringLiteral("\\BKTO.tax"); }
+CheckPasswordFunction& installedCheckPassword() {
+    static CheckPasswordFunction checkPassword;
+    return checkPassword;
+}
+
+QString trimSpaces(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ') ++first;
+    while (last > first && text.at(last - 1) == u' ') --last;
+    return text.mid(first, last - first);
+}
+
+// The account name of the session: "USERNAME" as on Windows, else "USER", which is where Linux
+// desktops keep it.
+QString accountName() {
+    QString name = trimSpaces(GetEnvVar(QStringLiteral("USERNAME")));
+    if (name.isEmpty()) name = trimSpaces(GetEnvVar(QStringLiteral("USER")));
+    return name;
+}
+
+// With "autologin" (the whole command line, letter case as written) the account of the session
+// logs in without the dialog when the user table knows it.
+bool LoginDialogNeeded() {
+    if (App().CommandLine.join(u' ') != QLatin1String("autologin")) return true;
+    const QString name = accountName();
+    return name.isEmpty() || !UserExists(name);
+}
+
+}  // namespace
+
+void SetCheckPassword(CheckPasswordFunction checkPassword) {
+    installedCheckPassword() = std::move(checkPassword);
+}
+
+bool CheckPassword(const QString& strPassword, bool coded) {
+    const CheckPasswordFunction& checkPassword = installedCheckPassword();
+    return checkPassword && checkPassword(strPassword, coded);
+}
+
+void PassMultiUserGate() {
+    AppState& app = App();
+    app.UserDatabasePath = app.DatabaseFolder + QStringLiteral("\\BKTO.tax");
+    if (!fsys::FileExists(app.UserDatabasePath)) return;
+
+    app.MultiUser = true;
+    AddFieldBenutzer(app.UserDatabasePath);
+    app.CurrentUser = ReadUserSetting(app.ProductKey, QStringLiteral("Benutzer"), QString());
+    if (LoginDialogNeeded() && !CheckPassword(QString(), true)) EndProgram(ExitLoginFailed);
+
+    app.ProgramLocked = IsProgramLocked();
+    app.UserIsGroupOne = IsGroupOneUser();
+    if (app.ProgramLocked && !app.UserIsGroupOne) {
+        ClearLoginDate();
+        ShowMessage(CatalogueText(QStringLiteral("msgGesperrt")), 0, QString());
+        EndProgram(ExitProgramLocked);
+    }
+}
 
 }  // namespace kv
