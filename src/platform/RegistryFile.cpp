@@ -15,7 +15,8 @@
 namespace kv::reg {
 namespace {
 
-const QByteArray kHeader = QByteArrayLiteral("Windows Registry Editor Version 5.00");
+// Plain literals: other static initialisers may use the store before this file's ran.
+constexpr char kHeader[] = "Windows Registry Editor Version 5.00";
 constexpr int kLockTimeoutMs = 10000;
 
 bool sameText(const QString& a, const QString& b) {
@@ -370,7 +371,7 @@ bool RegistryDocument::setString(const QString& key, const QString& name, const 
 
     if (entries_.empty() || !isHeaderText(lineText(entries_.front().raw))) {
         Entry header;
-        header.raw = line(kHeader);
+        header.raw = line(QByteArray(kHeader));
         entries_.insert(entries_.begin(), std::move(header));
     }
     if (entries_.size() == 1 || !lineText(entries_.back().raw).trimmed().isEmpty()) {

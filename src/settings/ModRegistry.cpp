@@ -11,11 +11,11 @@ namespace kv {
 namespace {
 
 // The marker of a missing value; a stored "{leer}" therefore reads as missing too.
-const QString kMissing = QStringLiteral("{leer}");
+constexpr QLatin1String kMissing("{leer}");
 
-const QString kProductKey = QStringLiteral("SOFTWARE\\Corvana\\Kuvero");
-const QString kLegacyProductKey = QStringLiteral("SOFTWARE\\Corvana\\Kuvero\\2003");
-const QString kDefaultProductWebServer = QStringLiteral("https://www.kuvero.ch");
+constexpr QLatin1String kProductKey("SOFTWARE\\Corvana\\Kuvero");
+constexpr QLatin1String kLegacyProductKey("SOFTWARE\\Corvana\\Kuvero\\2003");
+constexpr QLatin1String kDefaultProductWebServer("https://www.kuvero.ch");
 constexpr int kDefaultPasswordScrambleKey = 147;  // 0x93
 
 reg::RegistryFile fileOf(RegRoot root) {
@@ -28,7 +28,7 @@ QString withoutQuotes(QString text) {
     return text;
 }
 
-const QString& productKey() {
+QString productKey() {
     return App().ProductKey.isEmpty() ? kProductKey : App().ProductKey;
 }
 

@@ -16,7 +16,7 @@
 namespace kv {
 namespace {
 
-const QString kProductFolder = QStringLiteral("\\Corvana\\Kuvero\\");
+constexpr QLatin1String kProductFolder("\\Corvana\\Kuvero\\");
 
 QString otherMode(const QString& mode) {
     return mode == QLatin1String("N") ? QStringLiteral("J") : QStringLiteral("N");
