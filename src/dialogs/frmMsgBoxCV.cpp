@@ -59,6 +59,12 @@ QFont DesignFont() {
     return font;
 }
 
+// "The screen" of the layout: the whole primary screen.
+QRect ScreenGeometry() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
 int PictureFrame(int index) {
     return index == 7 ? kSmallPictureFrame : kLargePictureFrame;
 }
@@ -165,7 +171,7 @@ std::array<int, 4> frmMsgBoxCV::buttonKinds() const {
 
 void frmMsgBoxCV::Form_Load() {
     clearState();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = ScreenGeometry();
     const int maxTextWidth = (Twips(screen.width()) + 1) / 2;
 
     // The text takes the width of its longest line, up to half the screen; longer text wraps.
@@ -252,7 +258,7 @@ void frmMsgBoxCV::setTabOrderFrom(int firstPlace) {
 }
 
 void frmMsgBoxCV::centreOnScreen(int width, int height) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = ScreenGeometry();
     move(screen.x() + Px((Twips(screen.width()) - width) / 2),
          screen.y() + Px((Twips(screen.height()) - height) / 2));
 }

@@ -126,7 +126,10 @@ TEST(PictureCache, ReadsAFileAgainOnlyWhenItChanges) {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(test::Bitmap(colour));
-        out.setFileTime(time, QFileDevice::FileModificationTime);
+        out.close();  // written out first, so that the time set below stays
+        QFile stamped(file);
+        ASSERT_TRUE(stamped.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(stamped.setFileTime(time, QFileDevice::FileModificationTime));
     };
     const QDateTime time = QDateTime::currentDateTime().addSecs(-100);
     write(Qt::red, time);
