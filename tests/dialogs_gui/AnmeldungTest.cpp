@@ -3,7 +3,9 @@
 #include <QLineEdit>
 
 #include "LoginFixture.h"
+#include "dialogs/GuiUserInterface.h"
 #include "dialogs/SkinnedButton.h"
+#include "dialogs/frmMsgBoxCV.h"
 #include "platform/ProgramExit.h"
 #include "startup/MultiUserGate.h"
 #include "storage/Database.h"
@@ -325,6 +327,37 @@ TEST_F(AnmeldungTest, LeavingTheNameBoxOfAnAccountWithoutPasswordStartsTheChange
     EXPECT_TRUE(accepted);
     EXPECT_EQ(accountField(QStringLiteral("Neu"), QStringLiteral("Kennwort")).toString(),
               Scrambled("neu123"));
+}
+
+// With the real message dialog: its own loop runs inside the login's handlers (also inside the
+// name box's focus change), and the login goes on where it was once the message is closed.
+TEST_F(AnmeldungTest, RealMessagesComeAndGoInsideTheHandlers) {
+    GuiUserInterface gui;
+    SetUserInterface(&gui);
+    std::vector<QString> shown;
+    auto answerMessages = [&shown](int count) {
+        for (int i = 0; i < count; ++i) {
+            OnModal<frmMsgBoxCV>([](frmMsgBoxCV&) { return true; },
+                                 [&shown](frmMsgBoxCV& message) {
+                                     shown.push_back(message.strDisplay);
+                                     message.Command1(0)->click();
+                                 });
+        }
+    };
+    const bool accepted = runLogin([&](Anmeldung& dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        answerMessages(1);
+        dialog.Text()->setText(QStringLiteral("Inaktiv"));
+        QTest::keyClick(dialog.Text(), Qt::Key_Tab);  // leaves the name box: looked up at once
+        answerMessages(1);
+        Enter(dialog, QStringLiteral("Admin"), QStringLiteral("falsch"));
+        Enter(dialog, QStringLiteral("Admin"), QStringLiteral("admin12"));
+    });
+    SetUserInterface(&ui);
+    EXPECT_TRUE(accepted);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].toStdString(), T("Das Benutzerkonto wurde deaktiviert."));
+    EXPECT_EQ(shown[1].toStdString(), WrongPassword(4));
 }
 
 // The installed login is what the start-up's gate calls.
