@@ -16,6 +16,7 @@
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "text/BuiltinText.h"
+#include "text/Catalogue.h"
 
 namespace kv {
 namespace {
@@ -168,7 +169,12 @@ void RunCantonImports(SelectionWindowHost* window) {
         if (!HasXmlFiles(code)) continue;
         if (!fsys::FileExists(CantonImportProgram(code))) continue;
         QString noFolder;
-        ShellRun(CantonImportCommandLine(code), false, 0, noFolder, false);
+        const QString commandLine = CantonImportCommandLine(code);
+        if (!ShellRun(commandLine, false, 0, noFolder, false)) {
+            // The canton's data was not imported: the report must not call the run a success.
+            ImportLogText() += CatalogueText(QStringLiteral("Datei nicht gefunden")) +
+                               QStringLiteral(" (") + commandLine + QStringLiteral(")\r\n");
+        }
         CollectCantonLog(code);
     }
     if (window) {

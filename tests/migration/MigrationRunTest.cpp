@@ -348,8 +348,9 @@ TEST_F(MigrationRunTest, CantonProgramThatCannotStartIsReportedAndTheRunGoesOn) 
     EXPECT_TRUE(ui.messages[0].text.endsWith(
         QStringLiteral(" (") + CantonImportCommandLine(QStringLiteral("AG")) + QStringLiteral(")")))
         << ui.messages[0].text.toStdString();
-    // The log the canton left earlier is still collected.
-    EXPECT_EQ(ImportLogText(), QStringLiteral("alter Eintrag AG\r\n"));
+    // The failed start goes into the log, so the run is not reported as a success; the log the
+    // canton left earlier is still collected.
+    EXPECT_EQ(ImportLogText(), ui.messages[0].text + QStringLiteral("\r\nalter Eintrag AG\r\n"));
     EXPECT_EQ(ui.messages[1].text, kErrors);
 }
 
