@@ -344,3 +344,21 @@ TEST_F(SelectionWindowTest, ActivationForgetsTheLastCanton) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// The installation vanishes while the window is open: the rebuild of a year pick ends the
+// program with its message instead of unwinding through the event loop.
+TEST_F(SelectionWindowTest, InstallationGoneAtAYearPickEndsTheProgram) {
+    open();
+    RegDeleteValue(RegRoot::LocalMachine, kProductKey, "Pfad_N");
+    QTest::mouseClick(window->JahrImage(12), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(1u, ui.plainBoxes.size());
+    EXPECT_EQ("Kuvero could not be found in the registry", ui.plainBoxes[0].text);
+    EXPECT_EQ(nullptr, HookedWindow());
+}
+
+}  // namespace
+}  // namespace kv

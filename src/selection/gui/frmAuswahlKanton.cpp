@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "dialogs/SkinnedButton.h"
 #include "migration/MigrationTrigger.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramExit.h"
 #include "selection/CantonLaunch.h"
 #include "selection/FooterActions.h"
 #include "selection/gui/FooterIcons.h"
@@ -270,7 +272,8 @@ void frmAuswahlKanton::CreateControls() {
     cmboSprache_->setView(columns);
     columns->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     columns->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    connect(cmboSprache_, &QComboBox::activated, this, &frmAuswahlKanton::OnLanguagePicked);
+    connect(cmboSprache_, &QComboBox::activated, this,
+            [this](int row) { Guarded([&] { OnLanguagePicked(row); }); });
 
     CreateFooter();
 
@@ -295,11 +298,12 @@ void frmAuswahlKanton::CreateControls() {
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(10000);
-    connect(timer1_, &QTimer::timeout, this, &frmAuswahlKanton::Timer1_Timer);
+    connect(timer1_, &QTimer::timeout, this, [this] { Guarded([this] { Timer1_Timer(); }); });
     timerAbx_ = new QTimer(this);
     timerAbx_->setObjectName(QStringLiteral("TimerAbx"));
     timerAbx_->setInterval(1000);
-    connect(timerAbx_, &QTimer::timeout, this, [this] { TimerAbxTick(*this); });
+    connect(timerAbx_, &QTimer::timeout, this,
+            [this] { Guarded([this] { TimerAbxTick(*this); }); });
 }
 
 void frmAuswahlKanton::CreateFooter() {
@@ -578,6 +582,18 @@ void frmAuswahlKanton::Timer1_Timer() {
 // ---------------------------------------------------------------------------------------------
 // Pointer
 
+// An ending of the program inside a handler (the installation gone at a rebuild) must not unwind
+// through the event loop, which does not carry exceptions: the loop is told to end instead.
+void frmAuswahlKanton::Guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const ProgramExit& exit) {
+        UnhookWindow();
+        hide();
+        QCoreApplication::exit(exit.code);
+    }
+}
+
 bool frmAuswahlKanton::eventFilter(QObject* watched, QEvent* event) {
     const auto found = targets_.constFind(watched);
     if (found == targets_.constEnd()) return QWidget::eventFilter(watched, event);
@@ -587,16 +603,18 @@ bool frmAuswahlKanton::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             pressed_ = watched;
-            OnPress(*found);
+            Guarded([&] { OnPress(*found); });
             return true;
         case QEvent::MouseMove:
-            OnMove(*found);
+            Guarded([&] { OnMove(*found); });
             return true;
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const Target target = *found;
-            OnRelease(target, watched, mouse->position().toPoint(),
-                      mouse->button() == Qt::LeftButton);
+            Guarded([&] {
+                OnRelease(target, watched, mouse->position().toPoint(),
+                          mouse->button() == Qt::LeftButton);
+            });
             return true;
         }
         default:

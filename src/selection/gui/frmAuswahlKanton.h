@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "selection/SelectionModel.h"
 #include "selection/SelectionWindowHost.h"
@@ -100,6 +101,7 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void SetSlotEnabled(int slot, bool enabled);
     QString BitmapFile(const QString& name) const;
 
+    void Guarded(const std::function<void()>& step);
     void OnPress(const Target& target);
     void OnMove(const Target& target);
     void OnRelease(const Target& target, QObject* control, const QPoint& position, bool left);
