@@ -80,6 +80,7 @@ TEST_F(AnmeldungTest, LoadsItsLayoutTextsAndPictures) {
         EXPECT_EQ(dialog.Text1()->echoMode(), QLineEdit::Password);
         QTest::keyClicks(dialog.Text1(), QStringLiteral("123456789"));
         EXPECT_EQ(dialog.Text1()->text(), QStringLiteral("12345678"));
+        EXPECT_EQ(dialog.Text1()->displayText(), QStringLiteral("********"));
         Cancel(dialog);
     });
 

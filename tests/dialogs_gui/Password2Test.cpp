@@ -55,7 +55,8 @@ TEST_F(Password2Test, BothModesLoadTheirTextsAndLayoutBelowTheLogin) {
             EXPECT_EQ(dialog.pos(),
                       loginFrame.topLeft() + QPoint(0, qRound(loginFrame.height() / 1.55)));
             EXPECT_EQ(dialog.Text1()->echoMode(), QLineEdit::Password);
-            EXPECT_EQ(dialog.Text1()->maxLength(), 8);
+            QTest::keyClicks(dialog.Text1(), QStringLiteral("123456789"));
+            EXPECT_EQ(dialog.Text1()->displayText(), QStringLiteral("********"));
             EXPECT_EQ(QApplication::focusWidget(), dialog.Text1());
 
             // No close box; closing from the title bar, Alt+F4 and Escape are refused.
