@@ -713,8 +713,14 @@ Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 Recordset::~Recordset() = default;
 
-bool Recordset::IsEOF() const {
+Recordset::Impl& Recordset::checked() const {
+    if (!impl_) Fail(Failure::ObjectInvalid);  // moved from
     impl_->requireOpen();
+    return *impl_;
+}
+
+bool Recordset::IsEOF() const {
+    checked();
     return impl_->position >= impl_->rows.size();
 }
 
@@ -726,7 +732,7 @@ void Recordset::MoveNext() {
 }
 
 QVariant Recordset::Field(const QString& name) const {
-    impl_->requireOpen();
+    checked();
     const int column = impl_->columnIndex(name);
     for (const auto& [index, value] : impl_->pending) {
         if (index == column) return value;
@@ -737,12 +743,12 @@ QVariant Recordset::Field(const QString& name) const {
 }
 
 int Recordset::RecordCount() const {
-    impl_->requireOpen();
+    checked();
     return static_cast<int>(impl_->rows.size());
 }
 
 void Recordset::Edit() {
-    impl_->requireOpen();
+    checked();
     if (impl_->table.isEmpty()) Fail(Failure::ReadOnly);
     if (IsEOF()) Fail(Failure::NoCurrentRecord);
     impl_->mode = Impl::Mode::Editing;
@@ -750,14 +756,14 @@ void Recordset::Edit() {
 }
 
 void Recordset::AddNew() {
-    impl_->requireOpen();
+    checked();
     if (impl_->table.isEmpty()) Fail(Failure::ReadOnly);
     impl_->mode = Impl::Mode::Adding;
     impl_->pending.clear();
 }
 
 void Recordset::SetField(const QString& name, const QVariant& value) {
-    impl_->requireOpen();
+    checked();
     if (impl_->mode == Impl::Mode::None) Fail(Failure::UpdateWithoutEdit);
     const int column = impl_->columnIndex(name);
     // Converting now reports a text that does not fit at once, as Jet does.
@@ -772,7 +778,7 @@ void Recordset::SetField(const QString& name, const QVariant& value) {
 }
 
 void Recordset::Update() {
-    impl_->requireOpen();
+    checked();
     if (impl_->mode == Impl::Mode::None) Fail(Failure::UpdateWithoutEdit);
     sqlite3* db = handleOf(impl_->connection);
     const QString subject = impl_->table;

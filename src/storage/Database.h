@@ -105,6 +105,7 @@ class Recordset {
     explicit Recordset(std::unique_ptr<Impl> impl);
 
   private:
+    Impl& checked() const;  // throws 3420 when closed or moved from
     std::unique_ptr<Impl> impl_;
 };
 
