@@ -1,14 +1,14 @@
 #include "app/gui/Application.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QPointer>
 #include <memory>
 
-#include "app/gui/PlainUserInterface.h"
 #include "app/gui/SingleInstance.h"
+#include "dialogs/GuiUserInterface.h"
 #include "platform/ProgramExit.h"
 #include "platform/UserInterface.h"
+#include "selection/gui/frmAuswahlKanton.h"
 #include "startup/AppState.h"
 #include "startup/StartUp.h"
 
@@ -26,17 +26,6 @@ void BringToFront(QWidget* mainWindow) {
     window->activateWindow();
 }
 
-// Stands in for the selection window frmAuswahlKanton.
-std::unique_ptr<QMainWindow> CreateSelectionWindow() {
-    auto window = std::make_unique<QMainWindow>();
-    const qint16 language = App().CurrentLanguage;
-    window->setWindowTitle(language == 2   ? QStringLiteral("Kuvero - Déclaration d'impôt")
-                           : language == 3 ? QStringLiteral("Kuvero - Dichiarazione d'imposta")
-                                           : QStringLiteral("Kuvero - Steuererklärung"));
-    window->resize(800, 600);
-    return window;
-}
-
 // The installed user interface must not outlive the object that implements it.
 struct UserInterfaceScope {
     explicit UserInterfaceScope(UserInterface* ui) { SetUserInterface(ui); }
@@ -50,7 +39,7 @@ int RunApplication(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("kuvero-start"));
     App().CommandLine = QApplication::arguments().mid(1);
 
-    PlainUserInterface ui;
+    GuiUserInterface ui;
     UserInterfaceScope uiScope(&ui);
     SingleInstance instance;
     QPointer<QWidget> mainWindow;
@@ -61,7 +50,9 @@ int RunApplication(int argc, char** argv) {
             StartUpResult::Exit) {
             return 0;
         }
-        const std::unique_ptr<QMainWindow> window = CreateSelectionWindow();
+        // Step 14: the selection window, shown without waiting; the program lives in its handlers
+        // until it is closed.
+        const auto window = std::make_unique<frmAuswahlKanton>();
         mainWindow = window.get();
         window->show();
         return QApplication::exec();
