@@ -55,8 +55,8 @@ class VirtualisationRepairTest : public test::KvTest {
         writeFile(relative + "/BACKUP/old.mdb", "backup");
         if (virtualised) {
             // The same path below the user's VirtualStore in place of below the drive.
-            const QString store = "sysdrive/Users/anna/AppData/Local/VirtualStore/" +
-                                  relative.section('/', 1);
+            const QString store =
+                "sysdrive/Users/anna/AppData/Local/VirtualStore/" + relative.section('/', 1);
             writeFile(store + "/" + file, "private copy");
             virtualFiles << path(relative + "/" + file);
         }
