@@ -16,9 +16,19 @@ namespace {
 
 class AnmeldungTest : public UserDatabaseTest {
   protected:
-    // Shows the login as the start-up does and lets act drive it.
+    void SetUp() override {
+        UserDatabaseTest::SetUp();
+        // A name remembered from the last run puts the focus into the password box, where the
+        // tests type; a test that wants the name box moves there itself.
+        App().CurrentUser = QStringLiteral("Admin");
+    }
+
+    // Shows the login as the start-up does and lets act drive it once the window is active.
     bool runLogin(std::function<void(Anmeldung&)> act) {
-        OnLogin(std::move(act));
+        OnLogin([act](Anmeldung& dialog) {
+            if (!QTest::qWaitForWindowActive(&dialog)) ADD_FAILURE() << "login never active";
+            act(dialog);
+        });
         Anmeldung dialog;
         return dialog.CheckPassword(QString(), true);
     }
@@ -184,6 +194,22 @@ TEST_F(AnmeldungTest, RefusedAccountsAreNotCounted) {
     EXPECT_FALSE(locked(QStringLiteral("Inaktiv")));
 }
 
+// A user database that is gone by the time of the lookup: the open reports it and ends the
+// program; the dialog leaves its loop without writing anything.
+TEST_F(AnmeldungTest, UserDatabaseThatCannotBeOpenedEndsTheProgram) {
+    bool removed = false;
+    EXPECT_THROW(runLogin([&](Anmeldung& dialog) {
+                     removed = QFile::remove(userDatabase);
+                     Enter(dialog, QStringLiteral("Admin"), QStringLiteral("admin12"));
+                     Enter(dialog, QStringLiteral("Admin"), QStringLiteral("admin12"));
+                 }),
+                 ProgramExit);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(storedUser(), QStringLiteral("{not written}"));
+    EXPECT_EQ(FailedAttempts(), 0);
+}
+
 // Wrong passwords are counted for the whole run of the program, not per showing.
 TEST_F(AnmeldungTest, FailedAttemptsSurviveTheDialog) {
     runLogin([](Anmeldung& dialog) {
@@ -321,6 +347,7 @@ TEST_F(AnmeldungTest, LeavingTheNameBoxOfAnAccountWithoutPasswordStartsTheChange
             newPassword.cmdOkEnd(0)->click();
         });
         Answer(Password2::kConfirmation, QStringLiteral("neu123"));
+        dialog.Text()->setFocus();
         dialog.Text()->setText(QStringLiteral("Neu"));
         QTest::keyClick(dialog.Text(), Qt::Key_Tab);
     });
@@ -347,6 +374,7 @@ TEST_F(AnmeldungTest, RealMessagesComeAndGoInsideTheHandlers) {
     };
     const bool accepted = runLogin([&](Anmeldung& dialog) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.Text()->setFocus();
         answerMessages(1);
         dialog.Text()->setText(QStringLiteral("Inaktiv"));
         QTest::keyClick(dialog.Text(), Qt::Key_Tab);  // leaves the name box: looked up at once
