@@ -1,6 +1,8 @@
 #pragma once
 // An image control: shows its picture stretched to its own size and remembers which file the
 // picture came from. Loading a file that is missing or no picture leaves the current picture.
+// When it holds the keyboard focus it can draw a focus frame over its picture; its window decides
+// when the picture alone does not show the focus.
 #include <QPixmap>
 #include <QWidget>
 
@@ -17,13 +19,19 @@ class PictureBox : public QWidget {
     // File name (without folder) of the picture shown; empty before the first picture.
     QString pictureName() const { return pictureName_; }
     const QPixmap& picture() const { return picture_; }
+    // Whether a dotted frame marks the keyboard focus (drawn only while the box has the focus).
+    void setFocusCue(bool shown);
+    bool focusCueShown() const { return focusCue_ && hasFocus(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     QPixmap picture_;
     QString pictureName_;
+    bool focusCue_ = false;
 };
 
 }  // namespace kv

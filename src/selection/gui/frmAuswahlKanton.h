@@ -4,6 +4,9 @@
 // slot is shown by exchanging pictures of BitmapFolder and caption colours.
 // Controls carry their names as objectName; the members of control arrays are named with their
 // index in brackets, as "KTImage(5)" or "JahrLabel(12)".
+// Keyboard: Tab steps through four groups (year rows, canton grid, language list, footer
+// entries); the arrow keys move inside the year lists and the grid; Enter or Space acts like the
+// pointer. The focused row or slot looks as if the pointer were over it.
 #include <QHash>
 #include <QWidget>
 #include <array>
@@ -13,6 +16,8 @@
 #include "selection/SelectionWindowHost.h"
 
 class QComboBox;
+class QFocusEvent;
+class QKeyEvent;
 class QLabel;
 class QStandardItemModel;
 class QTimer;
@@ -60,7 +65,7 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     QLabel* JahrLabel(int row) const { return jahrLabel_.at(row); }
     PictureBox* KTImage(int slot) const { return ktImage_.at(slot); }
     QLabel* KTLabel(int slot) const { return ktLabel_.at(slot); }
-    QWidget* FooterImage(Footer entry) const { return footer_.at(entry).image; }
+    PictureBox* FooterImage(Footer entry) const { return footer_.at(entry).image; }
     QLabel* FooterLabel(Footer entry) const { return footer_.at(entry).label; }
     PictureBox* FooterIconBox(Footer entry) const { return footer_.at(entry).icon; }
     QWidget* SSPanBackGr() const { return panel_; }
@@ -74,6 +79,7 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     enum class Kind { YearRow, Canton, Background, FooterEntry, Inert };
@@ -83,7 +89,7 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
         bool isIcon = false;  // a footer icon (its own click rules)
     };
     struct FooterControls {
-        QWidget* image = nullptr;  // hit area, carries no picture
+        PictureBox* image = nullptr;  // hit area, carries no picture (only the focus frame)
         QLabel* label = nullptr;
         PictureBox* icon = nullptr;
     };
@@ -110,6 +116,16 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void HighlightFooter(Footer entry, bool highlighted);
     void OnLanguagePicked(int row);
 
+    bool OnKey(const Target& target, const QKeyEvent& key);
+    void OnFocus(const Target& target, const QFocusEvent& event);
+    void ShowFocusCue(const Target& target);
+    bool Reachable(const QWidget* control) const;
+    int NeighbourRow(int row, int key) const;
+    int NeighbourSlot(int slot, int key) const;
+    QWidget* YearStop() const;
+    QWidget* CantonStop() const;
+    void UpdateAccessibleTexts();
+
     SelectionModel model_;
     QWidget* panel_ = nullptr;
     QLabel* labelNTitel_ = nullptr;
@@ -131,8 +147,12 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     QTimer* timer1_ = nullptr;
     QTimer* timerAbx_ = nullptr;
     QHash<QObject*, Target> targets_;
-    QObject* pressed_ = nullptr;  // control under a held button (for clicks)
-    int pressedKT_ = -1;          // slot showing its pressed picture
+    QObject* pressed_ = nullptr;                        // control under a held button (for clicks)
+    int pressedKT_ = -1;                                // slot showing its pressed picture
+    std::array<QString, kCantonSlots> hoverPicture_{};  // of each slot's look, for the focus cue
+    int focusRow_ = -1;  // year row and canton slot last holding the keyboard focus
+    int focusSlot_ = -1;
+    bool keyboardCues_ = false;  // focus frames only once the keyboard has been used
 };
 
 }  // namespace kv
