@@ -1,10 +1,12 @@
 #include "app/gui/Application.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 #include <memory>
 
 #include "app/gui/SingleInstance.h"
+#include "dialogs/Anmeldung.h"
 #include "dialogs/GuiUserInterface.h"
 #include "platform/ProgramExit.h"
 #include "platform/UserInterface.h"
@@ -26,6 +28,22 @@ void BringToFront(QWidget* mainWindow) {
     window->activateWindow();
 }
 
+// Ending the program from inside an event handler (a database that can be neither opened nor
+// repaired, say) must not unwind through Qt's event loop: the request is caught at the door of
+// every event delivery and turned into the end of the event loop with its exit code.
+class KuveroApplication final : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const ProgramExit& exit) {
+            QCoreApplication::exit(exit.code);
+            return true;
+        }
+    }
+};
+
 // The installed user interface must not outlive the object that implements it.
 struct UserInterfaceScope {
     explicit UserInterfaceScope(UserInterface* ui) { SetUserInterface(ui); }
@@ -35,12 +53,17 @@ struct UserInterfaceScope {
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
-    QApplication app(argc, argv);
+    KuveroApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kuvero-start"));
+    // Lets the desktop group the window with its menu entry and show the entry's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ch.corvana.KuveroStart"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ch.corvana.KuveroStart"),
+                                                 QIcon(QStringLiteral(":/msgbox/kuvero.png"))));
     App().CommandLine = QApplication::arguments().mid(1);
 
     GuiUserInterface ui;
     UserInterfaceScope uiScope(&ui);
+    InstallLoginDialog();
     SingleInstance instance;
     QPointer<QWidget> mainWindow;
     QObject::connect(&instance, &SingleInstance::activationRequested,
