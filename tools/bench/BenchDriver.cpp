@@ -1,0 +1,111 @@
+// Runs the program exactly as kuvero-start does (RunApplication: start-up, then the selection
+// window) and measures it from the outside: at the end of the selection window's first paint it
+// reports the time since process start and the peak memory, then runs the work asked for in the
+// environment and ends the program.
+//
+//   KUVERO_BENCH_REBUILDS=N   N grid rebuilds (RefreshSelectionModel, as on a year pick)
+//   KUVERO_BENCH_TICKS=N      N ticks of Timer1 (installation watch)
+//   KUVERO_BENCH_HOVERS=N     N times: pointer onto a canton slot, repaint, off again, repaint
+//
+// File-system calls per rebuild or tick come from counting the system calls of runs with
+// different N (scripts/bench); this program only does the work.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
+
+#include "BenchProbe.h"
+#include "app/gui/Application.h"
+#include "selection/gui/PictureBox.h"
+#include "selection/gui/frmAuswahlKanton.h"
+
+namespace {
+
+using kv::bench::EnvironmentNumber;
+
+void MovePointerOnto(QWidget* control) {
+    const QPointF local(control->width() / 2.0, control->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, local, control->mapToGlobal(local), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(control, &move);
+}
+
+// The first canton slot whose program is installed (its hover picture differs from its normal
+// one); the first slot when none is.
+int HoverSlot(kv::frmAuswahlKanton& window) {
+    for (int slot = 0; slot < kv::kCantonSlots; ++slot) {
+        if (window.model().CantonInstalled[slot] && window.KTImage(slot)->isEnabled()) return slot;
+    }
+    return 0;
+}
+
+// Milliseconds of one hover redraw: a pointer move with the forced repaint of the window.
+double HoverRedrawMs(kv::frmAuswahlKanton& window, int cycles) {
+    QWidget* slot = window.KTImage(HoverSlot(window));
+    QWidget* background = window.SSPanBackGr();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < cycles; ++i) {
+        MovePointerOnto(slot);
+        window.repaint();
+        MovePointerOnto(background);
+        window.repaint();
+    }
+    return static_cast<double>(clock.nsecsElapsed()) / 1.0e6 / (2.0 * cycles);
+}
+
+void RunWork(kv::frmAuswahlKanton& window) {
+    const double firstPaint = kv::bench::MillisecondsSinceProcessStart();
+    const qint64 peak = kv::bench::PeakResidentKiB();
+    // Only the work asked for may touch the file system from here on.
+    window.Timer1()->stop();
+    window.TimerAbx()->stop();
+    const int rebuilds = EnvironmentNumber("KUVERO_BENCH_REBUILDS", 0);
+    const int ticks = EnvironmentNumber("KUVERO_BENCH_TICKS", 0);
+    const int hovers = EnvironmentNumber("KUVERO_BENCH_HOVERS", 0);
+    for (int i = 0; i < rebuilds; ++i) window.model().RefreshSelectionModel(window);
+    for (int i = 0; i < ticks; ++i) window.Timer1_Timer();
+    QString line = QStringLiteral("first_paint_ms=%1 peak_kib=%2 installed_slots=%3")
+                       .arg(firstPaint, 0, 'f', 1)
+                       .arg(peak)
+                       .arg(std::count(window.model().CantonInstalled.begin(),
+                                       window.model().CantonInstalled.end(), true));
+    if (hovers > 0)
+        line += QStringLiteral(" hover_ms=%1").arg(HoverRedrawMs(window, hovers), 0, 'f', 3);
+    kv::bench::Report(line);
+    QCoreApplication::exit(0);
+}
+
+// Watches every event of the program for the selection window's first paint.
+class FirstPaintWatch final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!done_ && event->type() == QEvent::Paint) {
+            if (auto* window = qobject_cast<kv::frmAuswahlKanton*>(watched)) {
+                done_ = true;
+                // The window's children paint in the same frame; queued work runs after it.
+                QTimer::singleShot(0, window, [window] { RunWork(*window); });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool done_ = false;
+};
+
+void InstallFirstPaintWatch() {
+    qApp->installEventFilter(new FirstPaintWatch(qApp));
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallFirstPaintWatch)
+
+int main(int argc, char** argv) {
+    return kv::RunApplication(argc, argv);
+}
