@@ -332,5 +332,41 @@ TEST_F(KeyboardAccessTest, AccessibleNamesAndDescriptionsFollowTheLanguage) {
     }
 }
 
+// Screen readers see the rows as a choice with the selected year checked, and slots and footer
+// entries as buttons whose press action goes the keyboard's way.
+TEST_F(KeyboardAccessTest, ScreenReadersSeeChoicesAndPressableButtons) {
+    program("N", "ZH", 2010);
+    openActive("2024");
+    const auto accessible = [](QWidget* control) {
+        return QAccessible::queryAccessibleInterface(control);
+    };
+    ASSERT_NE(nullptr, accessible(window->JahrImage(2)));
+    EXPECT_EQ(QAccessible::RadioButton, accessible(window->JahrImage(2))->role());
+    EXPECT_TRUE(accessible(window->JahrImage(2))->state().checked);
+    EXPECT_FALSE(accessible(window->JahrImage(16))->state().checked);
+    QAccessibleActionInterface* row16 = accessible(window->JahrImage(16))->actionInterface();
+    ASSERT_NE(nullptr, row16);
+    row16->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(0);
+    EXPECT_EQ(16, window->model().selectJahrID);
+    EXPECT_EQ("J", App().CurrentMode);
+    EXPECT_EQ("2021", App().LastYear);  // rows 11.. hold 2026 downwards for juristic persons
+    EXPECT_TRUE(accessible(window->JahrImage(16))->state().checked);
+    EXPECT_FALSE(accessible(window->JahrImage(2))->state().checked);
+
+    window->JahrImage(5)->setFocus();  // natural persons, 2021: ZH is downloadable only
+    QTest::keyClick(window->JahrImage(5), Qt::Key_Space);
+    ASSERT_EQ("N", App().CurrentMode);
+    for (QWidget* button : {static_cast<QWidget*>(window->KTImage(kZH)),
+                            static_cast<QWidget*>(window->FooterImage(frmAuswahlKanton::Exit))})
+        EXPECT_EQ(QAccessible::Button, accessible(button)->role());
+    QAccessibleActionInterface* zurich = accessible(window->KTImage(kZH))->actionInterface();
+    ASSERT_TRUE(zurich->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    zurich->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(0);
+    EXPECT_EQ("ZH", App().LastCanton);
+    EXPECT_EQ("2021", App().LastYear);
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,12 +1,83 @@
 #include "selection/gui/PictureBox.h"
 
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "dialogs/PictureCache.h"
 
 namespace kv {
 
-PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+// A picture box as screen readers see it: the role its window gave it, a press action for the
+// buttons, and the checked state of a choice.
+class AccessiblePictureBox final : public QAccessibleWidget {
+  public:
+    explicit AccessiblePictureBox(PictureBox* box)
+        : QAccessibleWidget(box, box->accessibleRole()) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (box()->accessibleRole() == QAccessible::RadioButton) {
+            state.checkable = true;
+            state.checked = box()->accessibleChecked();
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (Pressable()) names.prepend(pressAction());
+        return names;
+    }
+
+    // The press comes as a Space key, so that it runs exactly the keyboard's path; posted, since
+    // a screen reader's request must not run the action inside its own call.
+    void doAction(const QString& actionName) override {
+        if (actionName != pressAction() || !Pressable()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(
+                box(), new QKeyEvent(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+    }
+
+  private:
+    PictureBox* box() const { return static_cast<PictureBox*>(widget()); }
+    bool Pressable() const {
+        const QAccessible::Role role = box()->accessibleRole();
+        return box()->isEnabled() &&
+               (role == QAccessible::Button || role == QAccessible::RadioButton);
+    }
+};
+
+QAccessibleInterface* PictureBoxAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String(PictureBox::staticMetaObject.className())) return nullptr;
+    return new AccessiblePictureBox(static_cast<PictureBox*>(object));
+}
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(PictureBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void PictureBox::setAccessibleChecked(bool checked) {
+    if (accessibleChecked_ == checked) return;
+    accessibleChecked_ = checked;
+    if (!QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
 
 bool PictureBox::LoadPicture(const QString& path) {
     const QPixmap picture = PictureCache::Instance().Picture(path);

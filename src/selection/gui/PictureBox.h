@@ -2,7 +2,9 @@
 // An image control: shows its picture stretched to its own size and remembers which file the
 // picture came from. Loading a file that is missing or no picture leaves the current picture.
 // When it holds the keyboard focus it can draw a focus frame over its picture; its window decides
-// when the picture alone does not show the focus.
+// when the picture alone does not show the focus. For screen readers it can stand as a button
+// (its press action does what Space does) or as a choice that is checked or not.
+#include <QAccessible>
 #include <QPixmap>
 #include <QWidget>
 
@@ -22,6 +24,12 @@ class PictureBox : public QWidget {
     // Whether a dotted frame marks the keyboard focus (drawn only while the box has the focus).
     void setFocusCue(bool shown);
     bool focusCueShown() const { return focusCue_ && hasFocus(); }
+    // Role told to screen readers (the plain client area by default).
+    void setAccessibleRole(QAccessible::Role role) { accessibleRole_ = role; }
+    QAccessible::Role accessibleRole() const { return accessibleRole_; }
+    // For the role RadioButton: whether this choice is the one taken.
+    void setAccessibleChecked(bool checked);
+    bool accessibleChecked() const { return accessibleChecked_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +40,8 @@ class PictureBox : public QWidget {
     QPixmap picture_;
     QString pictureName_;
     bool focusCue_ = false;
+    QAccessible::Role accessibleRole_ = QAccessible::Client;
+    bool accessibleChecked_ = false;
 };
 
 }  // namespace kv

@@ -278,6 +278,7 @@ void frmAuswahlKanton::CreateControls() {
         label->setGeometry(TwipsRect(555, top + 30, 2070, 195));
         label->setFont(DesignFont(QStringLiteral("Calibri"), 9, false));
         image->setFocusPolicy(Qt::TabFocus);  // the keyboard's only: a click keeps the focus
+        image->setAccessibleRole(QAccessible::RadioButton);
         jahrImage_[row] = image;
         jahrLabel_[row] = label;
         Watch(image, Kind::YearRow, row);
@@ -297,6 +298,7 @@ void frmAuswahlKanton::CreateControls() {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 7.8, true));
         image->setFocusPolicy(Qt::TabFocus);
+        image->setAccessibleRole(QAccessible::Button);
         ktImage_[slot] = image;
         ktLabel_[slot] = label;
         Watch(image, Kind::Canton, slot);
@@ -363,6 +365,7 @@ void frmAuswahlKanton::CreateFooter() {
         const QString name = QLatin1String(place.name);
         controls.image = new PictureBox(panel_);
         controls.image->setFocusPolicy(Qt::TabFocus);
+        controls.image->setAccessibleRole(QAccessible::Button);
         controls.image->setObjectName(name + QStringLiteral("Image"));
         controls.image->setGeometry(
             TwipsRect(place.imageLeft, place.imageTop, place.imageWidth, place.imageHeight));
@@ -487,6 +490,8 @@ void frmAuswahlKanton::RenderYearRow(int row, PointerState state, bool force) {
                 RenderYearRow(model_.selectJahrID, PointerState::Normal, true);
                 picture = QStringLiteral("navi_blue_doc.gif");
                 model_.selectJahrID = static_cast<qint16>(row);
+                for (int other = 0; other < kYearRows; ++other)
+                    jahrImage_[other]->setAccessibleChecked(other == row);
                 break;
             case PointerState::Normal:
                 picture = QStringLiteral("navi_white_doc.gif");
