@@ -162,21 +162,19 @@ LaunchOutcome TakeDownloadRoad(bool definitiveFormsWanted) {
         if (reply.contains(QLatin1Char('|')) && reply.section(QLatin1Char('|'), 0, 0) == kReady)
             break;
     }
-    if (reply.isEmpty()) {
-        // No server answered: an empty message would tell the user nothing.
-        ShowNoConnection();
-        return LaunchOutcome::KeepWindow;
+    const PackageStatus status = ReadPackageStatusReply(reply);
+    switch (status.kind) {
+        case PackageStatus::NoAnswer:
+            // No server answered: an empty message would tell the user nothing.
+            ShowNoConnection();
+            return LaunchOutcome::KeepWindow;
+        case PackageStatus::Message:
+            ShowDownloadMessage(status.message, kStyleInformation);
+            return LaunchOutcome::KeepWindow;
+        case PackageStatus::Ready:
+            break;
     }
-    const QStringList fields = reply.split(QLatin1Char('|'));
-    if (fields.size() != 5) {
-        ShowDownloadMessage(Displayable(reply), kStyleInformation);
-        return LaunchOutcome::KeepWindow;
-    }
-    if (fields[0] != kReady) {
-        ShowDownloadMessage(Displayable(fields[4]), kStyleInformation);
-        return LaunchOutcome::KeepWindow;
-    }
-    if (definitiveFormsWanted && FormsLevel(fields[1]) == 0) {
+    if (definitiveFormsWanted && FormsLevel(status.version) == 0) {
         QString text = BuiltinText(QStringLiteral("defnochnichtvorhanden"));
         text.replace(QStringLiteral("{KT}"), BuiltinText(App().LastCanton) + QLatin1Char(' ') +
                                                  BuiltinText(QStringLiteral("mnuBEnat")) +
@@ -185,19 +183,42 @@ LaunchOutcome TakeDownloadRoad(bool definitiveFormsWanted) {
                     BuiltinText(QStringLiteral("defnochnichtvorhandentitel")));
         return StartInstalledProgram();
     }
-    const QString target = fields[4].trimmed();
-    if (!IsWebAddress(target)) {
-        // Only a web address from a server goes to the shell; anything else (a path, a program,
-        // another scheme) is shown as the server's message.
-        ShowDownloadMessage(Displayable(fields[4]), kStyleInformation);
+    if (status.downloadTarget.isEmpty()) {
+        ShowDownloadMessage(status.message, kStyleInformation);
         return LaunchOutcome::KeepWindow;
     }
+    const QString& target = status.downloadTarget;
     if (App().SelectionWindow) App().SelectionWindow->unhookWindow();
     ShellExecute(QStringLiteral("open"), target, QString());
     return LaunchOutcome::EndProgram;
 }
 
 }  // namespace
+
+PackageStatus ReadPackageStatusReply(const QString& reply) {
+    PackageStatus status;
+    if (reply.isEmpty()) return status;
+    const QStringList fields = reply.split(QLatin1Char('|'));
+    status.kind = PackageStatus::Message;
+    if (fields.size() != 5) {
+        status.message = Displayable(reply);
+        return status;
+    }
+    if (fields[0] != kReady) {
+        status.message = Displayable(fields[4]);
+        return status;
+    }
+    status.kind = PackageStatus::Ready;
+    status.version = fields[1];
+    // Only a web address from a server goes to the shell; anything else (a path, a program,
+    // another scheme) is shown as the server's message.
+    const QString target = fields[4].trimmed();
+    if (IsWebAddress(target))
+        status.downloadTarget = target;
+    else
+        status.message = Displayable(fields[4]);
+    return status;
+}
 
 int FormsLevel(const QString& versionText) {
     const QStringList parts = versionText.split(QLatin1Char('.'));

@@ -16,6 +16,17 @@ enum class LaunchOutcome { KeepWindow, EndProgram };
 // EndProgram: a program was started or a download handed over; the window closes.
 LaunchOutcome LaunchSelectedCanton(bool launchNeedsDownload);
 
+// What a download server's status reply ("status|version|x|y|target or message") says.
+struct PackageStatus {
+    enum Kind { NoAnswer, Message, Ready };
+    Kind kind = NoAnswer;
+    QString message;         // the text to show (made displayable), also for a Ready reply
+                             // whose target is no web address
+    QString version;         // Ready: the version of the package offered
+    QString downloadTarget;  // Ready: an http or https address; empty when the target is none
+};
+PackageStatus ReadPackageStatusReply(const QString& reply);
+
 // The forms level of a version text: the number of its second "."-separated part; 0 (the
 // provisional forms) when there is none or it is no number.
 int FormsLevel(const QString& versionText);
