@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -18,11 +17,11 @@ struct FileStamp {
 };
 
 // Where the file lies and which version of it is there; nothing when it is missing or hidden.
+// The window asks on every hover and grid rebuild, so this is one resolution and one stat.
 std::optional<FileStamp> Stamp(const QString& path) {
-    if (!fsys::FileExists(path)) return std::nullopt;
-    const QString native = fsys::NativePath(path);
-    const QFileInfo info(native);
-    return FileStamp{native, info.lastModified(), info.size()};
+    fsys::FileStatus status = fsys::StatFile(path);
+    if (!status.isFile) return std::nullopt;
+    return FileStamp{std::move(status.nativePath), status.modifiedUtc, status.size};
 }
 
 QByteArray ReadAll(const QString& nativePath) {

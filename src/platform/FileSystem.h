@@ -28,6 +28,17 @@ bool Exists(const QString& path);        // file or folder
 bool FileExists(const QString& path);    // anything but a folder
 bool FolderExists(const QString& path);  // a folder
 
+// One look at an entry, for callers that need its place, kind, size and age together (the
+// picture cache asks on every redraw): isFile as FileExists counts it; size and modifiedUtc only
+// then.
+struct FileStatus {
+    QString nativePath;
+    bool isFile = false;
+    qint64 size = -1;
+    QDateTime modifiedUtc;
+};
+FileStatus StatFile(const QString& path);
+
 // Case-insensitive wildcard match of one name ("*" any run, "?" one character), as the Windows
 // directory listing matches its patterns.
 bool WildcardMatch(const QString& name, const QString& pattern);

@@ -155,8 +155,18 @@ void SelectionModel::BuildAndRefresh(SelectionView& view) {
 void SelectionModel::RefreshSelectionModel(SelectionView& view) {
     InitRegistryKeys();
     if (locateInstallation) locateInstallation();
+    struct SlotScope {
+        int& slot;
+        ~SlotScope() { slot = -1; }
+    } scope{refreshingSlot_};
     for (int slot = 0; slot < kCantonSlots; ++slot) {
-        CantonInstalled[slot] = IconPresent(slot) && ProgramPresent(slot);
+        refreshingSlot_ = -1;
+        const bool icon = IconPresent(slot);
+        if (icon) {
+            refreshingProgram_ = ProgramPresent(slot);
+            refreshingSlot_ = slot;
+        }
+        CantonInstalled[slot] = icon && refreshingProgram_;
         view.RenderCanton(slot, PointerState::Normal);
     }
     view.Check_migration_Status();
@@ -183,6 +193,7 @@ bool SelectionModel::Timer1Tick(SelectionView& view) {
 
 bool SelectionModel::ProgramPresent(int slot) const {
     if (slot < 0 || slot >= kCantonSlots || slotTag[slot].isEmpty()) return false;
+    if (slot == refreshingSlot_) return refreshingProgram_;
     return fsys::FileExists(CantonProgramPath(selectJahr, App().CurrentMode, slotTag[slot]));
 }
 

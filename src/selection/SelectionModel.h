@@ -121,6 +121,12 @@ class SelectionModel {
     static int FirstRowOf(const QString& mode) {
         return mode == QStringLiteral("J") ? kRowsPerList : 0;
     }
+
+  private:
+    // The program test of the slot the rebuild is drawing: the window asks for it again while
+    // drawing, within the same step, and need not test the file twice.
+    int refreshingSlot_ = -1;
+    bool refreshingProgram_ = false;
 };
 
 }  // namespace kv

@@ -1,4 +1,8 @@
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <thread>
 
 #include "common/TestSupport.h"
 #include "platform/FileSystem.h"
@@ -39,8 +43,8 @@ TEST_F(FileSystemTest, WildcardsMatchWithoutRegardToCase) {
         const char* pattern;
         bool match;
     };
-    const Case cases[] = {{"data.XML", "*.xml", true}, {"ZH", "??", true},   {"ZHX", "??", false},
-                          {"a.b.c", "*.c", true},      {"abc", "a*c*", true}, {"", "*", true},
+    const Case cases[] = {{"data.XML", "*.xml", true}, {"ZH", "??", true},     {"ZHX", "??", false},
+                          {"a.b.c", "*.c", true},      {"abc", "a*c*", true},  {"", "*", true},
                           {"abc", "", false},          {"Zürich", "ZÜ*", true}};
     for (const Case& c : cases) {
         EXPECT_EQ(WildcardMatch(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.match)
@@ -62,6 +66,58 @@ TEST_F(FileSystemTest, CopyReplacesOnlyWhenAsked) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("new"));
     EXPECT_FALSE(CopyFile(path("missing"), b, true));
+}
+
+TEST_F(FileSystemTest, ExistenceThroughLinksDotsAndOtherCase) {
+    writeFile("Inst/PGMS/TAXNZH26.exe", "x");
+    ASSERT_TRUE(QFile::link(path("Inst/PGMS/TAXNZH26.exe"), path("Inst/PGMS/link.exe")));
+    ASSERT_TRUE(QFile::link(path("Inst/PGMS/gone.exe"), path("Inst/PGMS/dangling.exe")));
+    struct Case {
+        const char* path;
+        bool file;
+        bool folder;
+    };
+    const Case cases[] = {{"inst\\pgms\\taxnzh26.EXE", true, false},
+                          {"Inst\\PGMS\\TAXNBE26.exe", false, false},
+                          {"Inst\\pgms\\..\\PGMS\\TAXNZH26.exe", true, false},
+                          {"inst\\.\\Pgms\\", false, true},
+                          {"Inst\\PGMS\\LINK.exe", true, false},
+                          {"Inst\\PGMS\\dangling.exe", false, false},
+                          {"Inst\\Missing\\TAXNZH26.exe", false, false}};
+    for (const Case& c : cases) {
+        const QString full = path("") + "\\" + QString::fromUtf8(c.path);
+        EXPECT_EQ(FileExists(full), c.file) << c.path;
+        EXPECT_EQ(FolderExists(full), c.folder) << c.path;
+        EXPECT_EQ(StatFile(full).isFile, c.file) << c.path;
+    }
+    // A dangling link is an entry of its folder all the same (a name that can be replaced).
+    EXPECT_EQ(NativePath(path("inst/pgms/DANGLING.exe")), path("Inst/PGMS/dangling.exe"));
+}
+
+TEST_F(FileSystemTest, StatFileGivesSizeAndAgeOfFilesOnly) {
+    const QString file = writeFile("Bmps/AGNC.gif", "12345");
+    const FileStatus status = StatFile(path("bmps") + "\\agnc.GIF");
+    EXPECT_TRUE(status.isFile);
+    EXPECT_EQ(status.nativePath, file);
+    EXPECT_EQ(status.size, 5);
+    EXPECT_EQ(status.modifiedUtc, QFileInfo(file).lastModified());
+    writeFile("Bmps/.hidden.gif", "1");
+    EXPECT_FALSE(StatFile(path("Bmps/.hidden.gif")).isFile);
+    EXPECT_FALSE(StatFile(path("Bmps")).isFile);
+    EXPECT_FALSE(StatFile(path("Bmps/missing.gif")).isFile);
+}
+
+// Letter-case lookups keep a folder's listing while the folder is unchanged; an entry added
+// later must still be found, also once the listing is old enough to be kept.
+TEST_F(FileSystemTest, LookupInOtherCaseSeesEntriesAddedLater) {
+    writeFile("PGMS/TAXNZH26.exe", "x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_TRUE(FileExists(path("pgms/taxnzh26.exe")));
+    EXPECT_FALSE(FileExists(path("pgms/taxnbe26.exe")));
+    writeFile("PGMS/TAXNBE26.exe", "x");
+    EXPECT_TRUE(FileExists(path("pgms/taxnbe26.exe")));
+    ASSERT_TRUE(QFile::remove(path("PGMS/TAXNZH26.exe")));
+    EXPECT_FALSE(FileExists(path("pgms/taxnzh26.exe")));
 }
 
 }  // namespace
