@@ -18,7 +18,11 @@ constexpr int kWindowHeight = 8256;
 class BareWindow final : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Qt::white);
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        // KUVERO_BENCH_BARE_TEXT=1: one line of text, so that loading fonts counts as well.
+        if (kv::bench::EnvironmentNumber("KUVERO_BENCH_BARE_TEXT", 0) == 1)
+            painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Kuvero Steuererklärung"));
         if (painted_) return;
         painted_ = true;
         // The paint of the whole frame ends before queued work runs.
