@@ -85,17 +85,12 @@ TEST_F(KeyboardAccessTest, ArrowsMoveInTheGridSkippingUnavailableSlots) {
         int key;
         int slot;
     };
+    // Down from AG passes GE, OW and UR (not installed) to Liechtenstein below them; nothing
+    // lies below ZH at the end of the last row.
     const std::vector<Step> steps{
-        {Qt::Key_Down, kFL},  // GE, OW and UR are not installed; Liechtenstein lies below
-        {Qt::Key_Up, kAG},
-        {Qt::Key_Left, kAG},
-        {Qt::Key_Right, kAR},
-        {Qt::Key_Right, kBE},
-        {Qt::Key_Down, kZG},
-        {Qt::Key_Right, kZH},
-        {Qt::Key_Down, kZH},  // nothing below the last
-                              // row's end
-        {Qt::Key_Left, kZG},
+        {Qt::Key_Down, kFL},  {Qt::Key_Up, kAG},    {Qt::Key_Left, kAG},
+        {Qt::Key_Right, kAR}, {Qt::Key_Right, kBE}, {Qt::Key_Down, kZG},
+        {Qt::Key_Right, kZH}, {Qt::Key_Down, kZH},  {Qt::Key_Left, kZG},
     };
     for (const Step& step : steps) {
         const int before = window->model().hoverKT;
@@ -116,7 +111,9 @@ TEST_F(KeyboardAccessTest, ArrowsMoveInTheGridSkippingUnavailableSlots) {
     EXPECT_EQ(window->KTImage(kZG), focus());
     EXPECT_EQ("ZGHC.gif", picture(kZG));
     // The pointer takes over the hover as before, and the focus stays where it was.
-    moveTo(window->KTImage(kZH));
+    // (Two points: a move onto the pointer's last place reports nothing.)
+    QTest::mouseMove(window->KTImage(kZH), QPoint(3, 3));
+    QTest::mouseMove(window->KTImage(kZH), QPoint(7, 9));
     EXPECT_EQ("ZHHC.gif", picture(kZH));
     EXPECT_EQ("ZGNC.gif", picture(kZG));
     EXPECT_EQ(window->KTImage(kZG), focus());
