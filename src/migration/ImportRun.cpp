@@ -145,7 +145,10 @@ bool RunExporter() {
     QString folder = ExporterFolder();
     if (!fsys::FileExists(folder + QStringLiteral("\\ExportKuvero.EXE"))) return false;
     BusyPointer busy;
-    const bool exported = ShellRun(ExporterCommandLine(), false, 0, folder, false);
+    qint64 exporter = 0;
+    // An exporter that crashed has not exported: it is not recorded, so it can run again.
+    const bool exported = ShellRun(ExporterCommandLine(), false, 0, folder, false, &exporter) &&
+                          !ProcessCrashed(exporter);
     if (exported) {
         if (const auto error = RecordExportDone()) {
             ShowMessage(MigrationErrorText(*error, QStringLiteral("RecordExportDone")), kStyleOk);
@@ -162,6 +165,22 @@ void RunImportAndReport(SelectionWindowHost* window) {
     if (window) window->checkMigrationStatus();
 }
 
+namespace {
+
+// The log line for a canton program that ended through a crash during its import.
+QString ImportCrashedText() {
+    switch (App().CurrentLanguage) {
+        case 2:
+            return QStringLiteral("Le programme d'importation s'est arrêté de manière inattendue");
+        case 3:
+            return QStringLiteral("Il programma d'importazione si è interrotto inaspettatamente");
+        default:
+            return QStringLiteral("Das Importprogramm wurde unerwartet beendet");
+    }
+}
+
+}  // namespace
+
 void RunCantonImports(SelectionWindowHost* window) {
     BusyPointer busy;
     if (window) window->hideWindow();
@@ -170,10 +189,14 @@ void RunCantonImports(SelectionWindowHost* window) {
         if (!fsys::FileExists(CantonImportProgram(code))) continue;
         QString noFolder;
         const QString commandLine = CantonImportCommandLine(code);
-        if (!ShellRun(commandLine, false, 0, noFolder, false)) {
+        qint64 importer = 0;
+        if (!ShellRun(commandLine, false, 0, noFolder, false, &importer)) {
             // The canton's data was not imported: the report must not call the run a success.
             ImportLogText() += CatalogueText(QStringLiteral("Datei nicht gefunden")) +
                                QStringLiteral(" (") + commandLine + QStringLiteral(")\r\n");
+        } else if (ProcessCrashed(importer)) {
+            ImportLogText() +=
+                ImportCrashedText() + QStringLiteral(" (") + commandLine + QStringLiteral(")\r\n");
         }
         CollectCantonLog(code);
     }

@@ -57,12 +57,14 @@ void SetSelectionWindowNormal() {
 }  // namespace
 
 bool ShellRun(const QString& commandLine, bool keepWindowState, qint32 waitSeconds,
-              QString& workingFolder, bool noProcessWait) {
+              QString& workingFolder, bool noProcessWait, qint64* startedProcess) {
     App().ErrorSourceName = QStringLiteral("ShellRun");
+    if (startedProcess) *startedProcess = 0;
     bool result = false;
     try {
         WorkingFolderSwitch folder(workingFolder);
         const qint64 processId = StartProgram(commandLine, true);
+        if (startedProcess) *startedProcess = processId;
         if (processId == 0) throw RunFailure("program not started");
         folder.restore();
         if (waitSeconds > 0) PauseSeconds(waitSeconds);

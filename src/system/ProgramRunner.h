@@ -6,9 +6,10 @@
 
 namespace kv {
 
+// startedProcess (if given) receives the id of the started process, 0 when none was started.
 bool ShellRun(const QString& commandLine, bool keepWindowState, qint32 waitSeconds,
-              QString& workingFolder, bool noProcessWait);
-void PauseSeconds(qint32 seconds);       // keeps windows responsive
+              QString& workingFolder, bool noProcessWait, qint64* startedProcess = nullptr);
+void PauseSeconds(qint32 seconds);         // keeps windows responsive
 void WaitForProcessEnd(qint64 processId);  // blocks; 0 means no process
 
 bool IsUncPath(const QString& path);

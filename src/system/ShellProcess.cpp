@@ -1,5 +1,11 @@
 #include "system/ShellProcess.h"
 
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,14 +85,45 @@ QString locateProgram(const QString& program) {
     return QFileInfo(fsys::NativePath(program)).absoluteFilePath();
 }
 
+// The children this program started, with their wait status once they have ended. Shared with
+// the reaper threads, which may outlive every other user of the table.
+struct ChildTable {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::map<pid_t, std::optional<int>> status;
+};
+
+std::shared_ptr<ChildTable> children() {
+    static const auto table = std::make_shared<ChildTable>();
+    return table;
+}
+
 // Started processes are reaped by a thread of their own, so that none lingers as a zombie while
 // this program runs on (with "autologin" it may run for a long time).
 void reapInBackground(pid_t pid) {
-    std::thread([pid] {
+    auto table = children();
+    {
+        const std::lock_guard lock(table->mutex);
+        table->status[pid].reset();
+    }
+    std::thread([pid, table] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        const std::lock_guard lock(table->mutex);
+        table->status[pid] = status;
+        table->ended.notify_all();
     }).detach();
+}
+
+// Blocks until a child of ours has been reaped; false when pid is not one of them.
+bool waitForChild(pid_t pid) {
+    auto table = children();
+    std::unique_lock lock(table->mutex);
+    const auto entry = table->status.find(pid);
+    if (entry == table->status.end()) return false;
+    table->ended.wait(lock, [&] { return table->status[pid].has_value(); });
+    return true;
 }
 
 // Starts argv[0] with the given arguments; returns the pid, or 0 with errno's text in error.
@@ -214,6 +251,7 @@ qint64 StartProgram(const QString& commandLine, bool /*activate*/, QString* erro
 bool WaitForProcess(qint64 processId) {
     if (processId <= 0) return false;
     const pid_t pid = static_cast<pid_t>(processId);
+    if (waitForChild(pid)) return true;
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (fd >= 0) {
         pollfd item{fd, POLLIN, 0};
@@ -234,6 +272,13 @@ bool WaitForProcess(qint64 processId) {
         if (close < 0 || line.mid(close + 2, 1) == "Z") return true;
         ::usleep(50000);
     }
+}
+
+bool ProcessCrashed(qint64 processId) {
+    auto table = children();
+    const std::lock_guard lock(table->mutex);
+    const auto entry = table->status.find(static_cast<pid_t>(processId));
+    return entry != table->status.end() && entry->second && WIFSIGNALED(*entry->second);
 }
 
 QStringList RunningProcessNames() {

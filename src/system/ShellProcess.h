@@ -24,6 +24,10 @@ qint64 StartProgram(const QString& commandLine, bool activate, QString* errorTex
 // ended already, or never existed). Works for any process, not only our own children.
 bool WaitForProcess(qint64 processId);
 
+// True when a process started by StartProgram has ended through a signal (a crash, or killed),
+// rather than by exiting. False while it runs and for processes that are not ours.
+bool ProcessCrashed(qint64 processId);
+
 // Executable file names of the running processes (at most 260 characters each).
 QStringList RunningProcessNames();
 

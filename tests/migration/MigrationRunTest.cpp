@@ -136,6 +136,9 @@ TEST_F(MigrationRunTest, ExporterThatCrashesEndsTheExportStage) {
     EXPECT_EQ(programsRun(), QStringList({QStringLiteral("ExportKuvero.EXE")}));
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(window.timerEnabled);
+    // A crashed exporter has exported nothing: it is not recorded, so the next run starts it again.
+    ASSERT_FALSE(ReadMigrationState().has_value());
+    EXPECT_FALSE(MigrationState().ExportDone);
 }
 
 TEST_F(MigrationRunTest, ImportDoneGoesStraightToTheImport) {
@@ -199,6 +202,9 @@ TEST_F(MigrationRunTest, TickThatSeesTheExporterStartsCountingAgain) {
     QProcess running;
     running.start(exporter, {});
     ASSERT_TRUE(running.waitForStarted());
+    // The peer notes its start in the journal once it runs; a loaded machine may take a while.
+    QDeadlineTimer noted(10000);
+    while (programsRun().isEmpty() && !noted.hasExpired()) QThread::msleep(20);
 
     tick(3);
     EXPECT_EQ(window.counter, 0);
@@ -249,6 +255,25 @@ TEST_F(MigrationRunTest, ImportsRunInCantonOrderAndTheirLogsAreCombined) {
         window.events.mid(window.events.size() - 3),
         QStringList({QStringLiteral("show"), QStringLiteral("normal"), QStringLiteral("check")}));
     EXPECT_EQ(waitForRecord(record), migrationPath(QStringLiteral("_IMPORT.LOG")));
+}
+
+TEST_F(MigrationRunTest, CrashedCantonImportIsReportedAsAnError) {
+    installImportComponent();
+    addXml(QStringLiteral("AG"));
+    addXml(QStringLiteral("ZH"));
+    installCantonProgram(QStringLiteral("AG"), QStringLiteral("crash\n"));
+    installCantonProgram(QStringLiteral("ZH"));
+    ui.answers = {7};
+
+    RunImportAndReport(&window);
+
+    EXPECT_EQ(programsRun(),
+              QStringList({QStringLiteral("TAXNAG10.exe"), QStringLiteral("TAXNZH10.exe")}));
+    EXPECT_TRUE(ImportLogText().startsWith(QStringLiteral("Das Importprogramm wurde unerwartet")))
+        << ImportLogText().toStdString();
+    EXPECT_TRUE(ImportLogText().contains(QStringLiteral("TAXNAG10.exe")));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kErrors);
 }
 
 TEST_F(MigrationRunTest, NothingCollectedIsSuccessAndTheEarlierLogIsArchived) {
