@@ -57,7 +57,10 @@ TEST_F(Password2Test, BothModesLoadTheirTextsAndLayoutBelowTheLogin) {
             EXPECT_EQ(dialog.Text1()->echoMode(), QLineEdit::Password);
             QTest::keyClicks(dialog.Text1(), QStringLiteral("123456789"));
             EXPECT_EQ(dialog.Text1()->displayText(), QStringLiteral("********"));
-            EXPECT_EQ(QApplication::focusWidget(), dialog.Text1());
+            // The focus arrives with the window's activation, which a slow run may deliver late.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return QApplication::focusWidget() == dialog.Text1();
+            })) << QApplication::focusWidget();
 
             // No close box; closing from the title bar, Alt+F4 and Escape are refused.
             EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
