@@ -78,11 +78,11 @@ QString cutAtNul(const QString& text) {
 
 // "hex(N):aa,bb,..." (N omitted for REG_BINARY): REG_DWORD (4) reads as a number; the string
 // types (1, 2, 7) are UTF-16LE; everything else reads as its bytes, each byte one character.
-std::optional<Data> parseHex(const QString& spec) {
+std::optional<Data> parseHex(const QString& written) {
     static const QRegularExpression pattern(
         QStringLiteral("^hex(?:\\(([0-9a-fA-F]{1,8})\\))?:([0-9a-fA-F,\\s]*)$"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(spec);
+    const QRegularExpressionMatch match = pattern.match(written);
     if (!match.hasMatch()) return std::nullopt;
     const uint type = match.captured(1).isEmpty() ? 3u : match.captured(1).toUInt(nullptr, 16);
     QByteArray bytes;
@@ -107,20 +107,21 @@ std::optional<Data> parseHex(const QString& spec) {
     return Data(cutAtNul(QString::fromLatin1(bytes)));
 }
 
-std::optional<Data> parseData(const QString& spec) {
-    if (spec.startsWith(QLatin1Char('"'))) {
+std::optional<Data> parseData(const QString& written) {
+    if (written.startsWith(QLatin1Char('"'))) {
         qsizetype pos = 0;
         QString text;
-        if (!readQuoted(spec, pos, text) || !spec.mid(pos).trimmed().isEmpty()) return std::nullopt;
+        if (!readQuoted(written, pos, text) || !written.mid(pos).trimmed().isEmpty())
+            return std::nullopt;
         return Data(cutAtNul(text));
     }
-    if (spec.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
-        const QString digits = spec.mid(6).trimmed();
+    if (written.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+        const QString digits = written.mid(6).trimmed();
         static const QRegularExpression hexDigits(QStringLiteral("^[0-9a-fA-F]{1,8}$"));
         if (!hexDigits.match(digits).hasMatch()) return std::nullopt;
         return Data(static_cast<qint32>(digits.toUInt(nullptr, 16)));
     }
-    if (spec.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) return parseHex(spec);
+    if (written.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) return parseHex(written);
     return std::nullopt;
 }
 
