@@ -200,6 +200,13 @@ TEST_F(CantonLaunchTest, AskingForDefinitiveFormsTakesTheDownloadRoad) {
     EXPECT_EQ(ui.messages[1].title, QStringLiteral("Update Manager"));
     EXPECT_FALSE(awaitLines(QStringLiteral("child.txt")).isEmpty());
     EXPECT_TRUE(lines(QStringLiteral("opened.txt")).isEmpty());
+    // The recorder writes its command line last: let it finish before its file is removed.
+    QDeadlineTimer recorded(20000);
+    const auto commandLineRecorded = [this] {
+        const QStringList written = lines(QStringLiteral("child.txt"));
+        return !written.isEmpty() && written.last().startsWith(QStringLiteral("CL="));
+    };
+    while (!recorded.hasExpired() && !commandLineRecorded()) QThread::msleep(20);
 
     // Definitive forms ready: the download is handed over and the program is not started.
     App().LastCanton = QStringLiteral("BE");
