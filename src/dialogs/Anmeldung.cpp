@@ -29,14 +29,6 @@ const QString kLookUpQuery = QStringLiteral(
 const QString kSaveQuery = QStringLiteral("Select Check1, Kennwort from U_BENUTZER where Name = ?");
 const QString kLockQuery = QStringLiteral("Select Check4 from U_BENUTZER where Name = ?");
 
-QString trimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') ++first;
-    while (last > first && text.at(last - 1) == u' ') --last;
-    return text.mid(first, last - first);
-}
-
 db::Database openUserDatabase() {
     return DBOeffnen(App().UserDatabasePath, App().DatabaseFolder);
 }
@@ -178,7 +170,7 @@ void Anmeldung::showEvent(QShowEvent* event) {
 
 // Also run after every dialog or message that the login opened has closed.
 void Anmeldung::Form_Activate() {
-    if (!trimSpaces(text_->text()).isEmpty() && text1_->isVisible()) text1_->setFocus();
+    if (!TrimBlanks(text_->text()).isEmpty() && text1_->isVisible()) text1_->setFocus();
 }
 
 bool Anmeldung::eventFilter(QObject* watched, QEvent* event) {
@@ -287,7 +279,7 @@ int Anmeldung::LookUpUser() {
 }
 
 void Anmeldung::OkAction() {
-    if (trimSpaces(text_->text()).isEmpty()) {
+    if (TrimBlanks(text_->text()).isEmpty()) {
         Message(QStringLiteral("Sie müssen einen Benutzernamen eingeben"));
         return;
     }
@@ -326,8 +318,8 @@ void Anmeldung::WrongPassword() {
 
 void Anmeldung::Text_LostFocus() {
     const int result = LookUpUser();
-    const bool passwordTyped = !trimSpaces(text1_->text()).isEmpty();
-    const bool passwordStored = !trimSpaces(CurrentPassword()).isEmpty();
+    const bool passwordTyped = !TrimBlanks(text1_->text()).isEmpty();
+    const bool passwordStored = !TrimBlanks(CurrentPassword()).isEmpty();
     if (result == 2 && passwordTyped == passwordStored) OkAction();
 }
 

@@ -17,19 +17,11 @@ CheckPasswordFunction& installedCheckPassword() {
     return checkPassword;
 }
 
-QString trimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') ++first;
-    while (last > first && text.at(last - 1) == u' ') --last;
-    return text.mid(first, last - first);
-}
-
 // The account name of the session: "USERNAME" as on Windows, else "USER", which is where Linux
 // desktops keep it.
 QString accountName() {
-    QString name = trimSpaces(GetEnvVar(QStringLiteral("USERNAME")));
-    if (name.isEmpty()) name = trimSpaces(GetEnvVar(QStringLiteral("USER")));
+    QString name = TrimBlanks(GetEnvVar(QStringLiteral("USERNAME")));
+    if (name.isEmpty()) name = TrimBlanks(GetEnvVar(QStringLiteral("USER")));
     return name;
 }
 
