@@ -15,6 +15,7 @@
 #include "startup/AppState.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
+#include "system/WindowsCommandLine.h"
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
 
@@ -127,7 +128,7 @@ QString& ImportLogText() {
 }
 
 QString ExporterCommandLine() {
-    return TrimBlanks(ExporterProgram() + QStringLiteral(" /Kanton:CH /NatJur:") +
+    return TrimBlanks(QuotedProgram(ExporterProgram()) + QStringLiteral(" /Kanton:CH /NatJur:") +
                       App().CurrentMode + QStringLiteral("P /Aktiv:0"));
 }
 
@@ -137,7 +138,8 @@ QString CantonImportProgram(const QString& code) {
 }
 
 QString CantonImportCommandLine(const QString& code) {
-    return TrimBlanks(CantonImportProgram(code) + QStringLiteral(" <0000000000><PEBEIMPORT2>"));
+    return TrimBlanks(QuotedProgram(CantonImportProgram(code)) +
+                      QStringLiteral(" <0000000000><PEBEIMPORT2>"));
 }
 
 bool RunExporter() {
