@@ -46,6 +46,7 @@ protected:
     static QString dataPath(const QString& name);
 
     QTemporaryDir dir;
+    QTemporaryDir stateDir;  // XDG_STATE_HOME: the support log of the messages a test shows
     ScriptedUi ui;
 };
 
