@@ -39,6 +39,7 @@ constexpr const char* kHelp =
     " 3   if the database of the mode is missing,\n"
     " 4   if the login failed,\n"
     " 5   if the program is locked for this user,\n"
+    " 6   if an unexpected error ended the program,\n"
     " 64  if the command line is wrong.\n"
     "\n"
     "Full documentation: man kuvero-start\n"
