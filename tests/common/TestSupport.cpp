@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 
 #include "platform/FileSystem.h"
 #include "startup/AppState.h"
@@ -19,6 +20,25 @@ int ScriptedUi::showMessage(const QString& text, int style, const QString& title
 
 void ScriptedUi::showPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) {
     plainBoxes.push_back({text, icon == PlainBoxIcon::Error ? 0 : 1, title});
+}
+
+namespace {
+
+std::map<QByteArray, ChildProgram>& childPrograms() {
+    static std::map<QByteArray, ChildProgram> programs;
+    return programs;
+}
+
+}  // namespace
+
+bool RegisterChildProgram(const char* name, ChildProgram program) {
+    childPrograms()[name] = program;
+    return true;
+}
+
+ChildProgram ChildProgramToRun() {
+    const auto found = childPrograms().find(qgetenv("KV_CHILD_PROGRAM"));
+    return found == childPrograms().end() ? nullptr : found->second;
 }
 
 void KvTest::SetUp() {
@@ -39,7 +59,9 @@ void KvTest::TearDown() {
     ResetApp();
 }
 
-QString KvTest::path(const QString& name) const { return dir.filePath(name); }
+QString KvTest::path(const QString& name) const {
+    return dir.filePath(name);
+}
 
 QString KvTest::writeFile(const QString& name, const QByteArray& content) const {
     const QString target = path(name);
@@ -59,6 +81,8 @@ QString KvTest::copyData(const QString& name, const QString& target) const {
     return destination;
 }
 
-QString KvTest::dataPath(const QString& name) { return QStringLiteral(KUVERO_TEST_DATA "/") + name; }
+QString KvTest::dataPath(const QString& name) {
+    return QStringLiteral(KUVERO_TEST_DATA "/") + name;
+}
 
 }  // namespace kv::test
