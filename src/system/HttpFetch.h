@@ -6,6 +6,8 @@
 // gives the text read so far. The body of an error page (404, 500) is returned like any other.
 #include <QString>
 
+#include "text/CodePage.h"  // DecodeWindows1252, for the callers that decode replies
+
 namespace kv {
 
 // Blocking fetch with the agent "VB-Tec:INET", never from a cache, through the proxy of the
@@ -15,10 +17,6 @@ namespace kv {
 // out, also when a handler inside the wait throws. accessType is accepted for the callers' sake
 // (0: the system's proxy settings).
 QString FetchUrlText(const QString& url, int accessType = 0);
-
-// Windows-1252 bytes as text (the five undefined bytes map to the control characters of the
-// same number, as Windows does).
-QString DecodeWindows1252(const QByteArray& bytes);
 
 // Time and size limits of a fetch. The defaults follow the Windows client: 60 s to connect,
 // 30 s without any data; and the whole reply within 60 s, so that a server that keeps sending
