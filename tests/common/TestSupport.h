@@ -50,6 +50,13 @@ QStringList StandInRecord(const QString& program);
 // The same, waiting up to 60 seconds for a program that was started and not waited for.
 QStringList AwaitStandInRecord(const QString& program);
 
+// A program that a test starts as a real child process: the test binary itself, started with
+// the environment variable KV_CHILD_PROGRAM naming a registered program, runs it instead of the
+// tests (from main, so every static object of the program exists) and ends with its result.
+using ChildProgram = int (*)(int argc, char** argv);
+bool RegisterChildProgram(const char* name, ChildProgram program);  // at static initialisation
+ChildProgram ChildProgramToRun();  // null when KV_CHILD_PROGRAM names none
+
 class KvTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -64,6 +71,7 @@ class KvTest : public ::testing::Test {
     static QString dataPath(const QString& name);
 
     QTemporaryDir dir;
+    QTemporaryDir stateDir;  // XDG_STATE_HOME: the support log of the messages a test shows
     ScriptedUi ui;
 };
 
