@@ -30,7 +30,8 @@ class WineLaunchTest : public test::LaunchInstallationTest {
 
 TEST_F(WineLaunchTest, TheCantonProgramReadsExactlyTheFamilysCommandLine) {
     test::InstallStandIn(program());
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::EndProgram);
+    EXPECT_EQ(LaunchSelectedCanton(CaptureLaunch(App().LastCanton, App().LastYear, false)),
+              LaunchOutcome::EndProgram);
     const QString expected =
         QStringLiteral("\"Z:") + windowsForm(program()) + QStringLiteral("\"<0000000000><  >");
     EXPECT_EQ(test::AwaitStandInRecord(program()).value(0), expected);
@@ -56,7 +57,8 @@ TEST_F(WineLaunchTest, AProgramWineCannotLoadIsExplainedAndNothingIsWritten) {
         App().CurrentLanguage = c.language;
         ui.messages.clear();
         writeFile(QStringLiteral("Kuvero Install/PGMS/TAXNZH26.exe"), c.content);
-        const LaunchOutcome outcome = LaunchSelectedCanton(false);
+        const LaunchOutcome outcome =
+            LaunchSelectedCanton(CaptureLaunch(App().LastCanton, App().LastYear, false));
         if (c.language == 1 && outcome == LaunchOutcome::EndProgram) {
             continue;  // this machine's Wine runs 32-bit programs
         }
