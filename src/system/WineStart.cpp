@@ -201,6 +201,31 @@ void awaitVerdict(pid_t starter, StarterReport& report) {
     Ui().waitWithoutInput(decided);
 }
 
+struct StarterRun {
+    pid_t pid = 0;
+    std::shared_ptr<StarterReport> report;
+    QString error;  // why nothing was started
+};
+
+// Starts the starter with the request and waits for its verdict.
+StarterRun runStarter(const QStringList& argv, const QByteArray& request,
+                      const QString& commandLine) {
+    Pipe input;
+    Pipe output;
+    if (!input.open() || !output.open() || !sendRequest(input, request))
+        return {0, nullptr, QString::fromLocal8Bit(std::strerror(errno))};
+    ::fcntl(output.read.get(), F_SETFL, O_NONBLOCK);
+    auto report = std::make_shared<StarterReport>(output.read.release());
+    QString error;
+    const pid_t pid =
+        child::Spawn(argv, commandLine, &error, {input.read.get(), output.write.get()},
+                     [report] { report->read(true); });
+    if (pid == 0) return {0, nullptr, error};
+    remember(pid, report);
+    awaitVerdict(pid, *report);
+    return {pid, report, {}};
+}
+
 QString notLoadedText(const QString& nativeProgram, const QString& shown) {
     return child::StartFailureText(peMachine(nativeProgram) == kMachineI386
                                        ? child::StartFailure::NeedsWine32
@@ -247,27 +272,17 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
             child::StartFailureText(child::StartFailure::NotStartable, shown, kStarterName));
     const QByteArray request = WineDrivePath(nativeProgram).toUtf8() + '\0' +
                                WineCommandLine(commandLine, resolved, nativeProgram).toUtf8();
-    Pipe input;
-    Pipe output;
-    if (request.size() > kRequestLimit || !input.open() || !output.open() ||
-        !sendRequest(input, request)) {
+    if (request.size() > kRequestLimit)
         return fail(child::StartFailureText(child::StartFailure::NotStartable, shown,
-                                            QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    ::fcntl(output.read.get(), F_SETFL, O_NONBLOCK);
-    auto report = std::make_shared<StarterReport>(output.read.release());
-    QString error;
-    const pid_t pid =
-        child::Spawn({wine, starter}, commandLine, &error, {input.read.get(), output.write.get()},
-                     [report] { report->read(true); });
-    input.read.reset();
-    output.write.reset();
-    if (pid == 0)
-        return fail(child::StartFailureText(child::StartFailure::NotStartable, shown, error));
-    remember(pid, report);
-    awaitVerdict(pid, *report);
-    const QString problem = verdictText(*report, pid, nativeProgram, shown);
-    return problem.isEmpty() ? pid : fail(problem);
+                                            QString::fromLocal8Bit(std::strerror(E2BIG))));
+    StarterRun run = runStarter({wine, starter}, request, commandLine);
+    // A Wine server that is just ending can turn a new program away without a word: once more.
+    if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting)
+        run = runStarter({wine, starter}, request, commandLine);
+    if (run.pid == 0)
+        return fail(child::StartFailureText(child::StartFailure::NotStartable, shown, run.error));
+    const QString problem = verdictText(*run.report, run.pid, nativeProgram, shown);
+    return problem.isEmpty() ? run.pid : fail(problem);
 }
 
 bool IsWindowsProgram(qint64 processId) {

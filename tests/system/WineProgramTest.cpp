@@ -45,8 +45,9 @@ TEST_F(WineProgramTest, ReceivesItsCommandLineByteForByte) {
     };
     for (const Case& c : cases) {
         QFile::remove(program + QStringLiteral(".record"));
-        const qint64 pid = StartProgram(c.line, false);
-        ASSERT_GT(pid, 0) << qPrintable(c.line);
+        QString reason;
+        const qint64 pid = StartProgram(c.line, false, &reason);
+        ASSERT_GT(pid, 0) << qPrintable(c.line) << "\n" << qPrintable(reason);
         EXPECT_TRUE(WaitForProcess(pid));
         EXPECT_EQ(test::StandInRecord(program),
                   (QStringList{c.received, driveForm(QDir::currentPath())}));
