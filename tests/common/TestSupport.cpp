@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "platform/FileSystem.h"
 #include "startup/AppState.h"
 
@@ -39,7 +42,15 @@ void KvTest::TearDown() {
     ResetApp();
 }
 
-QString KvTest::path(const QString& name) const { return dir.filePath(name); }
+QString KvTest::path(const QString& name) const {
+    return dir.filePath(name);
+}
+
+void KvTest::setTimeBack(const QString& name) const {
+    const timespec times[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), times, 0))
+        << name.toStdString();
+}
 
 QString KvTest::writeFile(const QString& name, const QByteArray& content) const {
     const QString target = path(name);
@@ -59,6 +70,8 @@ QString KvTest::copyData(const QString& name, const QString& target) const {
     return destination;
 }
 
-QString KvTest::dataPath(const QString& name) { return QStringLiteral(KUVERO_TEST_DATA "/") + name; }
+QString KvTest::dataPath(const QString& name) {
+    return QStringLiteral(KUVERO_TEST_DATA "/") + name;
+}
 
 }  // namespace kv::test

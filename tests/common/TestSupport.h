@@ -20,7 +20,7 @@ struct ShownMessage {
 };
 
 class ScriptedUi final : public UserInterface {
-public:
+  public:
     int showMessage(const QString& text, int style, const QString& title) override;
     void showPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) override;
     void setBusy(bool busy) override { busy ? ++busyCalls : 0; }
@@ -33,7 +33,7 @@ public:
 };
 
 class KvTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -41,6 +41,10 @@ protected:
     QString path(const QString& name) const;
     // Writes a file (creating folders); returns its path.
     QString writeFile(const QString& name, const QByteArray& content) const;
+    // Sets the modification time of a file or folder far back (always to the same time), so that
+    // what the program keeps while an entry is unchanged can be tested: the change time still
+    // moves with every change.
+    void setTimeBack(const QString& name) const;
     // Copies tests/data/<name> into the temporary folder; returns its path.
     QString copyData(const QString& name, const QString& target = QString()) const;
     static QString dataPath(const QString& name);
