@@ -290,6 +290,22 @@ QByteArray RegistryDocument::toBytes() const {
     return bytes;
 }
 
+std::vector<int> RegistryDocument::unreadableLines() const {
+    std::vector<int> lines;
+    int number = 1;
+    for (const Entry& entry : entries_) {
+        const QString text = lineText(entry.raw).trimmed();
+        const bool header = number == 1 && isHeaderText(text);
+        const bool unusable = entry.kind == Kind::Section ? !entry.ours
+                              : entry.kind == Kind::Other
+                                  ? !text.isEmpty() && !text.startsWith(QLatin1Char(';')) && !header
+                                  : false;
+        if (unusable) lines.push_back(number);
+        number += static_cast<int>(entry.raw.count('\n')) + 1;
+    }
+    return lines;
+}
+
 bool RegistryDocument::hasKey(const QString& key) const {
     const QString wanted = normalisedKey(key);
     if (wanted.isEmpty()) return true;
@@ -370,6 +386,7 @@ bool RegistryDocument::setString(const QString& key, const QString& name, const 
                lineText(entries_[static_cast<size_t>(position - 1)].raw).trimmed().isEmpty()) {
             --position;
         }
+        endContinuation(position - 1, crlf);
         entries_.insert(entries_.begin() + position, std::move(value));
         renumberSections();
         return true;
@@ -394,6 +411,16 @@ bool RegistryDocument::setString(const QString& key, const QString& name, const 
     entries_.push_back(std::move(value));
     renumberSections();
     return true;
+}
+
+// A hex value whose last line ends in a backslash would take the next line as its own on the next
+// read; a blank line ends it there without changing what it reads as.
+void RegistryDocument::endContinuation(int index, bool crlf) {
+    if (index < 0) return;
+    Entry& entry = entries_[static_cast<size_t>(index)];
+    const QList<QByteArray> lines = entry.raw.split('\n');
+    if (!startsHexValue(lineText(lines.front())) || !continues(lineText(lines.back()))) return;
+    entry.raw += crlf ? QByteArrayLiteral("\n\r") : QByteArrayLiteral("\n");
 }
 
 bool RegistryDocument::removeValue(const QString& key, const QString& name) {

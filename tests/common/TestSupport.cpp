@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,12 +25,32 @@ void ScriptedUi::showPlainBox(const QString& text, const QString& title, PlainBo
     plainBoxes.push_back({text, icon == PlainBoxIcon::Error ? 0 : 1, title});
 }
 
+namespace {
+
+std::map<QByteArray, ChildProgram>& childPrograms() {
+    static std::map<QByteArray, ChildProgram> programs;
+    return programs;
+}
+
+}  // namespace
+
+bool RegisterChildProgram(const char* name, ChildProgram program) {
+    childPrograms()[name] = program;
+    return true;
+}
+
+ChildProgram ChildProgramToRun() {
+    const auto found = childPrograms().find(qgetenv("KV_CHILD_PROGRAM"));
+    return found == childPrograms().end() ? nullptr : found->second;
+}
+
 void KvTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     qputenv("KUVERO_MACHINE_REGISTRY", QFile::encodeName(path("registry/machine.reg")));
     qputenv("KUVERO_USER_REGISTRY", QFile::encodeName(path("registry/user.reg")));
     qputenv("KUVERO_COMMON_APPDATA", QFile::encodeName(path("ProgramData")));
     qputenv("KUVERO_DOCUMENTS", QFile::encodeName(path("Documents")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));
     QDir().mkpath(path("registry"));
     ResetApp();
     fsys::SetAttributeProvider({});

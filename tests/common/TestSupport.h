@@ -32,6 +32,13 @@ class ScriptedUi final : public UserInterface {
     int busyCalls = 0;
 };
 
+// A program that a test starts as a real child process: the test binary itself, started with
+// the environment variable KV_CHILD_PROGRAM naming a registered program, runs it instead of the
+// tests (from main, so every static object of the program exists) and ends with its result.
+using ChildProgram = int (*)(int argc, char** argv);
+bool RegisterChildProgram(const char* name, ChildProgram program);  // at static initialisation
+ChildProgram ChildProgramToRun();  // null when KV_CHILD_PROGRAM names none
+
 class KvTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -50,6 +57,7 @@ class KvTest : public ::testing::Test {
     static QString dataPath(const QString& name);
 
     QTemporaryDir dir;
+    QTemporaryDir stateDir;  // XDG_STATE_HOME: the support log of the messages a test shows
     ScriptedUi ui;
 };
 
