@@ -408,7 +408,7 @@ class Checker {
             ReadUserSetting(App().ProductKey, QStringLiteral("ServerInterface_N"),
                             ProductWebServer() + QStringLiteral("/redirect/PackageServer.asp")));
         const long seconds = options_.serverTimeoutSeconds;
-        SetFetchLimits({seconds, seconds, 1024 * 1024});
+        SetFetchLimits({seconds, seconds, 1024 * 1024, seconds});
         const QString list = FetchUrlText(listUrl, 0);
         QStringList servers;
         for (const QString& entry : list.split(QLatin1Char(';'))) {
@@ -423,10 +423,10 @@ class Checker {
             t("serverlist.ok").arg(listUrl).arg(servers.size()));
         // The enquiry a launch would make for Zurich in the newest year: it only asks whether a
         // package is ready.
-        App().LastCanton = QStringLiteral("ZH");
-        App().LastYear = QString::number(QDate::currentDate().year() - 1);
+        const LaunchRequest zurich = CaptureLaunch(
+            QStringLiteral("ZH"), QString::number(QDate::currentDate().year() - 1), true);
         for (const QString& server : servers) {
-            const bool answered = !FetchUrlText(StatusQueryUrl(server, false), 0).isEmpty();
+            const bool answered = !FetchUrlText(StatusQueryUrl(zurich, server, false), 0).isEmpty();
             add(QStringLiteral("server"), answered ? CheckLevel::Ok : CheckLevel::Warning,
                 t("server").arg(server),
                 answered ? t("server.ok") : t("server.silent").arg(seconds), t("advice.server"));
