@@ -10,7 +10,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include "platform/FileSystem.h"
 #include "startup/AppState.h"
@@ -161,6 +163,12 @@ QStringList AwaitStandInRecord(const QString& program) {
 
 QString KvTest::path(const QString& name) const {
     return dir.filePath(name);
+}
+
+void KvTest::setTimeBack(const QString& name) const {
+    const timespec times[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), times, 0))
+        << name.toStdString();
 }
 
 QString KvTest::writeFile(const QString& name, const QByteArray& content) const {
