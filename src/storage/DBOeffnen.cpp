@@ -7,6 +7,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
+#include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "startup/AppState.h"
 #include "text/Catalogue.h"
@@ -121,8 +122,13 @@ bool DBRepair(const QString& path, const QString& folder) {
                      QFile::encodeName(database).constData()) != 0) {
             failFileStep(db::jet::BasicPathFileAccess);
         }
+        SupportLog(QStringLiteral("repair"),
+                   database + QStringLiteral(": repaired; the damaged file is kept as ") + backup);
         return true;
     } catch (const db::JetError& error) {
+        SupportLog(QStringLiteral("repair"), shownPath + QStringLiteral(": not repaired: ") +
+                                                 error.description + QLatin1Char(' ') +
+                                                 QString::number(error.number));
         if (error.number != db::jet::ExclusiveElsewhere) showRepairFailure(error, shownPath);
         return false;
     }
@@ -134,6 +140,9 @@ db::Database DBOeffnen(const QString& path, const QString& folder, bool exclusiv
         return db::Database::Open(path, exclusive, readOnly);
     } catch (const db::JetError& error) {
         if (error.isDamage()) {
+            SupportLog(QStringLiteral("repair"),
+                       path + QStringLiteral(": damaged (") + error.description + QLatin1Char(' ') +
+                           QString::number(error.number) + QStringLiteral("), repairing"));
             if (DBRepair(path, folder)) return db::Database::Open(path, exclusive, readOnly);
             ShowMessage(CatalogueText(QStringLiteral("msgReperatur")) + QLatin1Char(' ') +
                             QStringLiteral(" DBOeffnen :") + path,
