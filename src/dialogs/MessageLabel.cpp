@@ -1,5 +1,6 @@
 #include "dialogs/MessageLabel.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -19,13 +20,30 @@ constexpr qreal kUnlimitedWidth = 1e6;
 
 }  // namespace
 
+namespace {
+
+// A screen reader reads the painted text as the static text it is.
+QAccessibleInterface* messageLabelAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("kv::MessageLabel") || !object->isWidgetType()) return nullptr;
+    // Qt's accessibility cache owns the interface.
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+}
+
+}  // namespace
+
 MessageLabel::MessageLabel(QWidget* parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(messageLabelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 }
 
 void MessageLabel::setText(const QString& text) {
     text_ = text;
+    setAccessibleName(text);
     resize(sizeHint());
     update();
 }

@@ -186,6 +186,8 @@ void frmMsgBoxCV::Form_Load() {
     for (std::size_t place = 0; place < 4; ++place) {
         const bool used = kinds_[place] >= 1;
         command1_[place]->setVisible(used);
+        // A place without a button is no stop for the keyboard or a screen reader.
+        command1_[place]->setFocusPolicy(used ? Qt::StrongFocus : Qt::NoFocus);
         slots_[place] = used ? static_cast<quint8>(++shown) : 0;
     }
     const int rowWidth = shown * kButtonPitch - (kButtonPitch - kButtonWidth);
@@ -198,6 +200,7 @@ void frmMsgBoxCV::Form_Load() {
     int checkHeight = 0;
     int checkWidth = 0;
     checkbox1_->setVisible(ClearMessage);
+    checkbox1_->setFocusPolicy(ClearMessage ? Qt::StrongFocus : Qt::NoFocus);
     if (ClearMessage) {
         checkbox1_->setText(CatalogueText(QStringLiteral("Meldung nicht mehr anzeigen")));
         checkbox1_->resize(checkbox1_->sizeHint());

@@ -39,7 +39,8 @@ TEST_F(SelectionWindowTest, ControlsStandAtTheirDesignedPlaces) {
                              "Abdeckung", "cmboSprache", "HomepageImage", "abxLabel", "FWIcon",
                              "cmdOkEnd(1)", "ImgcmdOkEnd(0)", "JahrLabel(21)"})
         EXPECT_NE(nullptr, window->findChild<QWidget*>(name)) << name;
-    EXPECT_EQ(2, window->cmboSprache()->model()->columnCount());
+    // The languages by name; a screen reader meets no column of bare SpracheID numbers.
+    EXPECT_EQ(1, window->cmboSprache()->model()->columnCount());
     EXPECT_EQ(QString::fromUtf8("Deutsch"), window->cmboSprache()->currentText());
     EXPECT_EQ(window.get(), HookedWindow());
     EXPECT_EQ(window.get(), dynamic_cast<frmAuswahlKanton*>(App().SelectionWindow));

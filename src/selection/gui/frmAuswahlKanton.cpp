@@ -1,18 +1,17 @@
 #include "selection/gui/frmAuswahlKanton.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 
@@ -24,6 +23,7 @@
 #include "selection/FooterActions.h"
 #include "selection/gui/FooterIcons.h"
 #include "selection/gui/PictureBox.h"
+#include "selection/gui/ReaderCaptions.h"
 #include "selection/gui/Twips.h"
 #include "settings/ModRegistry.h"
 #include "startup/AppState.h"
@@ -278,6 +278,7 @@ void frmAuswahlKanton::CreateControls() {
         label->setObjectName(ArrayName("JahrLabel", row));
         label->setGeometry(TwipsRect(555, top + 30, 2070, 195));
         label->setFont(DesignFont(QStringLiteral("Calibri"), 9, false));
+        HideFromScreenReaders(label);
         image->setFocusPolicy(Qt::TabFocus);  // the keyboard's only: a click keeps the focus
         image->setAccessibleRole(QAccessible::RadioButton);
         jahrImage_[row] = image;
@@ -298,6 +299,7 @@ void frmAuswahlKanton::CreateControls() {
         label->setGeometry(QRect(place + TwipsPoint(0, 720), TwipsSize(1080, 195)));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 7.8, true));
+        HideFromScreenReaders(label);
         image->setFocusPolicy(Qt::TabFocus);
         image->setAccessibleRole(QAccessible::Button);
         ktImage_[slot] = image;
@@ -314,16 +316,10 @@ void frmAuswahlKanton::CreateControls() {
     cmboSprache_->setObjectName(QStringLiteral("cmboSprache"));
     cmboSprache_->setGeometry(TwipsRect(9870, 120, 1470, 255));
     cmboSprache_->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 7.8, false));
-    languageRows_ = new QStandardItemModel(0, 2, cmboSprache_);
-    auto* columns = new QTableView(cmboSprache_);
-    columns->horizontalHeader()->hide();
-    columns->verticalHeader()->hide();
-    columns->setShowGrid(false);
-    columns->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // One row per language: its name, with its SpracheID as the row's data. The list shows the
+    // names only, so that a screen reader offers the languages and no bare numbers.
+    languageRows_ = new QStandardItemModel(0, 1, cmboSprache_);
     cmboSprache_->setModel(languageRows_);
-    cmboSprache_->setView(columns);
-    columns->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    columns->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     connect(cmboSprache_, &QComboBox::activated, this,
             [this](int row) { Guarded([&] { OnLanguagePicked(row); }); });
 
@@ -334,6 +330,8 @@ void frmAuswahlKanton::CreateControls() {
         button->setObjectName(ArrayName("cmdOkEnd", index));
         button->setGeometry(QRect(TwipsPoint(1560, 7770), TwipsSize(1215, 330)));
         button->hide();
+        // Never shown, so never a stop of the keyboard or a screen reader.
+        button->setFocusPolicy(Qt::NoFocus);
         auto* skin = new PictureBox(panel_);
         skin->setObjectName(ArrayName("ImgcmdOkEnd", index));
         skin->setGeometry(QRect(TwipsPoint(1620, 7800), TwipsSize(1215, 330)));
@@ -447,8 +445,9 @@ void frmAuswahlKanton::LoadLanguageList() {
     int selected = -1;
     for (const LanguageRow& language : model_.languages) {
         const int row = languageRows_->rowCount();
-        languageRows_->appendRow(
-            {new QStandardItem(language.name), new QStandardItem(QString::number(language.id))});
+        auto* item = new QStandardItem(language.name);
+        item->setData(language.id, Qt::UserRole);
+        languageRows_->appendRow(item);
         if (selected < 0 && language.id == App().CurrentLanguage) selected = row;
     }
     cmboSprache_->setCurrentIndex(selected);
@@ -1017,6 +1016,11 @@ void frmAuswahlKanton::ShowFocusCue(const Target& target) {
 void frmAuswahlKanton::UpdateAccessibleTexts() {
     const int language = App().CurrentLanguage;
     const bool known = language >= 1 && language <= 3;
+    static const char* const kLanguageListName[] = {"Sprache", "Langue", "Lingua"};
+    if (known) {
+        cmboSprache_->setAccessibleName(Text(kLanguageListName[language - 1]));
+        cmboSprache_->view()->setAccessibleName(cmboSprache_->accessibleName());
+    }
     const QString declaration = BuiltinText(QStringLiteral("Steuererklärung"));
     for (int row = 0; row < kYearRows; ++row) {
         const bool natural = row < kRowsPerList;
@@ -1047,7 +1051,7 @@ void frmAuswahlKanton::UpdateAccessibleTexts() {
 void frmAuswahlKanton::OnLanguagePicked(int row) {
     if (row < 0 || row >= languageRows_->rowCount()) return;
     AppState& app = App();
-    app.CurrentLanguage = static_cast<qint16>(languageRows_->item(row, 1)->text().toInt());
+    app.CurrentLanguage = static_cast<qint16>(languageRows_->item(row)->data(Qt::UserRole).toInt());
     static const std::array<const char*, 3> codes{"de", "fr", "it"};
     if (app.CurrentLanguage >= 1 && app.CurrentLanguage <= 3)
         app.CurrentLanguageCode = QLatin1String(codes[app.CurrentLanguage - 1]);
