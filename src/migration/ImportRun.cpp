@@ -10,6 +10,7 @@
 #include "migration/Windows1252.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "selection/SelectionWindowHost.h"
 #include "settings/ModRegistry.h"
@@ -164,6 +165,11 @@ bool RunExporter() {
     // An exporter that crashed has not exported: it is not recorded, so it can run again.
     const bool exported = ShellRun(ExporterCommandLine(), false, 0, folder, false, &exporter) &&
                           !ProcessCrashed(exporter);
+    SupportLog(QStringLiteral("migration"),
+               QStringLiteral("exporter ") + ExporterCommandLine() +
+                   (exported        ? QStringLiteral(": ended")
+                    : exporter != 0 ? QStringLiteral(": crashed")
+                                    : QStringLiteral(": not started")));
     if (exported) {
         if (const auto error = RecordExportDone()) {
             ShowMessage(MigrationErrorText(*error, QStringLiteral("RecordExportDone")), kStyleOk);
@@ -205,7 +211,13 @@ void RunCantonImports(SelectionWindowHost* window) {
         QString noFolder;
         const QString commandLine = CantonImportCommandLine(code);
         qint64 importer = 0;
-        if (!ShellRun(commandLine, false, 0, noFolder, false, &importer)) {
+        const bool started = ShellRun(commandLine, false, 0, noFolder, false, &importer);
+        SupportLog(QStringLiteral("migration"),
+                   QStringLiteral("import ") + code + QStringLiteral(" ") + commandLine +
+                       (!started                   ? QStringLiteral(": not started")
+                        : ProcessCrashed(importer) ? QStringLiteral(": crashed")
+                                                   : QStringLiteral(": ended")));
+        if (!started) {
             // The canton's data was not imported: the report must not call the run a success.
             ImportLogText() += CatalogueText(QStringLiteral("Datei nicht gefunden")) +
                                QStringLiteral(" (") + commandLine + QStringLiteral(")\r\n");
@@ -237,6 +249,12 @@ void CollectCantonLog(const QString& code) {
 void WriteImportLog(const QString& text) {
     const QString logPath = MigrationFolder() + kLogName;
     const bool archived = ArchiveCombinedLog(logPath);
+    SupportLog(
+        QStringLiteral("migration"),
+        QStringLiteral("import log ") + fsys::NativePath(logPath) +
+            (TrimBlanks(text).isEmpty()
+                 ? QStringLiteral(": no errors")
+                 : QStringLiteral(": %1 lines of errors").arg(text.count(QLatin1Char('\n')))));
     // Blanks only: a log of line ends is not empty.
     if (TrimBlanks(text).isEmpty()) {
         ShowMessage(BuiltinText(QStringLiteral("Datenmigrationabgeschlossen")), kStyleOk);

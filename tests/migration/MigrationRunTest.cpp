@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "migration/MigrationState.h"
 #include "migration/MigrationTrigger.h"
 #include "migration/Windows1252.h"
+#include "platform/SupportLog.h"
 #include "startup/AppState.h"
 #include "storage/Database.h"
 #include "text/Catalogue.h"
@@ -278,6 +280,17 @@ TEST_F(MigrationRunTest, CrashedCantonImportIsReportedAsAnError) {
     EXPECT_TRUE(ImportLogText().contains(QStringLiteral("TAXNAG10.exe")));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, kErrors);
+    // Each step in the support log, the crash named.
+    QFile log(SupportLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(
+        logged.contains(QRegularExpression(" migration: import AG .*TAXNAG10.exe.*: crashed\n")))
+        << logged.toStdString();
+    EXPECT_TRUE(
+        logged.contains(QRegularExpression(" migration: import ZH .*TAXNZH10.exe.*: ended\n")));
+    EXPECT_TRUE(
+        logged.contains(QRegularExpression(" migration: import log .*: \\d+ lines of errors\n")));
 }
 
 TEST_F(MigrationRunTest, NothingCollectedIsSuccessAndTheEarlierLogIsArchived) {
