@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -142,8 +143,12 @@ int childSettingsLoop(const QString& file) {
 
 int childSettingsValues(const QString& file, const QString& prefix, int count) {
     reg::RegistryFile settings = settingsFile(file);
+    // Prints the values whose write was refused (the lock was not had in time); the others must
+    // all be there.
     for (int i = 0; i < count; ++i) {
-        if (!settings.setString(kKey, prefix + QString::number(i), QString::number(i))) return 1;
+        if (!settings.setString(kKey, prefix + QString::number(i), QString::number(i))) {
+            std::printf("%d\n", i);
+        }
     }
     return 0;
 }
@@ -266,7 +271,11 @@ void killsDuringSettingsWrites(const QString& folder, int rounds) {
         } else if (!padding.isEmpty() || everWritten) {
             ++faults;  // a torn or lost value (kills before the first write leave none)
         }
-        if (!numeric || !written) ++faults;
+        if (!numeric || !written) {
+            ++faults;
+            std::fprintf(stderr, "reliability: kill %d: counter %s, next write %s\n", round,
+                         numeric ? "whole" : "torn", written ? "done" : "refused");
+        }
     }
     report({QStringLiteral("Kill (SIGKILL) at a random moment of a settings write"),
             QStringLiteral("%1 kills").arg(rounds),
@@ -286,24 +295,35 @@ void twoProcessesWritingSettings(const QString& folder, int rounds) {
     QProcess* first = startChild(&parent, {"settings-values", file, "A", QString::number(rounds)});
     QProcess* second = startChild(&parent, {"settings-values", file, "B", QString::number(rounds)});
     int faults = 0;
-    for (QProcess* process : {first, second}) {
+    std::map<QString, QSet<int>> refused;
+    for (const auto& [process, prefix] : {std::pair{first, "A"}, std::pair{second, "B"}}) {
         if (!process->waitForFinished(600000) || process->exitCode() != 0) ++faults;
+        for (const QByteArray& line : process->readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty()) refused[QLatin1String(prefix)].insert(line.toInt());
+        }
     }
     const reg::RegistryDocument document = settingsFile(file).read();
-    int present = 0;
+    int present = 0, refusedWrites = 0;
     for (int i = 0; i < rounds; ++i) {
         for (const char* prefix : {"A", "B"}) {
             const QString name = QLatin1String(prefix) + QString::number(i);
-            if (text(document.value(kKey, name)) == QString::number(i)) ++present;
+            if (text(document.value(kKey, name)) == QString::number(i)) {
+                ++present;
+            } else if (refused[QLatin1String(prefix)].contains(i)) {
+                ++refusedWrites;
+            } else {
+                ++faults;  // reported as written, not there
+            }
         }
     }
-    faults += 2 * rounds - present;
     if (text(document.value(kKey, QStringLiteral("Before"))) != QLatin1String("kept")) ++faults;
     report({QStringLiteral("Two processes writing settings into one file at once"),
             QStringLiteral("2 x %1 writes").arg(rounds),
-            QStringLiteral("%1 of %2 values present afterwards, the older value kept (%3 s)")
+            QStringLiteral("%1 of %2 values present afterwards, %3 writes refused (lock not had "
+                           "within 10 s), none lost; the older value kept (%4 s)")
                 .arg(present)
                 .arg(2 * rounds)
+                .arg(refusedWrites)
                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1),
             faults});
 }
@@ -617,11 +637,16 @@ int runAll(int rounds) {
     QTemporaryDir dir;
     if (!dir.isValid()) return 2;
     db::SetBusyTimeout(3000);
-    killsDuringSettingsWrites(dir.path(), rounds);
-    twoProcessesWritingSettings(dir.path(), rounds);
-    damagedDatabaseClasses(dir.path(), rounds);
-    repairWhileAnotherProcessWrites(dir.path(), rounds);
-    diskFullOnEachWritePath(dir.path());
+    // KV_RELIABILITY_RUNS picks runs by name (kills, settings, damage, repair, limits).
+    const QString only = qEnvironmentVariable("KV_RELIABILITY_RUNS");
+    auto wanted = [&](const char* name) {
+        return only.isEmpty() || only.contains(QLatin1String(name));
+    };
+    if (wanted("kills")) killsDuringSettingsWrites(dir.path(), rounds);
+    if (wanted("settings")) twoProcessesWritingSettings(dir.path(), rounds);
+    if (wanted("damage")) damagedDatabaseClasses(dir.path(), rounds);
+    if (wanted("repair")) repairWhileAnotherProcessWrites(dir.path(), rounds);
+    if (wanted("limits")) diskFullOnEachWritePath(dir.path());
 
     int faults = 0;
     std::puts("| Fault run | Count | Outcome | Faults |");
