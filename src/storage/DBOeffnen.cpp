@@ -5,10 +5,10 @@
 #include <QUuid>
 #include <cstdio>
 
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
 #include "platform/UserInterface.h"
-#include "startup/AppState.h"
 #include "text/Catalogue.h"
 
 namespace kv {

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/AppState.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
 #include "platform/UserInterface.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "system/ShellProcess.h"
 #include "text/BuiltinText.h"
 

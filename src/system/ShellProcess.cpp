@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
-#include "startup/AppState.h"
 #include "system/WindowsCommandLine.h"
 
 extern char** environ;

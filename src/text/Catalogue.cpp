@@ -4,8 +4,8 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
-#include "startup/AppState.h"
 
 namespace kv {
 namespace {

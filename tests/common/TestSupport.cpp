@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
-#include "startup/AppState.h"
 
 namespace kv::test {
 
@@ -39,7 +39,9 @@ void KvTest::TearDown() {
     ResetApp();
 }
 
-QString KvTest::path(const QString& name) const { return dir.filePath(name); }
+QString KvTest::path(const QString& name) const {
+    return dir.filePath(name);
+}
 
 QString KvTest::writeFile(const QString& name, const QByteArray& content) const {
     const QString target = path(name);
@@ -59,6 +61,8 @@ QString KvTest::copyData(const QString& name, const QString& target) const {
     return destination;
 }
 
-QString KvTest::dataPath(const QString& name) { return QStringLiteral(KUVERO_TEST_DATA "/") + name; }
+QString KvTest::dataPath(const QString& name) {
+    return QStringLiteral(KUVERO_TEST_DATA "/") + name;
+}
 
 }  // namespace kv::test

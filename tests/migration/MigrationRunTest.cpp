@@ -4,12 +4,12 @@
 #include <QProcess>
 #include <QThread>
 
+#include "base/AppState.h"
 #include "migration/ImportRun.h"
 #include "migration/MigrationFixture.h"
 #include "migration/MigrationState.h"
 #include "migration/MigrationTrigger.h"
 #include "migration/Windows1252.h"
-#include "startup/AppState.h"
 #include "storage/Database.h"
 
 namespace kv::test {

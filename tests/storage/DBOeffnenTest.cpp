@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "base/AppState.h"
 #include "platform/ProgramExit.h"
-#include "startup/AppState.h"
 #include "storage/DBOeffnen.h"
 #include "storage/StorageTestSupport.h"
 

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "app/gui/SingleInstance.h"
+#include "base/AppState.h"
 #include "dialogs/Anmeldung.h"
 #include "dialogs/GuiUserInterface.h"
 #include "platform/ProgramExit.h"
 #include "platform/UserInterface.h"
 #include "selection/gui/frmAuswahlKanton.h"
-#include "startup/AppState.h"
 #include "startup/StartUp.h"
 
 namespace kv {

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "base/AppState.h"
 #include "dialogs/SkinnedButton.h"
 #include "migration/MigrationTrigger.h"
 #include "platform/FileSystem.h"
@@ -26,7 +27,6 @@
 #include "selection/gui/PictureBox.h"
 #include "selection/gui/Twips.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "startup/StartUp.h"
 #include "system/gui/WindowHook.h"
 #include "text/BuiltinText.h"

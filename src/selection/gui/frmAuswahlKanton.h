@@ -12,8 +12,8 @@
 #include <array>
 #include <functional>
 
+#include "base/SelectionWindowHost.h"
 #include "selection/SelectionModel.h"
-#include "selection/SelectionWindowHost.h"
 
 class QComboBox;
 class QFocusEvent;
