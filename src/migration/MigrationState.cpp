@@ -16,7 +16,6 @@ const QString kSelectExport = QStringLiteral("Select * from ImportDataAbx where 
 const QString kSelectImport = QStringLiteral("Select * from ImportDataAbx where Bez = 'Import'");
 constexpr int kCantonCount = 26;  // the list's last code, FL, takes no part
 constexpr int kDatumSize = 19;
-constexpr int kJetFileNotFound = 3024;
 
 MigrationClock& Clock() {
     static MigrationClock clock;
@@ -66,7 +65,7 @@ QVariant DatumValue(db::Database& database) {
 }
 
 db::JetError MissingDatabase() {
-    return db::JetError(kJetFileNotFound,
+    return db::JetError(db::jet::CouldNotFindFile,
                         QStringLiteral("Could not find file '%1'.")
                             .arg(App().DatabaseFolder + QStringLiteral("Kuvero.mdb")));
 }

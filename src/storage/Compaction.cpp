@@ -21,10 +21,6 @@ using namespace detail;
 
 namespace {
 
-bool isDamageNumber(int number) {
-    return number == 3197 || number == 3343 || number == 3040;
-}
-
 // True when the file passes SQLite's structural check; a file that is no database at all, or one
 // held exclusively elsewhere, throws.
 bool structureIntact(sqlite3* db, const QString& source) {
@@ -34,7 +30,7 @@ bool structureIntact(sqlite3* db, const QString& source) {
         return StepAll(check.get(), db, Activity::CompactSource, source).toString() ==
                QLatin1String("ok");
     } catch (const JetError& error) {
-        if (error.number == 3197 || error.number == 3040) return false;
+        if (error.number == jet::Damaged || error.number == jet::ReadError) return false;
         throw;
     }
 }
@@ -236,6 +232,31 @@ void salvage(sqlite3* source, const QString& work, const QString& sourceName,
     Exec(target.get(), QStringLiteral("COMMIT"), Activity::Write, destination);
 }
 
+QStringList userTables(const std::vector<SchemaEntry>& schema) {
+    QStringList tables;
+    for (const SchemaEntry& entry : schema) {
+        if (entry.type == QLatin1String("table") &&
+            !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+            tables << entry.name;
+        }
+    }
+    return tables;
+}
+
+// A compaction that would hand back a file without tables (an empty source, a schema that could
+// not be read) or without a table of the source has not repaired anything: it fails, and the
+// source stays as it is.
+void requireEveryTable(sqlite3* source, const QString& work, const QString& sourceName) {
+    const QStringList wanted = userTables(readableSchema(source));
+    if (wanted.isEmpty()) Fail(Failure::NotADatabase, sourceName);
+    ConnectionPtr result =
+        OpenConnection(work, SQLITE_OPEN_READONLY, Activity::CompactSource, sourceName);
+    const QStringList present = userTables(readableSchema(result.get()));
+    for (const QString& table : wanted) {
+        if (!present.contains(table, Qt::CaseInsensitive)) Fail(Failure::Damaged, sourceName);
+    }
+}
+
 bool syncPath(const QString& native, int flags) {
     const int fd = ::open(QFile::encodeName(native).constData(), flags | O_CLOEXEC);
     if (fd < 0) return false;
@@ -274,6 +295,7 @@ void CompactDatabase(const QString& source, const QString& destination) {
     if (sourceInfo.isDir() || ::access(QFile::encodeName(from).constData(), R_OK) != 0) {
         Fail(Failure::CannotOpen, source);
     }
+    if (sourceInfo.size() == 0) Fail(Failure::NotADatabase, source);
     const QFileInfo targetInfo(to);
     if (targetInfo.exists() || targetInfo.isSymLink()) Fail(Failure::DatabaseExists, destination);
     if (!QFileInfo(targetInfo.absolutePath()).isDir()) Fail(Failure::InvalidPath, destination);
@@ -291,11 +313,12 @@ void CompactDatabase(const QString& source, const QString& destination) {
                 vacuumInto(db.get(), work, source);
                 copied = true;
             } catch (const JetError& error) {
-                if (!isDamageNumber(error.number)) throw;
+                if (!error.isDamage()) throw;
                 QFile::remove(work);
             }
         }
         if (!copied) salvage(db.get(), work, source, destination);
+        requireEveryTable(db.get(), work, source);
         db.reset();
         publish(work, to, destination);
     } catch (...) {

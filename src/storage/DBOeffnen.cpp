@@ -14,28 +14,19 @@
 namespace kv {
 namespace {
 
-// The engine errors that mean a damaged or unrecognised file.
-bool isDamage(int number) {
-    for (const int damage : {3000, 3018, 3020, 3021, 3040, 3167, 3197, 3343}) {
-        if (number == damage) return true;
-    }
-    return false;
-}
-
-constexpr int kDatabaseExclusiveElsewhere = 3356;
-
 // Failures of the file steps of a repair carry the numbers that the file statements of the
 // program family report (Basic run-time errors), next to the engine's own numbers.
 [[noreturn]] void failFileStep(int number) {
     switch (number) {
-        case 53:
-            throw db::JetError(53, QStringLiteral("File not found"));
-        case 58:
-            throw db::JetError(58, QStringLiteral("File already exists"));
-        case 70:
-            throw db::JetError(70, QStringLiteral("Permission denied"));
+        case db::jet::BasicFileNotFound:
+            throw db::JetError(number, QStringLiteral("File not found"));
+        case db::jet::BasicFileExists:
+            throw db::JetError(number, QStringLiteral("File already exists"));
+        case db::jet::BasicPermissionDenied:
+            throw db::JetError(number, QStringLiteral("Permission denied"));
         default:
-            throw db::JetError(75, QStringLiteral("Path/File access error"));
+            throw db::JetError(db::jet::BasicPathFileAccess,
+                               QStringLiteral("Path/File access error"));
     }
 }
 
@@ -99,37 +90,40 @@ bool DBRepair(const QString& path, const QString& folder) {
             QString lockFile = storedName;
             lockFile.replace(QStringLiteral(".MDB"), QStringLiteral(".LDB"), Qt::CaseInsensitive);
             lockFile = databaseFolder + lockFile;
-            if (fsys::FileExists(lockFile) && !fsys::DeleteFile(lockFile)) failFileStep(70);
+            if (fsys::FileExists(lockFile) && !fsys::DeleteFile(lockFile))
+                failFileStep(db::jet::BasicPermissionDenied);
         }
 
         shownPath = path.toUpper();
-        if (storedName.isEmpty()) failFileStep(53);
+        if (storedName.isEmpty()) failFileStep(db::jet::BasicFileNotFound);
 
         const QString backupFolder = backupFolderOf(databaseFolder, folder);
-        if (!fsys::FolderExists(backupFolder) && !fsys::MakeFolder(backupFolder)) failFileStep(75);
+        if (!fsys::FolderExists(backupFolder) && !fsys::MakeFolder(backupFolder))
+            failFileStep(db::jet::BasicPathFileAccess);
 
         const QString backup = fsys::Join(backupFolder, guidName(storedName));
         const QString work = databaseFolder + guidName(storedName);
 
         // The damaged file stays in the backup folder for good; an existing backup is never
         // overwritten.
-        if (fsys::Exists(backup)) failFileStep(58);
-        if (!fsys::CopyFile(database, backup, false)) failFileStep(75);
+        if (fsys::Exists(backup)) failFileStep(db::jet::BasicFileExists);
+        if (!fsys::CopyFile(database, backup, false)) failFileStep(db::jet::BasicPathFileAccess);
 
         // The damaged file is replaced by a rename below, which a read-only file would not
         // stop; it stays as it is, as it would where a read-only file cannot be deleted.
-        if (::access(QFile::encodeName(database).constData(), W_OK) != 0) failFileStep(75);
+        if (::access(QFile::encodeName(database).constData(), W_OK) != 0)
+            failFileStep(db::jet::BasicPathFileAccess);
         db::CompactDatabase(database, work);
 
         // One rename puts the repaired file in place of the damaged one, under the stored name
         // (letter case included): there is no moment without the database.
         if (::rename(QFile::encodeName(fsys::NativePath(work)).constData(),
                      QFile::encodeName(database).constData()) != 0) {
-            failFileStep(75);
+            failFileStep(db::jet::BasicPathFileAccess);
         }
         return true;
     } catch (const db::JetError& error) {
-        if (error.number != kDatabaseExclusiveElsewhere) showRepairFailure(error, shownPath);
+        if (error.number != db::jet::ExclusiveElsewhere) showRepairFailure(error, shownPath);
         return false;
     }
 }
@@ -139,7 +133,7 @@ db::Database DBOeffnen(const QString& path, const QString& folder, bool exclusiv
     try {
         return db::Database::Open(path, exclusive, readOnly);
     } catch (const db::JetError& error) {
-        if (isDamage(error.number)) {
+        if (error.isDamage()) {
             if (DBRepair(path, folder)) return db::Database::Open(path, exclusive, readOnly);
             ShowMessage(CatalogueText(QStringLiteral("msgReperatur")) + QLatin1Char(' ') +
                             QStringLiteral(" DBOeffnen :") + path,

@@ -67,52 +67,54 @@ struct JetMessage {
 };
 
 constexpr JetMessage kJetMessages[] = {
-    {Failure::FileNotFound, 3024, "Could not find file '%1'."},
-    {Failure::InvalidPath, 3044,
+    {Failure::FileNotFound, jet::CouldNotFindFile, "Could not find file '%1'."},
+    {Failure::InvalidPath, jet::InvalidPath,
      "'%1' isn't a valid path. Make sure that the path name is spelled correctly and that you "
      "are connected to the server on which the file resides."},
-    {Failure::CannotOpen, 3051,
+    {Failure::CannotOpen, jet::CannotOpen,
      "The database engine cannot open the file '%1'. It is already opened exclusively by another "
      "user, or you need permission to view its data."},
-    {Failure::NotADatabase, 3343, "Unrecognized database format '%1'."},
-    {Failure::Damaged, 3197,
+    {Failure::NotADatabase, jet::UnrecognizedFormat, "Unrecognized database format '%1'."},
+    {Failure::Damaged, jet::Damaged,
      "The database engine stopped the process because the database '%1' is damaged."},
-    {Failure::ReadError, 3040, "Disk I/O error during read."},
-    {Failure::DiskError, 3043, "Disk or network error."},
-    {Failure::DiskFull, 3026, "Not enough space on disk."},
-    {Failure::ExclusiveElsewhere, 3356,
+    {Failure::ReadError, jet::ReadError, "Disk I/O error during read."},
+    {Failure::DiskError, jet::DiskError, "Disk or network error."},
+    {Failure::DiskFull, jet::DiskFull, "Not enough space on disk."},
+    {Failure::ExclusiveElsewhere, jet::ExclusiveElsewhere,
      "You attempted to open a database that is already opened exclusively by another user. Try "
      "again when the database is available."},
-    {Failure::FileInUse, 3045, "Could not use '%1'; file already in use."},
-    {Failure::RecordLocked, 3186, "Could not save; currently locked by another user."},
-    {Failure::TableLocked, 3262, "Could not lock table '%1'; currently in use by another user."},
-    {Failure::ReadOnly, 3027, "Cannot update. Database or object is read-only."},
-    {Failure::FieldExists, 3191, "Cannot define field more than once."},
-    {Failure::TableExists, 3010, "Table '%1' already exists."},
-    {Failure::IndexExists, 3284, "Index already exists."},
-    {Failure::NoSuchItem, 3265, "Item not found in this collection."},
-    {Failure::NoSuchTable, 3078,
+    {Failure::FileInUse, jet::FileInUse, "Could not use '%1'; file already in use."},
+    {Failure::RecordLocked, jet::RecordLocked, "Could not save; currently locked by another user."},
+    {Failure::TableLocked, jet::TableLocked,
+     "Could not lock table '%1'; currently in use by another user."},
+    {Failure::ReadOnly, jet::ReadOnly, "Cannot update. Database or object is read-only."},
+    {Failure::FieldExists, jet::FieldExists, "Cannot define field more than once."},
+    {Failure::TableExists, jet::TableExists, "Table '%1' already exists."},
+    {Failure::IndexExists, jet::IndexExists, "Index already exists."},
+    {Failure::NoSuchItem, jet::NoSuchItem, "Item not found in this collection."},
+    {Failure::NoSuchTable, jet::NoSuchTable,
      "The database engine cannot find the input table or query '%1'. Make sure it exists and "
      "that its name is spelled correctly."},
-    {Failure::TooFewParameters, 3061, "Too few parameters. Expected %1."},
-    {Failure::Syntax, 3075, "Syntax error in query expression '%1'."},
-    {Failure::Duplicate, 3022,
+    {Failure::TooFewParameters, jet::TooFewParameters, "Too few parameters. Expected %1."},
+    {Failure::Syntax, jet::Syntax, "Syntax error in query expression '%1'."},
+    {Failure::Duplicate, jet::Duplicate,
      "The changes you requested to the table were not successful because they would create "
      "duplicate values in the index, primary key, or relationship."},
-    {Failure::NullValue, 3314, "The field '%1' cannot contain a Null value."},
-    {Failure::ValidationRule, 3317,
+    {Failure::NullValue, jet::NullValue, "The field '%1' cannot contain a Null value."},
+    {Failure::ValidationRule, jet::ValidationRule,
      "One or more values are prohibited by the validation rule "
      "set for '%1'."},
-    {Failure::FieldTooSmall, 3163,
+    {Failure::FieldTooSmall, jet::FieldTooSmall,
      "The field is too small to accept the amount of data you attempted to add."},
-    {Failure::TypeMismatch, 3464, "Data type mismatch in criteria expression."},
-    {Failure::InvalidFieldType, 3259, "Invalid field data type."},
-    {Failure::NoCurrentRecord, 3021, "No current record."},
-    {Failure::UpdateWithoutEdit, 3020, "Update or CancelUpdate without AddNew or Edit."},
-    {Failure::DatabaseExists, 3204, "Database already exists."},
-    {Failure::ObjectInvalid, 3420, "Object invalid or no longer set."},
-    {Failure::OutOfMemory, 7, "Out of memory."},
-    {Failure::Other, 3001, "Invalid argument (%1)."},
+    {Failure::TypeMismatch, jet::TypeMismatch, "Data type mismatch in criteria expression."},
+    {Failure::InvalidFieldType, jet::InvalidFieldType, "Invalid field data type."},
+    {Failure::NoCurrentRecord, jet::NoCurrentRecord, "No current record."},
+    {Failure::UpdateWithoutEdit, jet::UpdateWithoutEdit,
+     "Update or CancelUpdate without AddNew or Edit."},
+    {Failure::DatabaseExists, jet::DatabaseExists, "Database already exists."},
+    {Failure::ObjectInvalid, jet::ObjectInvalid, "Object invalid or no longer set."},
+    {Failure::OutOfMemory, jet::OutOfMemory, "Out of memory."},
+    {Failure::Other, jet::Other, "Invalid argument (%1)."},
 };
 
 const JetMessage& messageOf(Failure failure) {
@@ -250,6 +252,22 @@ JetError::JetError(int number_, QString description_)
 
 const char* JetError::what() const noexcept {
     return utf8_.constData();
+}
+
+bool JetError::isDamage() const {
+    switch (number) {
+        case jet::ReservedError:
+        case jet::FieldNotFound:
+        case jet::UpdateWithoutEdit:
+        case jet::NoCurrentRecord:
+        case jet::ReadError:
+        case jet::RecordDeleted:
+        case jet::Damaged:
+        case jet::UnrecognizedFormat:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool AsYesNo(const QVariant& value) {

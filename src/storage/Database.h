@@ -18,9 +18,59 @@
 
 namespace kv::db {
 
+// The error numbers of Jet (and of the Basic run-time for file statements) that the program
+// raises or decides on; the values are the engine's and must not change.
+namespace jet {
+enum Number : int {
+    OutOfMemory = 7,
+    BasicFileNotFound = 53,      // "File not found"
+    BasicFileExists = 58,        // "File already exists"
+    BasicPermissionDenied = 70,  // "Permission denied"
+    BasicPathFileAccess = 75,    // "Path/File access error"
+    BasicObjectNotSet = 91,      // "Object variable or With block variable not set"
+    ReservedError = 3000,
+    Other = 3001,
+    TableExists = 3010,
+    FieldNotFound = 3018,
+    UpdateWithoutEdit = 3020,
+    NoCurrentRecord = 3021,
+    Duplicate = 3022,
+    CouldNotFindFile = 3024,
+    DiskFull = 3026,
+    ReadOnly = 3027,
+    ReadError = 3040,
+    DiskError = 3043,
+    InvalidPath = 3044,
+    FileInUse = 3045,
+    CannotOpen = 3051,
+    TooFewParameters = 3061,
+    Syntax = 3075,
+    NoSuchTable = 3078,
+    FieldTooSmall = 3163,
+    RecordDeleted = 3167,
+    RecordLocked = 3186,
+    FieldExists = 3191,
+    Damaged = 3197,
+    DatabaseExists = 3204,
+    InvalidFieldType = 3259,
+    TableLocked = 3262,
+    NoSuchItem = 3265,
+    IndexExists = 3284,
+    NullValue = 3314,
+    ValidationRule = 3317,
+    UnrecognizedFormat = 3343,
+    ExclusiveElsewhere = 3356,
+    ObjectInvalid = 3420,
+    TypeMismatch = 3464,
+};
+}  // namespace jet
+
 struct JetError : std::exception {
     JetError(int number, QString description);
     const char* what() const noexcept override;
+    // One of the numbers with which Jet reports a damaged or unrecognised file (3000, 3018,
+    // 3020, 3021, 3040, 3167, 3197, 3343): DBOeffnen repairs the file for these.
+    bool isDamage() const;
     int number;
     QString description;
 

@@ -69,11 +69,11 @@ enum class AfterFailure { NextAction, EndUpgrade };
 
 AfterFailure handleUpgradeFailure(const db::JetError& error) {
     switch (error.number) {
-        case 3191:  // field already defined
-        case 3265:  // no such item
+        case db::jet::FieldExists:
+        case db::jet::NoSuchItem:
             return AfterFailure::NextAction;
-        case 3186:  // locked by another user
-        case 3262:
+        case db::jet::RecordLocked:
+        case db::jet::TableLocked:
             return AfterFailure::EndUpgrade;
         default:
             ShowMessage(QString::number(error.number) + QStringLiteral(": ") + error.description,
@@ -95,7 +95,8 @@ bool runAction(Action action) {
 
 // An action on an object that an earlier, ignored failure left unset.
 [[noreturn]] void failUnsetObject() {
-    throw db::JetError(91, QStringLiteral("Object variable or With block variable not set"));
+    throw db::JetError(db::jet::BasicObjectNotSet,
+                       QStringLiteral("Object variable or With block variable not set"));
 }
 
 }  // namespace

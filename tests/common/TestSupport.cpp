@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
@@ -19,6 +20,25 @@ int ScriptedUi::showMessage(const QString& text, int style, const QString& title
 
 void ScriptedUi::showPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) {
     plainBoxes.push_back({text, icon == PlainBoxIcon::Error ? 0 : 1, title});
+}
+
+namespace {
+
+std::map<QByteArray, ChildProgram>& childPrograms() {
+    static std::map<QByteArray, ChildProgram> programs;
+    return programs;
+}
+
+}  // namespace
+
+bool RegisterChildProgram(const char* name, ChildProgram program) {
+    childPrograms()[name] = program;
+    return true;
+}
+
+ChildProgram ChildProgramToRun() {
+    const auto found = childPrograms().find(qgetenv("KV_CHILD_PROGRAM"));
+    return found == childPrograms().end() ? nullptr : found->second;
 }
 
 void KvTest::SetUp() {

@@ -20,7 +20,7 @@ struct ShownMessage {
 };
 
 class ScriptedUi final : public UserInterface {
-public:
+  public:
     int showMessage(const QString& text, int style, const QString& title) override;
     void showPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) override;
     void setBusy(bool busy) override { busy ? ++busyCalls : 0; }
@@ -32,8 +32,15 @@ public:
     int busyCalls = 0;
 };
 
+// A program that a test starts as a real child process: the test binary itself, started with
+// the environment variable KV_CHILD_PROGRAM naming a registered program, runs it instead of the
+// tests (from main, so every static object of the program exists) and ends with its result.
+using ChildProgram = int (*)(int argc, char** argv);
+bool RegisterChildProgram(const char* name, ChildProgram program);  // at static initialisation
+ChildProgram ChildProgramToRun();  // null when KV_CHILD_PROGRAM names none
+
 class KvTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -1,7 +1,11 @@
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+
+#include "common/TestSupport.h"
 
 int main(int argc, char** argv) {
+    if (const kv::test::ChildProgram child = kv::test::ChildProgramToRun())
+        return child(argc, argv);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

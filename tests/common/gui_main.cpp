@@ -1,7 +1,11 @@
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
+
+#include "common/TestSupport.h"
 
 int main(int argc, char** argv) {
+    if (const kv::test::ChildProgram child = kv::test::ChildProgramToRun())
+        return child(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

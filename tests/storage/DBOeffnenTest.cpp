@@ -112,16 +112,21 @@ const Damage kRepairable[] = {
          f.resize(f.size() * 2 / 3);
      },
      kRows / 3},
-    {"EmptyFile", [](const QString& file) { QFile(file).resize(0); }, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damage, RepairableDamageTest, ::testing::ValuesIn(kRepairable),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DBOeffnenTest, AFileThatIsNoDatabaseIsShownAndEndsTheProgramUntouched) {
-    QByteArray noise;
-    for (int i = 0; i < 20000; ++i) noise.append(char((i * 7919 + 13) % 251));
-    const QString file = writeFile("Kuvero.mdb", noise);
+// A file without any readable table cannot be repaired: a "repaired" empty database would only
+// fail later in every query that the program makes of it.
+class NoDatabaseTest : public DBOeffnenTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoDatabaseTest, IsShownAndEndsTheProgramUntouched) {
+    QByteArray content;
+    if (QByteArray(GetParam()) == "RandomBytes") {
+        for (int i = 0; i < 20000; ++i) content.append(char((i * 7919 + 13) % 251));
+    }
+    const QString file = writeFile("Kuvero.mdb", content);
 
     EXPECT_THROW(DBOeffnen(database(), folder(), false, false), ProgramExit);
     ASSERT_EQ(ui.messages.size(), 2u);
@@ -132,11 +137,14 @@ TEST_F(DBOeffnenTest, AFileThatIsNoDatabaseIsShownAndEndsTheProgramUntouched) {
     EXPECT_EQ(ui.messages[1].title, "DBRepair");
     EXPECT_EQ(ui.messages[1].style, 0);
 
-    EXPECT_EQ(contentOf(file), noise);
+    EXPECT_EQ(contentOf(file), content);
     ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(contentOf(path("BACKUP/" + backups()[0])), noise);
+    EXPECT_EQ(contentOf(path("BACKUP/" + backups()[0])), content);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Damage, NoDatabaseTest, ::testing::Values("RandomBytes", "EmptyFile"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(DBOeffnenTest, OtherFailuresShowTheEngineErrorAndEndTheProgram) {
     QDir().mkpath(database());  // a folder named like the database

@@ -4,12 +4,13 @@
 #include <QIcon>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 #include "app/gui/SingleInstance.h"
+#include "app/gui/UnhandledError.h"
 #include "base/AppState.h"
 #include "dialogs/Anmeldung.h"
 #include "dialogs/GuiUserInterface.h"
-#include "platform/ProgramExit.h"
 #include "platform/UserInterface.h"
 #include "selection/gui/frmAuswahlKanton.h"
 #include "startup/StartUp.h"
@@ -29,19 +30,25 @@ void BringToFront(QWidget* mainWindow) {
 }
 
 // Ending the program from inside an event handler (a database that can be neither opened nor
-// repaired, say) must not unwind through Qt's event loop: the request is caught at the door of
-// every event delivery and turned into the end of the event loop with its exit code.
+// repaired, an error nothing handled) must not unwind through Qt's event loop: every exception
+// is caught at the door of every event delivery and turned into the end of the event loops with
+// the exit code of the first ending.
 class KuveroApplication final : public QApplication {
   public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const ProgramExit& exit) {
-            QCoreApplication::exit(exit.code);
+        } catch (...) {
+            const int code = ReportUnhandledException();
+            if (!exitCode_) exitCode_ = code;
+            QCoreApplication::exit(*exitCode_);
             return true;
         }
     }
+
+  private:
+    std::optional<int> exitCode_;
 };
 
 // The installed user interface must not outlive the object that implements it.
@@ -79,8 +86,8 @@ int RunApplication(int argc, char** argv) {
         mainWindow = window.get();
         window->show();
         return QApplication::exec();
-    } catch (const ProgramExit& exit) {
-        return exit.code;
+    } catch (...) {
+        return ReportUnhandledException();
     }
 }
 

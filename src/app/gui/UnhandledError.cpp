@@ -1,0 +1,57 @@
+#include "app/gui/UnhandledError.h"
+
+#include <QString>
+#include <cstdio>
+#include <exception>
+
+#include "platform/ProgramExit.h"
+#include "platform/UserInterface.h"
+#include "storage/Database.h"
+
+namespace kv {
+namespace {
+
+constexpr int kErrorStyle = 16;  // OK button, error picture
+
+QString describeCurrentException() {
+    try {
+        throw;
+    } catch (const db::JetError& error) {
+        return error.description + QLatin1Char(' ') + QString::number(error.number);
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+void show(const QString& text) noexcept {
+    static bool shownOnce = false;
+    std::fprintf(stderr, "kuvero-start: %s\n", qUtf8Printable(text));
+    if (shownOnce) return;
+    shownOnce = true;
+    try {
+        ShowMessage(text, kErrorStyle, QString());
+    } catch (...) {
+        // The message dialog itself failed; standard error has the text.
+    }
+}
+
+}  // namespace
+
+int ReportUnhandledException() noexcept {
+    try {
+        throw;
+    } catch (const ProgramExit& exit) {
+        return exit.code;
+    } catch (...) {
+        try {
+            show(describeCurrentException());
+        } catch (...) {
+            std::fputs("kuvero-start: unhandled error\n", stderr);
+        }
+        return ExitUnhandledError;
+    }
+}
+
+}  // namespace kv
