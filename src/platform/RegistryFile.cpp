@@ -365,6 +365,7 @@ bool RegistryDocument::setString(const QString& key, const QString& name, const 
                lineText(entries_[static_cast<size_t>(position - 1)].raw).trimmed().isEmpty()) {
             --position;
         }
+        endContinuation(position - 1, crlf);
         entries_.insert(entries_.begin() + position, std::move(value));
         renumberSections();
         return true;
@@ -389,6 +390,16 @@ bool RegistryDocument::setString(const QString& key, const QString& name, const 
     entries_.push_back(std::move(value));
     renumberSections();
     return true;
+}
+
+// A hex value whose last line ends in a backslash would take the next line as its own on the next
+// read; a blank line ends it there without changing what it reads as.
+void RegistryDocument::endContinuation(int index, bool crlf) {
+    if (index < 0) return;
+    Entry& entry = entries_[static_cast<size_t>(index)];
+    const QList<QByteArray> lines = entry.raw.split('\n');
+    if (!startsHexValue(lineText(lines.front())) || !continues(lineText(lines.back()))) return;
+    entry.raw += crlf ? QByteArrayLiteral("\n\r") : QByteArrayLiteral("\n");
 }
 
 bool RegistryDocument::removeValue(const QString& key, const QString& name) {

@@ -75,6 +75,7 @@ class RegistryDocument {
     int lastSectionIndex(const QString& key) const;
     int sectionEnd(int sectionIndex) const;
     void renumberSections();
+    void endContinuation(int index, bool crlf);
 
     QString root_;
     std::vector<Entry> entries_;

@@ -36,68 +36,58 @@ QDate Today() {
     return todayFunction() ? todayFunction()() : QDate::currentDate();
 }
 
-int ProgramYear() {
-    return App().LastYear.trimmed().toInt() + 1;
+QString AskNoMoreKey(const LaunchRequest& launch) {
+    return App().ProductKey + QLatin1Char('\\') + QString::number(launch.programYear()) +
+           QLatin1Char('\\') + launch.mode + QLatin1Char('\\') + launch.canton;
 }
 
-QString ProgramPath() {
-    return CantonProgramPath(App().LastYear.trimmed().toInt(), App().CurrentMode, App().LastCanton);
-}
-
-QString AskNoMoreKey() {
-    return App().ProductKey + QLatin1Char('\\') + QString::number(ProgramYear()) +
-           QLatin1Char('\\') + App().CurrentMode + QLatin1Char('\\') + App().LastCanton;
-}
-
-bool AskNoMoreSet() {
+bool AskNoMoreSet(const LaunchRequest& launch) {
     const QString value =
-        ReadUserSetting(AskNoMoreKey(), QStringLiteral("UJ_Shw"), QStringLiteral("0")).trimmed();
+        ReadUserSetting(AskNoMoreKey(launch), QStringLiteral("UJ_Shw"), QStringLiteral("0"))
+            .trimmed();
     return SettingNumber(value) != 0 ||
            value.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
 }
 
-bool OnlyProvisionalForms() {
-    return FormsLevel(GetFileVersion(ProgramPath())) == 0;
+bool OnlyProvisionalForms(const LaunchRequest& launch) {
+    return FormsLevel(GetFileVersion(launch.programPath)) == 0;
 }
 
 // Ask whether to look for the definitive forms; true when the user wants to.
-bool UserWantsDefinitiveForms() {
+bool UserWantsDefinitiveForms(const LaunchRequest& launch) {
     QString text = BuiltinText(QStringLiteral("abfrageNachDefFormular"));
-    text.replace(QStringLiteral("{KT}"), BuiltinText(App().LastCanton));
+    text.replace(QStringLiteral("{KT}"), BuiltinText(launch.canton));
     int answer = ShowMessage(text, kStyleQuestionYesNoCheck,
                              BuiltinText(QStringLiteral("abfrageNachDefFormularTitel")));
     if (answer > kCheckBoxTicked) {
         answer -= kCheckBoxTicked;
-        RegWriteValue(RegRoot::CurrentUser, AskNoMoreKey(), QStringLiteral("UJ_Shw"),
+        RegWriteValue(RegRoot::CurrentUser, AskNoMoreKey(launch), QStringLiteral("UJ_Shw"),
                       QStringLiteral("-1"));
     }
     return answer == kAnswerYes;
 }
 
-bool DefinitiveFormsOffered() {
-    return App().LastYear.trimmed().toInt() >= 2008 && App().CurrentMode == QLatin1String("N") &&
+bool DefinitiveFormsOffered(const LaunchRequest& launch) {
+    return launch.taxYear() >= 2008 && launch.mode == QLatin1String("N") &&
            App().WebUpdateMode == 1;
 }
 
-LaunchOutcome StartInstalledProgram() {
+LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     if (App().SelectionWindow) App().SelectionWindow->setNormalWindowState();
-    const QString path = ProgramPath();
-    const QString commandLine = QLatin1Char('"') + path + QLatin1Char('"') + kCommandLineTail;
     QString reason;
-    if (StartProgram(commandLine, false, &reason) == 0) {
+    if (StartProgram(launch.commandLine, false, &reason) == 0) {
         // The Windows program stayed silent here; the user learns which program failed and why.
         QString text = CatalogueText(QStringLiteral("Datei nicht gefunden"));
-        text += QStringLiteral(" (") + path + QLatin1Char(')');
+        text += QStringLiteral(" (") + launch.programPath + QLatin1Char(')');
         if (!reason.isEmpty()) text += QStringLiteral("\r\n\r\n") + reason;
         ShowMessage(text, kStyleError, QString());
         return LaunchOutcome::KeepWindow;
     }
-    const QString mode = App().CurrentMode;
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Kanton_") + mode,
-                  App().LastCanton);
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Jahr_") + mode,
-                  App().LastYear);
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("NatJur"), mode);
+    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Kanton_") + launch.mode,
+                  launch.canton);
+    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Jahr_") + launch.mode,
+                  launch.year);
+    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("NatJur"), launch.mode);
     if (App().CommandLine.join(QLatin1Char(' ')) == QLatin1String("autologin"))
         return LaunchOutcome::KeepWindow;
     return LaunchOutcome::EndProgram;
@@ -141,15 +131,14 @@ QStringList ServerEntries(const QString& serverList) {
     return entries;
 }
 
-LaunchOutcome TakeDownloadRoad(bool definitiveFormsWanted) {
-    const QString mode = App().CurrentMode;
-    RepairMachineSetting(QStringLiteral("Pfad_") + mode, QStringLiteral("Pfad"),
-                         App().InstallFolder);
-    RepairMachineSetting(QStringLiteral("DB_Pfad_") + mode, QStringLiteral("DB_Pfad"),
-                         App().DatabaseFolder);
-    const QString databaseFile =
-        mode == QLatin1String("J") ? QStringLiteral("KuveroJur.mdb") : QStringLiteral("Kuvero.mdb");
-    const bool fullPackage = !fsys::FileExists(App().DatabaseFolder + databaseFile);
+LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveFormsWanted) {
+    RepairMachineSetting(QStringLiteral("Pfad_") + launch.mode, QStringLiteral("Pfad"),
+                         launch.installFolder);
+    RepairMachineSetting(QStringLiteral("DB_Pfad_") + launch.mode, QStringLiteral("DB_Pfad"),
+                         launch.databaseFolder);
+    const QString databaseFile = launch.mode == QLatin1String("J") ? QStringLiteral("KuveroJur.mdb")
+                                                                   : QStringLiteral("Kuvero.mdb");
+    const bool fullPackage = !fsys::FileExists(launch.databaseFolder + databaseFile);
 
     const QStringList servers = ServerEntries(FetchUrlText(App().PackageServerUrl, 0));
     if (servers.isEmpty()) {
@@ -158,7 +147,7 @@ LaunchOutcome TakeDownloadRoad(bool definitiveFormsWanted) {
     }
     QString reply;
     for (const QString& server : servers) {
-        reply = FetchUrlText(StatusQueryUrl(server, fullPackage), 0);
+        reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0);
         if (reply.contains(QLatin1Char('|')) && reply.section(QLatin1Char('|'), 0, 0) == kReady)
             break;
     }
@@ -176,12 +165,12 @@ LaunchOutcome TakeDownloadRoad(bool definitiveFormsWanted) {
     }
     if (definitiveFormsWanted && FormsLevel(status.version) == 0) {
         QString text = BuiltinText(QStringLiteral("defnochnichtvorhanden"));
-        text.replace(QStringLiteral("{KT}"), BuiltinText(App().LastCanton) + QLatin1Char(' ') +
+        text.replace(QStringLiteral("{KT}"), BuiltinText(launch.canton) + QLatin1Char(' ') +
                                                  BuiltinText(QStringLiteral("mnuBEnat")) +
-                                                 QLatin1Char(' ') + App().LastYear);
+                                                 QLatin1Char(' ') + launch.year);
         ShowMessage(text, kStyleInformation,
                     BuiltinText(QStringLiteral("defnochnichtvorhandentitel")));
-        return StartInstalledProgram();
+        return StartInstalledProgram(launch);
     }
     if (status.downloadTarget.isEmpty()) {
         ShowDownloadMessage(status.message, kStyleInformation);
@@ -228,26 +217,41 @@ int FormsLevel(const QString& versionText) {
     return ok ? level : 0;
 }
 
-QString StatusQueryUrl(const QString& server, bool fullPackage) {
-    QString url = server + QStringLiteral("?canton=") + App().LastCanton +
-                  QStringLiteral("&year=") + QString::number(ProgramYear()) +
-                  QStringLiteral("&forms=") + App().CurrentMode;
+QString StatusQueryUrl(const LaunchRequest& launch, const QString& server, bool fullPackage) {
+    QString url = server + QStringLiteral("?canton=") + launch.canton + QStringLiteral("&year=") +
+                  QString::number(launch.programYear()) + QStringLiteral("&forms=") + launch.mode;
     if (fullPackage) url += QStringLiteral("&type=full");
-    return url + QStringLiteral("&lang=") + App().CurrentLanguageCode;
+    return url + QStringLiteral("&lang=") + launch.languageCode;
 }
 
 void SetLaunchToday(std::function<QDate()> today) {
     todayFunction() = std::move(today);
 }
 
-LaunchOutcome LaunchSelectedCanton(bool launchNeedsDownload) {
-    if (App().LastCanton.isEmpty() || App().LastYear.isEmpty()) return LaunchOutcome::KeepWindow;
-    if (launchNeedsDownload) return TakeDownloadRoad(false);
-    if (!fsys::FileExists(ProgramPath())) return LaunchOutcome::KeepWindow;
-    if (DefinitiveFormsOffered() && OnlyProvisionalForms() && !AskNoMoreSet() &&
-        Today() >= QDate(ProgramYear(), 1, 30) && UserWantsDefinitiveForms())
-        return TakeDownloadRoad(true);
-    return StartInstalledProgram();
+LaunchRequest CaptureLaunch(const QString& canton, const QString& year, bool needsDownload) {
+    const AppState& app = App();
+    LaunchRequest launch;
+    launch.canton = canton;
+    launch.year = year;
+    launch.mode = app.CurrentMode;
+    launch.languageCode = app.CurrentLanguageCode;
+    launch.installFolder = app.InstallFolder;
+    launch.databaseFolder = app.DatabaseFolder;
+    launch.needsDownload = needsDownload;
+    launch.programPath = CantonProgramPath(launch.taxYear(), launch.mode, launch.canton);
+    launch.commandLine =
+        QLatin1Char('"') + launch.programPath + QLatin1Char('"') + kCommandLineTail;
+    return launch;
+}
+
+LaunchOutcome LaunchSelectedCanton(const LaunchRequest& launch) {
+    if (launch.canton.isEmpty() || launch.year.isEmpty()) return LaunchOutcome::KeepWindow;
+    if (launch.needsDownload) return TakeDownloadRoad(launch, false);
+    if (!fsys::FileExists(launch.programPath)) return LaunchOutcome::KeepWindow;
+    if (DefinitiveFormsOffered(launch) && OnlyProvisionalForms(launch) && !AskNoMoreSet(launch) &&
+        Today() >= QDate(launch.programYear(), 1, 30) && UserWantsDefinitiveForms(launch))
+        return TakeDownloadRoad(launch, true);
+    return StartInstalledProgram(launch);
 }
 
 }  // namespace kv

@@ -1,6 +1,8 @@
 #pragma once
-// LaunchSelectedCanton: what a release on a canton slot does. The window sets LastCanton and
-// LastYear (the captured canton and year) before the call.
+// LaunchSelectedCanton: what a release on a canton slot does. The release captures the canton,
+// the year and everything else the launch needs into a LaunchRequest; the launch reads only that
+// value, so a handler that runs while it waits (a window activation, a timer) cannot change the
+// canton or year it works on.
 //
 // Errors: every failure is shown to the user through ShowMessage (the download road's messages,
 // or the reason why a canton program could not be started); nothing is thrown.
@@ -12,9 +14,27 @@ namespace kv {
 
 enum class LaunchOutcome { KeepWindow, EndProgram };
 
-// launchNeedsDownload: the slot's canton program is not installed (not CantonInstalled).
+// One launch, as the user asked for it at the release.
+struct LaunchRequest {
+    QString canton;  // the slot's tag (LastCanton at the release)
+    QString year;    // the tax year as text (LastYear at the release)
+    QString mode;    // "N" or "J"
+    QString languageCode;
+    QString installFolder;
+    QString databaseFolder;
+    bool needsDownload = false;  // the slot's program is not installed (not CantonInstalled)
+    QString programPath;         // CantonProgramPath of year, mode and canton
+    QString commandLine;         // the quoted program path, then "<0000000000><  >"
+
+    int taxYear() const { return year.trimmed().toInt(); }
+    int programYear() const { return taxYear() + 1; }
+};
+
+// Captures a launch of canton and year in the current mode, language and installation.
+LaunchRequest CaptureLaunch(const QString& canton, const QString& year, bool needsDownload);
+
 // EndProgram: a program was started or a download handed over; the window closes.
-LaunchOutcome LaunchSelectedCanton(bool launchNeedsDownload);
+LaunchOutcome LaunchSelectedCanton(const LaunchRequest& launch);
 
 // What a download server's status reply ("status|version|x|y|target or message") says.
 struct PackageStatus {
@@ -31,8 +51,8 @@ PackageStatus ReadPackageStatusReply(const QString& reply);
 // provisional forms) when there is none or it is no number.
 int FormsLevel(const QString& versionText);
 
-// The status query of one download server for LastCanton, LastYear and CurrentMode.
-QString StatusQueryUrl(const QString& server, bool fullPackage);
+// The status query of one download server for the launch's canton, year and mode.
+QString StatusQueryUrl(const LaunchRequest& launch, const QString& server, bool fullPackage);
 
 // Today's date for the offer of the definitive forms; tests set a fixed day (empty: the clock).
 void SetLaunchToday(std::function<QDate()> today);

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "platform/UserInterface.h"
@@ -18,11 +20,35 @@ FetchLimits& limits() {
     return value;
 }
 
+int& waitsRunning() {
+    static int count = 0;
+    return count;
+}
+
+class NetworkWait {
+  public:
+    NetworkWait() { ++waitsRunning(); }
+    ~NetworkWait() { --waitsRunning(); }
+    NetworkWait(const NetworkWait&) = delete;
+    NetworkWait& operator=(const NetworkWait&) = delete;
+};
+
 struct Transfer {
     QByteArray body;
     qint64 maxBytes = 0;
     bool tooLarge = false;
+    std::stop_token stop;
+    std::chrono::steady_clock::time_point deadline;
+    bool late = false;
 };
+
+// Called at least once a second: ends the transfer (non-zero) when the waiting side has gone or
+// the whole reply has not come in time.
+int progress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(userData);
+    transfer->late = std::chrono::steady_clock::now() >= transfer->deadline;
+    return transfer->stop.stop_requested() || transfer->late ? 1 : 0;
+}
 
 size_t collect(char* data, size_t size, size_t count, void* userData) {
     auto* transfer = static_cast<Transfer*>(userData);
@@ -36,7 +62,7 @@ size_t collect(char* data, size_t size, size_t count, void* userData) {
 }
 
 // Runs on a worker thread: touches nothing but its own handle and buffer.
-QByteArray fetch(const QByteArray& url, FetchLimits limits) {
+QByteArray fetch(const QByteArray& url, FetchLimits limits, std::stop_token stop) {
     using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
     using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
     Easy curl(curl_easy_init(), &curl_easy_cleanup);
@@ -46,6 +72,9 @@ QByteArray fetch(const QByteArray& url, FetchLimits limits) {
 
     Transfer transfer;
     transfer.maxBytes = limits.maxBytes;
+    transfer.stop = std::move(stop);
+    transfer.deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(limits.totalSeconds);
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_USERAGENT, "VB-Tec:INET");
@@ -58,32 +87,21 @@ QByteArray fetch(const QByteArray& url, FetchLimits limits) {
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_perform(h);
     // A break in the middle keeps what was read (as the Windows read loop did); a body above the
-    // limit is not the server's reply and gives nothing.
-    if (transfer.tooLarge) return {};
+    // limit, or one that missed the deadline, is not the server's reply and gives nothing.
+    if (transfer.tooLarge || transfer.late) return {};
     return transfer.body;
 }
 
 }  // namespace
-
-QString DecodeWindows1252(const QByteArray& bytes) {
-    static constexpr std::array<char16_t, 32> high = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text += (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(b);
-    }
-    return text;
-}
 
 QString FetchUrlText(const QString& url, int /*accessType*/) {
     // accessType 0 means the system's proxy settings: libcurl reads them from the environment.
@@ -92,12 +110,15 @@ QString FetchUrlText(const QString& url, int /*accessType*/) {
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
     BusyPointer busy;
+    const NetworkWait waiting;
     auto result = std::make_shared<QByteArray>();
     auto finished = std::make_shared<std::atomic_bool>(false);
-    std::thread worker([address = url.toUtf8(), current = limits(), result, finished] {
-        *result = fetch(address, current);
-        finished->store(true);
-    });
+    // The jthread asks the transfer to stop and joins it however this function is left.
+    std::jthread worker(
+        [address = url.toUtf8(), current = limits(), result, finished](std::stop_token stop) {
+            *result = fetch(address, current, std::move(stop));
+            finished->store(true);
+        });
     Ui().waitWithoutInput([&finished] { return finished->load(); });
     worker.join();
     return DecodeWindows1252(*result);
@@ -108,6 +129,9 @@ FetchLimits CurrentFetchLimits() {
 }
 void SetFetchLimits(const FetchLimits& value) {
     limits() = value;
+}
+bool NetworkWaitRunning() {
+    return waitsRunning() > 0;
 }
 
 }  // namespace kv

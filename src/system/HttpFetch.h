@@ -6,26 +6,33 @@
 // gives the text read so far. The body of an error page (404, 500) is returned like any other.
 #include <QString>
 
+#include "text/CodePage.h"  // DecodeWindows1252, for the callers that decode replies
+
 namespace kv {
 
 // Blocking fetch with the agent "VB-Tec:INET", never from a cache, through the proxy of the
 // environment (http_proxy, https_proxy, no_proxy), https with certificate checks. Bytes are
 // decoded as Windows-1252. While it runs, windows keep painting and show the busy pointer but
-// take no input. accessType is accepted for the callers' sake (0: the system's proxy settings).
+// take no input. The transfer runs on a worker thread that is stopped and joined on every way
+// out, also when a handler inside the wait throws. accessType is accepted for the callers' sake
+// (0: the system's proxy settings).
 QString FetchUrlText(const QString& url, int accessType = 0);
 
-// Windows-1252 bytes as text (the five undefined bytes map to the control characters of the
-// same number, as Windows does).
-QString DecodeWindows1252(const QByteArray& bytes);
-
 // Time and size limits of a fetch. The defaults follow the Windows client: 60 s to connect,
-// 30 s without any data; bodies above maxBytes are refused.
+// 30 s without any data; and the whole reply within 60 s, so that a server that keeps sending
+// without ever finishing cannot hold the window. A reply that misses the deadline is no reply
+// (the empty text). Bodies above maxBytes are refused.
 struct FetchLimits {
     long connectSeconds = 60;
     long stallSeconds = 30;
     qint64 maxBytes = 32 * 1024 * 1024;
+    long totalSeconds = 60;
 };
 FetchLimits CurrentFetchLimits();
 void SetFetchLimits(const FetchLimits& limits);  // tests shorten the waits
+
+// True while a fetch waits for its reply: the event loop runs meanwhile (painting, timers), and
+// windows use this to keep their own handlers from running under the waiting caller.
+bool NetworkWaitRunning();
 
 }  // namespace kv

@@ -1,16 +1,19 @@
 #include "text/Catalogue.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <memory>
 #include <pugixml.hpp>
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
+#include "text/CodePage.h"
 
 namespace kv {
 namespace {
 
 const QString kCatalogueFile = QStringLiteral("SprachWahl.xml");
+constexpr qsizetype kDeclarationSearch = 256;
 
 // The parsed catalogue lives for the whole process; a failed load leaves loaded false so that the
 // next lookup tries again with a fresh document.
@@ -24,13 +27,34 @@ CatalogueState& state() {
     return s;
 }
 
+// The encoding named in the XML declaration at the start of the file, or "".
+QByteArray DeclaredEncoding(const QByteArray& bytes) {
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*?\\sencoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+    const QRegularExpressionMatch match =
+        declaration.match(QString::fromLatin1(bytes.left(kDeclarationSearch)));
+    return match.hasMatch() ? match.captured(1).toLatin1().toLower() : QByteArray();
+}
+
+// pugixml knows ISO-8859-1 by name but not Windows-1252, the code page the family's programs
+// write their catalogues in: such a file is decoded here and handed over as UTF-8.
 bool loadFrom(pugi::xml_document& document, const QString& folder) {
     // An unset folder would name a file in whatever the current folder happens to be.
     if (folder.isEmpty()) return false;
     const QString path = folder + kCatalogueFile;
     if (!fsys::FileExists(path)) return false;
-    const QByteArray native = QFile::encodeName(fsys::NativePath(path));
-    return document.load_file(native.constData());
+    QFile file(fsys::NativePath(path));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    pugi::xml_encoding encoding = pugi::encoding_auto;
+    const QByteArray declared = DeclaredEncoding(bytes);
+    if (declared == "windows-1252" || declared == "cp1252" || declared == "x-cp1252") {
+        bytes = DecodeWindows1252(bytes).toUtf8();
+        encoding = pugi::encoding_utf8;
+    }
+    return document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()),
+                                pugi::parse_default, encoding);
 }
 
 bool ensureLoaded() {

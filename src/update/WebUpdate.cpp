@@ -89,8 +89,9 @@ QString ReadIniValue(const QString& key, const QString& section, const QString& 
             if (equals < 0) continue;
             if (line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
             value = line.mid(equals + 1).trimmed();
-            if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
-                value.endsWith(QLatin1Char('"')))
+            // Windows takes off one pair of double or single quotes around the value.
+            if (value.size() >= 2 && value.front() == value.back() &&
+                (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
                 value = value.mid(1, value.size() - 2);
             break;
         }

@@ -208,6 +208,46 @@ TEST_F(RegistryFileTest, DamagedOrForeignFilesNeverCrashAndLoseNothing) {
     EXPECT_EQ(text(userFile().value(kKey, "Other")), "x");
 }
 
+// A hex value whose last line ends in a backslash takes the next line as its continuation; a
+// value written after it must not become that line.
+TEST_F(RegistryFileTest, AValueWrittenAfterAnOpenContinuationReadsBack) {
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* binary;  // what "Bin" reads as, before and after the write
+    } cases[] = {
+        {"damaged hex, CRLF (found by fuzzing)",
+         "Windows Registry Editor Version 5.00\r\n\r\n"
+         "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\r\n"
+         "\"Pfad_N\"=\"C:\\\\Kuvero\\\\\"\r\n"
+         "\"Count\"=dword:00000005\r\n"
+         "\"Bin\"=hex:01C:\\\\\n",
+         "<missing>"},
+        {"valid hex cut after its backslash, LF",
+         "Windows Registry Editor Version 5.00\n\n"
+         "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n"
+         "\"Bin\"=hex:41,42,\\\n",
+         "AB"},
+        {"continuation into the next line, then the end",
+         "Windows Registry Editor Version 5.00\n\n"
+         "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n"
+         "\"Bin\"=hex:41,\\\n  42,\\\n",
+         "AB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("reg/user.reg", c.content);
+        RegistryFile file = userFile();
+        EXPECT_EQ(text(file.value(kKey, "Bin")), c.binary);
+        ASSERT_TRUE(file.setString(kKey, "Jahr_N", "2025"));
+        EXPECT_EQ(text(file.value(kKey, "Jahr_N")), "2025");
+        EXPECT_EQ(text(file.value(kKey, "Bin")), c.binary);
+        ASSERT_TRUE(file.setString(kKey, "Jahr_N", "2026"));
+        EXPECT_EQ(text(file.value(kKey, "Jahr_N")), "2026");
+        EXPECT_TRUE(readAll(file.path()).startsWith(c.content));
+    }
+}
+
 TEST_F(RegistryFileTest, RefusedWritesAreReportedAndChangeNothing) {
     RegistryFile file = userFile();
     ASSERT_TRUE(file.setString(kKey, "Sprache", "1"));

@@ -33,6 +33,10 @@ class CantonLaunchTest : public test::LaunchInstallationTest {
         LaunchInstallationTest::TearDown();
     }
 
+    // A release on the slot of LastCanton in LastYear.
+    static LaunchOutcome launch(bool needsDownload) {
+        return LaunchSelectedCanton(CaptureLaunch(App().LastCanton, App().LastYear, needsDownload));
+    }
     static QString programName(const QString& mode, const QString& code, const QString& yy) {
         return QStringLiteral("Kuvero Install/PGMS/TAX") + mode + code + yy +
                QStringLiteral(".exe");
@@ -55,7 +59,7 @@ class CantonLaunchTest : public test::LaunchInstallationTest {
 
 TEST_F(CantonLaunchTest, StartsTheInstalledProgramWritesTheSelectionAndEnds) {
     writeRecorder(QStringLiteral("Kuvero Install/PGMS/TAXNZH11.exe"));
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::EndProgram);
+    EXPECT_EQ(launch(false), LaunchOutcome::EndProgram);
 
     const QString expectedLine =
         QLatin1Char('"') + App().InstallFolder + QStringLiteral("PGMS\\TAXNZH11.exe\"") + kTail;
@@ -75,19 +79,19 @@ TEST_F(CantonLaunchTest, WithAutologinTheWindowStaysOpen) {
     App().LastCanton = QStringLiteral("BE");
     App().LastYear = QStringLiteral("2009");
     writeRecorder(QStringLiteral("Kuvero Install/PGMS/TAXJBE10.exe"));
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(launch(false), LaunchOutcome::KeepWindow);
     EXPECT_FALSE(awaitLines(QStringLiteral("child.txt")).isEmpty());
     EXPECT_EQ(userSetting(QStringLiteral("Kanton_J")), QStringLiteral("BE"));
     EXPECT_EQ(userSetting(QStringLiteral("Jahr_J")), QStringLiteral("2009"));
     EXPECT_EQ(userSetting(QStringLiteral("NatJur")), QStringLiteral("J"));
 
     App().CommandLine = QStringList{QStringLiteral("autologin"), QStringLiteral("x")};
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::EndProgram);
+    EXPECT_EQ(launch(false), LaunchOutcome::EndProgram);
 }
 
 TEST_F(CantonLaunchTest, AProgramThatCannotStartIsNamedAndNothingIsWritten) {
     writeFile(QStringLiteral("Kuvero Install/PGMS/TAXNZH11.exe"), "not executable\n");
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(launch(false), LaunchOutcome::KeepWindow);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("TAXNZH11.exe")));
     EXPECT_EQ(ui.messages[0].style, 16);
@@ -95,13 +99,13 @@ TEST_F(CantonLaunchTest, AProgramThatCannotStartIsNamedAndNothingIsWritten) {
 
     // Gone since the grid was built, or nothing selected: nothing happens at all.
     QFile::remove(programFile("N", "ZH", "11"));
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(launch(false), LaunchOutcome::KeepWindow);
     writeRecorder(QStringLiteral("Kuvero Install/PGMS/TAXNZH11.exe"));
     App().LastCanton.clear();
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(launch(false), LaunchOutcome::KeepWindow);
     App().LastCanton = QStringLiteral("ZH");
     App().LastYear.clear();
-    EXPECT_EQ(LaunchSelectedCanton(true), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(launch(true), LaunchOutcome::KeepWindow);
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(lines(QStringLiteral("child.txt")).isEmpty());
 }
@@ -141,7 +145,7 @@ TEST_P(DefinitiveFormsQuestion, IsAskedFromThe30thOfJanuaryForProvisionalForms) 
     }
     ui.answers = {7};  // No: start the installed program
 
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::EndProgram);
+    EXPECT_EQ(launch(false), LaunchOutcome::EndProgram);
     ASSERT_EQ(ui.messages.size(), c.asked ? 1u : 0u);
     if (c.asked) {
         EXPECT_EQ(ui.messages[0].style, 1060);
@@ -171,11 +175,11 @@ TEST_F(CantonLaunchTest, TickingTheBoxStopsTheQuestionForThatCantonAndYear) {
     SetLaunchToday([] { return QDate(2011, 1, 30); });
     writeRecorder(QStringLiteral("Kuvero Install/PGMS/TAXNZH11.exe"));
     ui.answers = {7 + 16};
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::EndProgram);
+    EXPECT_EQ(launch(false), LaunchOutcome::EndProgram);
     EXPECT_EQ(RegReadText(RegRoot::CurrentUser, App().ProductKey + QStringLiteral("\\2011\\N\\ZH"),
                           QStringLiteral("UJ_Shw"), QString()),
               QStringLiteral("-1"));
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::EndProgram);
+    EXPECT_EQ(launch(false), LaunchOutcome::EndProgram);
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
@@ -190,7 +194,7 @@ TEST_F(CantonLaunchTest, AskingForDefinitiveFormsTakesTheDownloadRoad) {
 
     // Only provisional forms on the server either: say so, then start the installed program.
     ui.answers = {6};
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::EndProgram);
+    EXPECT_EQ(launch(false), LaunchOutcome::EndProgram);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(
         ui.messages[1].text,
@@ -214,7 +218,7 @@ TEST_F(CantonLaunchTest, AskingForDefinitiveFormsTakesTheDownloadRoad) {
     QFile::remove(path("child.txt"));
     ui.messages.clear();
     ui.answers = {6};
-    EXPECT_EQ(LaunchSelectedCanton(false), LaunchOutcome::EndProgram);
+    EXPECT_EQ(launch(false), LaunchOutcome::EndProgram);
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(awaitLines(QStringLiteral("opened.txt")),
               QStringList{server.base() + QStringLiteral("/download/definitive.exe")});
@@ -241,7 +245,7 @@ TEST_P(DownloadRoad, EndsWithTheRightMessageOrHandOver) {
         return QString::fromUtf8(text).replace(QStringLiteral("{base}"), server.base());
     };
 
-    const LaunchOutcome outcome = LaunchSelectedCanton(true);
+    const LaunchOutcome outcome = launch(true);
     EXPECT_EQ(outcome, c.opened ? LaunchOutcome::EndProgram : LaunchOutcome::KeepWindow);
     if (c.message) {
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -312,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CantonLaunchTest, UnreachableOrHugeRepliesGiveReadableMessages) {
     App().PackageServerUrl = QStringLiteral("http://127.0.0.1:1/list");
-    EXPECT_EQ(LaunchSelectedCanton(true), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(launch(true), LaunchOutcome::KeepWindow);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QLatin1String(kNoConnection));
 
@@ -320,7 +324,7 @@ TEST_F(CantonLaunchTest, UnreachableOrHugeRepliesGiveReadableMessages) {
         "a": {"body_base64": "AAECAwQFBgcICQ==", "repeat": 300000}}})");
     ASSERT_TRUE(server.running());
     App().PackageServerUrl = server.base() + QStringLiteral("/list");
-    EXPECT_EQ(LaunchSelectedCanton(true), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(launch(true), LaunchOutcome::KeepWindow);
     ASSERT_EQ(ui.messages.size(), 2u);
     const QString shown = ui.messages[1].text;
     EXPECT_LE(shown.size(), 2001);
@@ -340,7 +344,7 @@ TEST_F(CantonLaunchTest, MachineSettingsAreRepairedAndAnExistingDatabaseAsksForA
     ASSERT_TRUE(server.running());
     App().PackageServerUrl = server.base() + QStringLiteral("/list");
 
-    EXPECT_EQ(LaunchSelectedCanton(true), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(launch(true), LaunchOutcome::KeepWindow);
     const auto machine = [&](const char* name) {
         return RegReadText(RegRoot::LocalMachine, App().ProductKey, QLatin1String(name),
                            QStringLiteral("<none>"));

@@ -82,6 +82,23 @@ TEST_F(SelectionWindowTest, CantonPicturesFollowThePointerInEachLook) {
     }
 }
 
+// The pointer may wander over the slot while the button is down: the slot stays pressed until
+// the release, which then shows the hover picture.
+TEST_F(SelectionWindowTest, PressedPictureStaysWhileTheButtonIsHeld) {
+    open();
+    moveTo(window->KTImage(kZH));
+    QTest::mousePress(window->KTImage(kZH), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ("ZHPGD.gif", picture(kZH));
+    for (const QPoint at : {QPoint(20, 20), QPoint(30, 12), QPoint(10, 10)}) {
+        QTest::mouseMove(window->KTImage(kZH), at);
+        EXPECT_EQ("ZHPGD.gif", picture(kZH));
+    }
+    QTest::mouseRelease(window->KTImage(kZH), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ("ZHHGD.gif", picture(kZH));
+    QTest::mouseMove(window->KTImage(kZH), QPoint(25, 25));
+    EXPECT_EQ("ZHHGD.gif", picture(kZH));
+}
+
 TEST_F(SelectionWindowTest, TooltipsAndCaptionColoursTellTheLook) {
     program("N", "ZH", 2010);
     App().WebUpdateMode = -1;

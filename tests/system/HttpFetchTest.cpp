@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QTimer>
+#include <stdexcept>
 
 #include "common/PackageServer.h"
 #include "common/TestSupport.h"
@@ -112,6 +113,34 @@ TEST_F(HttpFetchTest, FailuresGiveTheEmptyText) {
         EXPECT_EQ(FetchUrlText(url, 0), QString()) << qPrintable(url);
     }
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Data that keeps coming never stalls, so only the deadline for the whole reply ends it: with a
+// deadline of 2 s the fetch gives up and the reply counts as missing.
+TEST_F(HttpFetchTest, AReplyThatNeverFinishesMissesTheDeadline) {
+    test::PackageServer server(R"({"routes": {"/endless": {"body": "bereit|", "trickle": 0.05},
+                                              "/slow": {"body": "ok", "delay": 1}}})");
+    ASSERT_TRUE(server.running());
+    SetFetchLimits({5, 1, 1024, 2});
+    EXPECT_EQ(FetchUrlText(server.base() + "/endless", 0), QString());
+    // A reply that comes whole within the deadline is unaffected, however slowly it starts.
+    EXPECT_EQ(FetchUrlText(server.base() + "/slow", 0), QStringLiteral("ok"));
+    EXPECT_FALSE(NetworkWaitRunning());
+}
+
+// A handler that throws inside the wait leaves through the fetch: the transfer is stopped and
+// its thread joined (an unjoined std::thread would end the process), and the wait is over.
+TEST_F(HttpFetchTest, AnExceptionInsideTheWaitStopsTheTransferAndPassesOn) {
+    test::PackageServer server(R"({"routes": {"/endless": {"body": "x", "trickle": 0.05}}})");
+    ASSERT_TRUE(server.running());
+    bool waiting = false;
+    QTimer::singleShot(200, [&waiting] {
+        waiting = NetworkWaitRunning();
+        throw std::runtime_error("handler failed");
+    });
+    EXPECT_THROW(FetchUrlText(server.base() + "/endless", 0), std::runtime_error);
+    EXPECT_TRUE(waiting);
+    EXPECT_FALSE(NetworkWaitRunning());
 }
 
 }  // namespace

@@ -163,5 +163,20 @@ TEST_F(CatalogueTest, ReadsLatin1DeclaredFile) {
     EXPECT_EQ(CatalogueText("Passwort"), QString::fromUtf8("Passwort bestätigen"));
 }
 
+// pugixml knows ISO-8859-1 by name but not Windows-1252; its bytes 0x80..0x9F differ from
+// Latin-1 (here the euro sign and the typographic quotes).
+TEST_F(CatalogueTest, ReadsWindows1252DeclaredFile) {
+    const QString text = QString::fromUtf8("Geb\u00fchr \u20ac \u201eJa\u201c");
+    for (const char* name : {"windows-1252", "Windows-1252", "cp1252"}) {
+        SCOPED_TRACE(name);
+        ResetCatalogue();
+        QByteArray bytes = QByteArray("<?xml version=\"1.0\" encoding=\"") + name + "\"?>" +
+                           single("Passwort", "@");
+        bytes.replace("@", "Geb\xFChr \x80 \x84Ja\x93");
+        writeFile("Kuvero/SprachWahl.xml", bytes);
+        EXPECT_EQ(CatalogueText("Passwort"), text);
+    }
+}
+
 }  // namespace
 }  // namespace kv

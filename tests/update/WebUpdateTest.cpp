@@ -90,11 +90,12 @@ TEST_F(WebUpdateTest, OddValuesArePercentEncodedAndDatabaseTroubleLeavesKlvOut) 
 }
 
 TEST_F(WebUpdateTest, ReadIniValueFollowsTheWindowsReader) {
-    const QString ini =
-        writeFile(QStringLiteral("formset.ini"),
-                  "; comment\n[Other]\nversion=other\n[ FormSet ]\n"
-                  "  Version =  7.1  \nVERSION=second\nempty=\nquoted=\"q v\"\nlong=" +
-                      QByteArray(200, 'x') + "\n[formset]\nextra=later section\n");
+    const QString ini = writeFile(
+        QStringLiteral("formset.ini"),
+        "; comment\n[Other]\nversion=other\n[ FormSet ]\n"
+        "  Version =  7.1  \nVERSION=second\nempty=\nquoted=\"q v\"\nsingle='7.2'\nmixed='7.3\"\n"
+        "lone='\ninner=7.'4'\nlong=" +
+            QByteArray(200, 'x') + "\n[formset]\nextra=later section\n");
     const struct {
         const char* key;
         const char* section;
@@ -103,6 +104,10 @@ TEST_F(WebUpdateTest, ReadIniValueFollowsTheWindowsReader) {
         {"version", "formset", "7.1"},
         {"VERSION", "FORMSET", "7.1"},
         {"quoted", "formset", "q v"},
+        {"single", "formset", "7.2"},  // single quotes come off like double ones
+        {"mixed", "formset", "'7.3\""},
+        {"lone", "formset", "'"},
+        {"inner", "formset", "7.'4'"},
         {"empty", "formset", ""},
         {"long", "formset", QString(127, QLatin1Char('x'))},
         {"missing", "formset", "A"},

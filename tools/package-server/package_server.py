@@ -30,6 +30,8 @@ A reply (a server, a canton override or a route) is a text or an object with:
   "status"            HTTP status (200)
   "delay"             seconds to wait before answering
   "never_answer"      accept the request and never send anything
+  "trickle"           send the body one byte at a time, this many seconds apart, over and
+                      over without end (a reply that never finishes)
 Unknown servers and paths get 404 with an empty body; /download/<name> gets a small file.
 
 Options: --config FILE, --port N (0: a free port), --port-file FILE (the port, written once
@@ -90,6 +92,9 @@ class Handler(BaseHTTPRequestHandler):
             return
         if entry.get("delay"):
             time.sleep(float(entry["delay"]))
+        if entry.get("trickle"):
+            self.trickle(entry.get("body", "x").encode("cp1252"), float(entry["trickle"]))
+            return
         if "body_base64" in entry:
             body = base64.b64decode(entry["body_base64"])
         else:
@@ -108,6 +113,19 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         try:
             self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+    def trickle(self, body, pause):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain; charset=windows-1252")
+        self.end_headers()
+        try:
+            while not STOP.is_set():
+                for byte in body:
+                    self.wfile.write(bytes([byte]))
+                    self.wfile.flush()
+                    time.sleep(pause)
         except (BrokenPipeError, ConnectionResetError):
             pass
 

@@ -28,6 +28,7 @@
 #include "selection/gui/Twips.h"
 #include "settings/ModRegistry.h"
 #include "startup/StartUp.h"
+#include "system/HttpFetch.h"
 #include "system/gui/WindowHook.h"
 #include "text/BuiltinText.h"
 
@@ -349,12 +350,15 @@ void frmAuswahlKanton::CreateControls() {
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(10000);
-    connect(timer1_, &QTimer::timeout, this, [this] { Guarded([this] { Timer1_Timer(); }); });
+    connect(timer1_, &QTimer::timeout, this, [this] {
+        if (!Waiting()) Guarded([this] { Timer1_Timer(); });
+    });
     timerAbx_ = new QTimer(this);
     timerAbx_->setObjectName(QStringLiteral("TimerAbx"));
     timerAbx_->setInterval(1000);
-    connect(timerAbx_, &QTimer::timeout, this,
-            [this] { Guarded([this] { TimerAbxTick(*this); }); });
+    connect(timerAbx_, &QTimer::timeout, this, [this] {
+        if (!Waiting()) Guarded([this] { TimerAbxTick(*this); });
+    });
 }
 
 void frmAuswahlKanton::CreateFooter() {
@@ -719,7 +723,8 @@ void frmAuswahlKanton::OnMove(const Target& target) {
             RenderYearRow(target.index, PointerState::Hover, false);
             break;
         case Kind::Canton:
-            RenderCanton(target.index, PointerState::Hover);
+            // A held button keeps the pressed picture until it is released.
+            if (!HeldOnCanton(target.index)) RenderCanton(target.index, PointerState::Hover);
             break;
         case Kind::Background:
             RenderCanton(model_.hoverKT, PointerState::Normal);
@@ -735,6 +740,12 @@ void frmAuswahlKanton::OnMove(const Target& target) {
         case Kind::Inert:
             break;
     }
+}
+
+bool frmAuswahlKanton::HeldOnCanton(int slot) const {
+    const auto held = targets_.constFind(pressed_);
+    return pressedKT_ == slot && held != targets_.constEnd() && held->kind == Kind::Canton &&
+           held->index == slot;
 }
 
 void frmAuswahlKanton::OnRelease(const Target& target, QObject* control, const QPoint& position,
@@ -762,10 +773,34 @@ void frmAuswahlKanton::ReleaseOnCanton(int slot) {
     RenderCanton(slot, PointerState::Hover);
     App().LastCanton = model_.slotTag[slot];
     App().LastYear = QString::number(model_.selectJahr);
-    if (LaunchSelectedCanton(!model_.CantonInstalled[slot]) == LaunchOutcome::EndProgram) {
+    const LaunchRequest launch =
+        CaptureLaunch(App().LastCanton, App().LastYear, !model_.CantonInstalled[slot]);
+    LaunchOutcome outcome = LaunchOutcome::KeepWindow;
+    {
+        const LaunchRunning running(launches_);
+        outcome = LaunchSelectedCanton(launch);
+    }
+    if (outcome == LaunchOutcome::EndProgram) {
         UnhookWindow();
         close();
+        return;
     }
+    CatchUpActivation();
+}
+
+// The timers and the activation run inside the nested event loops of a launch (the server
+// queries, the messages) and of every other network wait; there they would rebuild the grid,
+// end the program or forget the canton under the running launch.
+bool frmAuswahlKanton::Waiting() const {
+    return launches_ > 0 || NetworkWaitRunning();
+}
+
+// An activation that came while the window was waiting counts once the wait is over, as if it
+// had been queued behind the release.
+void frmAuswahlKanton::CatchUpActivation() {
+    if (!activatedWhileWaiting_ || Waiting()) return;
+    activatedWhileWaiting_ = false;
+    App().LastCanton.clear();
 }
 
 void frmAuswahlKanton::OnFooterClick(Footer entry, bool fromIcon) {
@@ -1022,7 +1057,12 @@ void frmAuswahlKanton::OnLanguagePicked(int row) {
 }
 
 bool frmAuswahlKanton::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) App().LastCanton.clear();
+    if (event->type() == QEvent::WindowActivate) {
+        if (Waiting())
+            activatedWhileWaiting_ = true;
+        else
+            App().LastCanton.clear();
+    }
     return QWidget::event(event);
 }
 

@@ -113,6 +113,9 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void OnRelease(const Target& target, QObject* control, const QPoint& position, bool left);
     void OnFooterClick(Footer entry, bool fromIcon);
     void ReleaseOnCanton(int slot);
+    bool HeldOnCanton(int slot) const;
+    bool Waiting() const;
+    void CatchUpActivation();
     void HighlightFooter(Footer entry, bool highlighted);
     void OnLanguagePicked(int row);
 
@@ -153,6 +156,20 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     int focusRow_ = -1;  // year row and canton slot last holding the keyboard focus
     int focusSlot_ = -1;
     bool keyboardCues_ = false;  // focus frames only once the keyboard has been used
+    int launches_ = 0;           // launches running (nested through their message dialogs)
+    bool activatedWhileWaiting_ = false;
+
+    // Counts a running launch for the lifetime of the object.
+    class LaunchRunning {
+      public:
+        explicit LaunchRunning(int& count) : count_(count) { ++count_; }
+        ~LaunchRunning() { --count_; }
+        LaunchRunning(const LaunchRunning&) = delete;
+        LaunchRunning& operator=(const LaunchRunning&) = delete;
+
+      private:
+        int& count_;
+    };
 };
 
 }  // namespace kv
