@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "base/AppState.h"
@@ -86,18 +87,30 @@ QString LocalText(const QString& de, const QString& fr, const QString& it) {
     }
 }
 
-// Where the combined log goes when the migration folder takes no file: the user's documents.
+// Where the combined log goes when the migration folder takes no file: a folder "Kuvero" of the
+// user's documents, else the user's folder in the temporary folder; either only the user may
+// enter, since the log names taxpayers. Empty when neither can be had.
 QString FallbackLogPath() {
-    QString folder = PersonalDocumentsFolder();
-    if (folder.isEmpty() || !fsys::FolderExists(folder)) folder = QDir::tempPath();
-    return fsys::Join(folder, QStringLiteral("Kuvero_") + Timestamp() + kLogName);
+    const QString documents = PersonalDocumentsFolder();
+    QString folder;
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        folder = PrivateFolder(QDir(documents).filePath(QStringLiteral("Kuvero")));
+    if (folder.isEmpty()) folder = PrivateTemporaryFolder();
+    if (folder.isEmpty()) return {};
+    return QDir(folder).filePath(QStringLiteral("Kuvero_") + Timestamp() + kLogName);
+}
+
+bool WritePrivateWindows1252File(const QString& path, const QString& text) {
+    if (path.isEmpty() || !WriteWindows1252File(path, text)) return false;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
 }
 
 // Writes the combined log; the path it was written to, empty when nowhere would take it.
 QString StoreCombinedLog(const QString& logPath, bool archived, const QString& text) {
     if (archived && WriteWindows1252File(logPath, text)) return logPath;
     const QString fallback = FallbackLogPath();
-    if (WriteWindows1252File(fallback, text)) {
+    if (WritePrivateWindows1252File(fallback, text)) {
         ShowMessage(LocalText(QStringLiteral("Das Importprotokoll konnte nicht unter %1 "
                                              "gespeichert werden. Es wurde unter %2 abgelegt."),
                               QStringLiteral("Le protocole d'importation n'a pas pu être "

@@ -1,8 +1,13 @@
 #include "platform/Environment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 
 namespace kv {
 
@@ -18,6 +23,24 @@ QString CommonAppDataFolder() {
     const QString overridden = qEnvironmentVariable("KUVERO_COMMON_APPDATA");
     if (!overridden.isEmpty()) return QDir::cleanPath(overridden);
     return QStringLiteral("/var/lib");
+}
+
+QString PrivateFolder(const QString& folder) {
+    if (folder.isEmpty()) return {};
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat info {};
+    // lstat: a link is never followed into a folder that someone else chose.
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid())
+        return {};
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0) return {};
+    return folder;
+}
+
+QString PrivateTemporaryFolder() {
+    return PrivateFolder(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("kuvero-start-%1").arg(::getuid())));
 }
 
 QString PersonalDocumentsFolder() {

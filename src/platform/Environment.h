@@ -18,6 +18,15 @@ QString CommonAppDataFolder();
 // documents folder, else "$HOME/Documents". Empty when it cannot be determined.
 QString PersonalDocumentsFolder();
 
+// Makes folder (a native path) a folder that only this user may enter: created with mode 0700
+// when missing, closed to group and others when it is the user's own. Returns the folder, or
+// empty when the name is held by something that cannot be made private (a link, a file, a
+// folder of another user).
+QString PrivateFolder(const QString& folder);
+// The user's private folder in the temporary folder ($TMPDIR, else /tmp): "kuvero-start-<uid>",
+// made private as by PrivateFolder; empty when that fails.
+QString PrivateTemporaryFolder();
+
 // The system's default language as a Windows language identifier, derived from the locale
 // (LC_ALL, then LC_MESSAGES, then LANG): de_CH 2055, fr_CH 4108, it_CH 2064, en_US 1033, ...
 // 0 when no locale is set or it is unknown.

@@ -285,6 +285,22 @@ QByteArray RegistryDocument::toBytes() const {
     return bytes;
 }
 
+std::vector<int> RegistryDocument::unreadableLines() const {
+    std::vector<int> lines;
+    int number = 1;
+    for (const Entry& entry : entries_) {
+        const QString text = lineText(entry.raw).trimmed();
+        const bool header = number == 1 && isHeaderText(text);
+        const bool unusable = entry.kind == Kind::Section ? !entry.ours
+                              : entry.kind == Kind::Other
+                                  ? !text.isEmpty() && !text.startsWith(QLatin1Char(';')) && !header
+                                  : false;
+        if (unusable) lines.push_back(number);
+        number += static_cast<int>(entry.raw.count('\n')) + 1;
+    }
+    return lines;
+}
+
 bool RegistryDocument::hasKey(const QString& key) const {
     const QString wanted = normalisedKey(key);
     if (wanted.isEmpty()) return true;

@@ -56,6 +56,9 @@ class RegistryDocument {
     bool setString(const QString& key, const QString& name, const QString& text);
     // Removes the value wherever the key holds it. False when there was none.
     bool removeValue(const QString& key, const QString& name);
+    // Line numbers (from 1) of the lines the store cannot use: text that is neither a key line,
+    // a value line, a comment, a blank line nor the header, and key lines of another root.
+    std::vector<int> unreadableLines() const;
 
   private:
     enum class Kind { Other, Section, Value };

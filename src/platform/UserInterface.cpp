@@ -1,5 +1,7 @@
 #include "platform/UserInterface.h"
 
+#include "platform/SupportLog.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -77,7 +79,18 @@ UserInterface& Ui() {
 }
 
 int ShowMessage(const QString& text, int style, const QString& title) {
-    return Ui().showMessage(text, style, title);
+    const int answer = Ui().showMessage(text, style, title);
+    SupportLog(QStringLiteral("message"),
+               QStringLiteral("%1 | %2 | style %3, answer %4")
+                   .arg(title.isEmpty() ? QStringLiteral("-") : title, text)
+                   .arg(style)
+                   .arg(answer));
+    return answer;
+}
+
+void ShowPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) {
+    SupportLog(QStringLiteral("message"), title + QStringLiteral(" | ") + text);
+    Ui().showPlainBox(text, title, icon);
 }
 
 }  // namespace kv

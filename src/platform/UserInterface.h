@@ -30,8 +30,10 @@ class UserInterface {
 void SetUserInterface(UserInterface* ui);
 UserInterface& Ui();
 
-// modMsgBoxCV's entry point; every message of the program goes through it.
+// modMsgBoxCV's entry point; every message of the program goes through it. Both this and the
+// plain box note what the user saw (and answered) in the support log.
 int ShowMessage(const QString& text, int style = 0, const QString& title = QString());
+void ShowPlainBox(const QString& text, const QString& title, PlainBoxIcon icon);
 
 // Shows the busy pointer for the lifetime of the object.
 class BusyPointer {

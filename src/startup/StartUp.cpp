@@ -23,18 +23,18 @@ QString otherMode(const QString& mode) {
 }
 
 [[noreturn]] void failStartUp(const QString& text, int exitCode) {
-    Ui().showPlainBox(text, QStringLiteral("Error"), PlainBoxIcon::Error);
+    ShowPlainBox(text, QStringLiteral("Error"), PlainBoxIcon::Error);
     EndProgram(exitCode);
 }
 
 // A folder setting of the mode, else (once) the other mode's. Returns whether the fallback was
 // taken.
-bool readFolderSetting(const QString& namePart, const QString& alternativeName, QString& folder) {
+bool readFolderSetting(const QString& namePart, const QString& alternativeName, const QString& mode,
+                       QString& folder) {
     const QString& key = App().ProductKey;
-    folder = ReadMachineSetting(key, namePart + App().CurrentMode, QString(), alternativeName);
+    folder = ReadMachineSetting(key, namePart + mode, QString(), alternativeName);
     if (!folder.isEmpty()) return false;
-    folder = ReadMachineSetting(key, namePart + otherMode(App().CurrentMode), QString(),
-                                alternativeName);
+    folder = ReadMachineSetting(key, namePart + otherMode(mode), QString(), alternativeName);
     return true;
 }
 
@@ -47,18 +47,10 @@ QString comparableFolder(const QString& folder) {
 
 // Step 8: the per-user copy of the databases.
 void UsePersonalDatabaseCopy() {
-    const QString commonFolder = CommonAppDataFolder() + kProductFolder;
-    const QString allUsers =
-        RegReadText(RegRoot::LocalMachine, App().ProductKey,
-                    QStringLiteral("AllUsers_") + App().CurrentMode, QString());
-    if (allUsers == QLatin1String("1") ||
-        comparableFolder(App().DatabaseFolder) != comparableFolder(commonFolder)) {
-        return;
-    }
-    const QString documents = PersonalDocumentsFolder();
-    if (documents.isEmpty()) return;
-    const QString personalFolder = documents + kProductFolder;
-    CopyDatabasesToUserFolder(commonFolder, personalFolder, App().CurrentMode);
+    const QString personalFolder = PersonalDatabaseFolder(App().DatabaseFolder, App().CurrentMode);
+    if (personalFolder.isEmpty()) return;
+    CopyDatabasesToUserFolder(CommonAppDataFolder() + kProductFolder, personalFolder,
+                              App().CurrentMode);
     App().DatabaseFolder = personalFolder;
 }
 
@@ -130,11 +122,33 @@ void ClearVirtualStoreSettings() {
     }
 }
 
+InstallationFolders FindInstallationFolders(const QString& mode) {
+    InstallationFolders folders;
+    readFolderSetting(QStringLiteral("Pfad_"), QStringLiteral("Pfad"), mode, folders.install);
+    folders.databaseFallback = readFolderSetting(QStringLiteral("DB_Pfad_"),
+                                                 QStringLiteral("DB_Pfad"), mode, folders.database);
+    return folders;
+}
+
+QString PersonalDatabaseFolder(const QString& databaseFolder, const QString& mode) {
+    const QString commonFolder = CommonAppDataFolder() + kProductFolder;
+    const QString allUsers = RegReadText(RegRoot::LocalMachine, App().ProductKey,
+                                         QStringLiteral("AllUsers_") + mode, QString());
+    if (allUsers == QLatin1String("1") ||
+        comparableFolder(databaseFolder) != comparableFolder(commonFolder)) {
+        return {};
+    }
+    const QString documents = PersonalDocumentsFolder();
+    if (documents.isEmpty()) return {};
+    return documents + kProductFolder;
+}
+
 void LocateInstallation() {
     ClearVirtualStoreSettings();
-    readFolderSetting(QStringLiteral("Pfad_"), QStringLiteral("Pfad"), App().InstallFolder);
-    const bool databaseFallback = readFolderSetting(
-        QStringLiteral("DB_Pfad_"), QStringLiteral("DB_Pfad"), App().DatabaseFolder);
+    const InstallationFolders folders = FindInstallationFolders(App().CurrentMode);
+    App().InstallFolder = folders.install;
+    App().DatabaseFolder = folders.database;
+    const bool databaseFallback = folders.databaseFallback;
     if (App().InstallFolder.isEmpty() || App().DatabaseFolder.isEmpty()) {
         failStartUp(QStringLiteral("Kuvero could not be found in the registry"), ExitNotInRegistry);
     }

@@ -7,6 +7,7 @@
 // stop at once: a second instance, the virtualisation repair handing over to the administration
 // tool, an installation or database that cannot be found, a failed login, a locked program. The
 // direct exit that the settings can ask for is an ordinary return (StartUpResult::Exit).
+#include <QString>
 #include <functional>
 
 namespace kv {
@@ -31,6 +32,19 @@ StartUpResult StartUp(const OtherInstanceCheck& otherInstanceRunning = {});
 // Installation and database folders for CurrentMode (InstallFolder, DatabaseFolder); ends the
 // program with a plain error box when they cannot be found.
 void LocateInstallation();
+
+// The installation and database folders the settings name for mode, with the one-step fallback
+// to the other mode's values. Reads settings only; changes nothing.
+struct InstallationFolders {
+    QString install;
+    QString database;
+    bool databaseFallback = false;  // the database folder is the other mode's
+};
+InstallationFolders FindInstallationFolders(const QString& mode);
+
+// The per-user folder the databases of databaseFolder are copied to and used from, for mode;
+// empty when the user works on databaseFolder itself. Reads settings only.
+QString PersonalDatabaseFolder(const QString& databaseFolder, const QString& mode);
 
 // Removes the per-user copies of the mode's path settings that an earlier, unprivileged process
 // left in the redirected VirtualStore keys, so that the machine-wide values are seen.

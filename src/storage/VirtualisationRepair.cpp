@@ -65,8 +65,8 @@ void finishPendingMove() {
         ReadMachineSetting(App().ProductKey, QStringLiteral("Pfad_") + App().CurrentMode, QString(),
                            QStringLiteral("Pfad"));
     setLanguageFromSystem();
-    Ui().showPlainBox(BuiltinText(QStringLiteral("Virtualisierung")), ApplicationTitle(),
-                      PlainBoxIcon::Information);
+    ShowPlainBox(BuiltinText(QStringLiteral("Virtualisierung")), ApplicationTitle(),
+                 PlainBoxIcon::Information);
     ShellOpen(TrimBlanks(QLatin1Char('"') + App().InstallFolder +
                          QStringLiteral("PGMS\\DIVAZIDE.exe") + QLatin1Char('"')),
               QString());

@@ -1,11 +1,19 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QThread>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "app/gui/SingleInstance.h"
 #include "common/TestSupport.h"
@@ -107,9 +115,97 @@ TEST_F(SingleInstanceTest, ASocketLeftByAKilledInstanceIsTakenOver) {
     EXPECT_EQ(nextLine(next), "activated");
 }
 
-TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheNameCarriesTheUserId) {
+// Without a private runtime folder the socket goes into a folder of the user's own in the
+// temporary folder; a name there that another user holds is never used.
+TEST_F(SingleInstanceTest, WithoutAPrivateRuntimeFolderAPrivateFolderOfTheUserIsUsed) {
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(path("tmp")));
+    QDir().mkpath(path("tmp"));
+    const QString own = path(QString("tmp/kuvero-start-%1").arg(::getuid()));
+    const QString expected = own + "/kuvero-start.socket";
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser | QFileDevice::ExeUser;
+
     qunsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(SingleInstance::SocketName(), QString("kuvero-start-%1").arg(::getuid()));
+    EXPECT_EQ(SingleInstance::SocketName(), expected);
+    EXPECT_EQ(QFileInfo(own).permissions(), ownerOnly);
+
+    // A runtime folder that others may enter is not taken; an own folder opened by a umask is
+    // closed again.
+    QDir().mkpath(path("shared"));
+    ::chmod(QFile::encodeName(path("shared")).constData(), 0777);
+    ::chmod(QFile::encodeName(own).constData(), 0755);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("shared")));
+    EXPECT_EQ(SingleInstance::SocketName(), expected);
+    EXPECT_EQ(QFileInfo(own).permissions(), ownerOnly);
+
+    // The name is a link, or a folder of another user: no single instance rather than a socket
+    // in someone else's hands.
+    QDir(own).removeRecursively();
+    ASSERT_TRUE(QFile::link(path("shared"), own));
+    EXPECT_EQ(SingleInstance::SocketName(), QString());
+    QFile::remove(own);
+    if (::getuid() == 0) {
+        QDir().mkpath(own);
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+        EXPECT_EQ(SingleInstance::SocketName(), QString());
+    }
+    qputenv("TMPDIR", savedTemp);
+    if (savedTemp.isEmpty()) qunsetenv("TMPDIR");
+}
+
+// Connects to the socket as user 65534 (in a forked child) and sends an activation request;
+// false when it could not connect.
+bool RequestAsOtherUser(const QString& socketPath) {
+    const QByteArray native = QFile::encodeName(socketPath);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(3);
+        // The instance may close the connection at once: the request need not get through.
+        (void)::send(fd, "activate\n", 9, MSG_NOSIGNAL);
+        ::sleep(1);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A request sent in pieces still counts; a request from another user (who could reach the socket
+// only through a mistake in its folder's rights) never does.
+TEST_F(SingleInstanceTest, RequestsCountWholeAndOnlyFromTheSameUser) {
+    QProcess* first = start();
+    ASSERT_EQ(nextLine(first), "primary");
+    const QString socketPath = SingleInstance::SocketName();
+
+    QLocalSocket pieces;
+    pieces.connectToServer(socketPath);
+    ASSERT_TRUE(pieces.waitForConnected(10000));
+    for (const char* piece : {"acti", "va", "te\n"}) {
+        pieces.write(piece);
+        pieces.flush();
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(nextLine(first), "activated");
+    pieces.disconnectFromServer();
+
+    if (::getuid() != 0) GTEST_SKIP() << "another user is needed for the peer check";
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    ::chmod(QFile::encodeName(socketPath).constData(), 0777);
+    ASSERT_TRUE(RequestAsOtherUser(socketPath));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    // The next line the instance reports comes from the next start of the user itself.
+    QProcess* second = start();
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitCode(), 3);
+    EXPECT_EQ(nextLine(first), "activated");
+    EXPECT_FALSE(first->canReadLine());
 }
 
 }  // namespace

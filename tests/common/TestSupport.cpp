@@ -47,6 +47,7 @@ void KvTest::SetUp() {
     qputenv("KUVERO_USER_REGISTRY", QFile::encodeName(path("registry/user.reg")));
     qputenv("KUVERO_COMMON_APPDATA", QFile::encodeName(path("ProgramData")));
     qputenv("KUVERO_DOCUMENTS", QFile::encodeName(path("Documents")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));
     QDir().mkpath(path("registry"));
     ResetApp();
     fsys::SetAttributeProvider({});

@@ -53,6 +53,7 @@ class KvTest : public ::testing::Test {
     static QString dataPath(const QString& name);
 
     QTemporaryDir dir;
+    QTemporaryDir stateDir;  // XDG_STATE_HOME: the support log of the messages a test shows
     ScriptedUi ui;
 };
 

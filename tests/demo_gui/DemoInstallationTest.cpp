@@ -243,6 +243,14 @@ TEST_F(DemoInstallationTest, HoldsTheProductAndUserDatabases) {
     EXPECT_GE(Column(demo("BKTO.tax"), "SELECT Name FROM U_BENUTZER").size(), 2);
 }
 
+TEST_F(DemoInstallationTest, CheckFindsNoErrorInIt) {
+    const ProcessResult check = RunProgram(QStringLiteral(KUVERO_BUILD_DIR "/kuvero-start"),
+                                           {"--check"}, DemoEnvironment());
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    EXPECT_FALSE(check.out.contains("ERROR")) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("Datenbank BKTO.tax")) << check.out.toStdString();
+}
+
 TEST_F(DemoInstallationTest, MigrationStateOffersTheImport) {
     EXPECT_TRUE(QFile::exists(demo("PGMS/VBCrypto.dll")));
     EXPECT_TRUE(IsExecutableFile(demo("Abraxas/ExportKuvero/ExportKuvero.EXE")));

@@ -7,6 +7,7 @@
 #include "dialogs/SkinnedButton.h"
 #include "dialogs/frmMsgBoxCV.h"
 #include "platform/ProgramExit.h"
+#include "platform/SupportLog.h"
 #include "startup/MultiUserGate.h"
 #include "storage/Database.h"
 #include "storage/PasswordScramble.h"
@@ -21,6 +22,11 @@ class AnmeldungTest : public UserDatabaseTest {
         // A name remembered from the last run puts the focus into the password box, where the
         // tests type; a test that wants the name box moves there itself.
         App().CurrentUser = QStringLiteral("Admin");
+    }
+
+    QString SupportLogText() const {
+        QFile file(SupportLogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     // Shows the login as the start-up does and lets act drive it once the window is active.
@@ -172,6 +178,11 @@ TEST_F(AnmeldungTest, WrongPasswordsCountAcrossAccountsAndTheFifthLocksAndEnds) 
     EXPECT_FALSE(locked(QStringLiteral("Admin")));
     EXPECT_FALSE(locked(QStringLiteral("Müller")));
     EXPECT_EQ(storedUser(), QStringLiteral("{not written}"));
+    // The support log notes the four messages, and no password typed.
+    const QString log = SupportLogText();
+    EXPECT_EQ(log.count(QStringLiteral(" message: ")), 4) << log.toStdString();
+    for (const char* typed : {"falsch", "admin12", "kuvero24"})
+        EXPECT_FALSE(log.contains(QString::fromUtf8(typed))) << typed;
 }
 
 TEST_F(AnmeldungTest, RefusedAccountsAreNotCounted) {
@@ -297,6 +308,9 @@ TEST_F(AnmeldungTest, NewPasswordConfirmedIsSavedAndLogsIn) {
               Scrambled("geheim1"));
     EXPECT_FALSE(db::AsYesNo(accountField(QStringLiteral("Neu"), QStringLiteral("Check1"))));
     EXPECT_EQ(storedUser(), QStringLiteral("Neu"));
+    const QString log = SupportLogText();
+    EXPECT_FALSE(log.contains(QStringLiteral("geheim1")));
+    EXPECT_FALSE(log.contains(Scrambled("geheim1")));
 }
 
 TEST_F(AnmeldungTest, FailedPasswordChangesKeepTheDialogOpen) {

@@ -1,8 +1,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+
+#include <unistd.h>
 
 #include "base/AppState.h"
 #include "migration/ImportRun.h"
@@ -410,21 +413,50 @@ TEST_F(MigrationRunTest, ModeJUsesItsFolderExporterArgumentsAndPrograms) {
     EXPECT_TRUE(MigrationState().ExportDone);
 }
 
-TEST_F(MigrationRunTest, UnwritableMigrationFolderKeepsTheLogElsewhere) {
+// The log names taxpayers: its other place is a folder only the user may enter, in the
+// documents, else in the temporary folder.
+TEST_F(MigrationRunTest, UnwritableMigrationFolderKeepsTheLogElsewhereInPrivate) {
     writeFile(QStringLiteral("Data/abx-tax.pro"), "a file where the folder should be");
-    QDir().mkpath(path(QStringLiteral("Documents")));
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+    QDir().mkpath(path(QStringLiteral("tmp")));
     const QString record = recordOpenedFiles();
-    ui.answers = {1, 6};
+    const QString name = QStringLiteral("Kuvero_2026-12-16-05-03-07_IMPORT.LOG");
+    const QString inTemp = path(QStringLiteral("tmp/kuvero-start-%1/").arg(::getuid()) + name);
+    const struct {
+        const char* name;
+        bool documents;
+        QString fallback;
+    } cases[] = {
+        {"documents", true, path(QStringLiteral("Documents/Kuvero/")) + name},
+        {"no documents folder", false, inTemp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.documents)
+            QDir().mkpath(path(QStringLiteral("Documents")));
+        else
+            QDir(path(QStringLiteral("Documents"))).removeRecursively();
+        ui.messages.clear();
+        ui.answers = {1, 6};
+        QFile::remove(record);
 
-    WriteImportLog(QStringLiteral("Fall 1 fehlerhaft\r\n"));
+        WriteImportLog(QStringLiteral("Fall 1 fehlerhaft\r\n"));
 
-    const QString fallback =
-        path(QStringLiteral("Documents/Kuvero_2026-12-16-05-03-07_IMPORT.LOG"));
-    EXPECT_EQ(readBytes(fallback), QByteArray("Fall 1 fehlerhaft\r\n"));
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_TRUE(ui.messages[0].text.contains(fallback)) << ui.messages[0].text.toStdString();
-    EXPECT_EQ(ui.messages[1].text, kErrors);
-    EXPECT_EQ(waitForRecord(record), fallback);
+        EXPECT_EQ(readBytes(c.fallback), QByteArray("Fall 1 fehlerhaft\r\n"));
+        EXPECT_EQ(QFileInfo(c.fallback).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                      QFileDevice::WriteUser);
+        EXPECT_EQ(QFileInfo(QFileInfo(c.fallback).path()).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        ASSERT_EQ(ui.messages.size(), 2u);
+        EXPECT_TRUE(ui.messages[0].text.contains(c.fallback)) << ui.messages[0].text.toStdString();
+        EXPECT_EQ(ui.messages[1].text, kErrors);
+        EXPECT_EQ(waitForRecord(record), c.fallback);
+    }
+    qputenv("TMPDIR", savedTemp);
+    if (savedTemp.isEmpty()) qunsetenv("TMPDIR");
 }
 
 TEST_F(MigrationRunTest, OpenWithShellQuotesPathsWithBlanks) {

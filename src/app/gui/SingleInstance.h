@@ -1,8 +1,10 @@
 #pragma once
-// One running program per user. The first instance listens on a local socket private to the user
-// ($XDG_RUNTIME_DIR/kuvero-start.socket, else a per-user name in the temporary folder); a later
-// start connects to it, asks it to bring its window to the front and ends. A socket left behind
-// by an instance that was killed accepts no connection: it is removed and taken over.
+// One running program per user. The first instance listens on a local socket in a folder only the
+// user can enter ($XDG_RUNTIME_DIR/kuvero-start.socket, else kuvero-start.socket in the private
+// folder "kuvero-start-<uid>" (mode 0700) of the temporary folder); a later start connects to it,
+// asks it to bring its window to the front and ends. Both ends check that the other runs as the
+// same user. A socket left behind by an instance that was killed accepts no connection: it is
+// removed and taken over.
 #include <QObject>
 #include <QString>
 
@@ -16,7 +18,8 @@ class SingleInstance : public QObject {
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket name of this user's instance.
+    // The socket path of this user's instance; empty when no private folder can be had (the
+    // temporary folder's name is taken by another user), and the program then runs alone.
     static QString SocketName();
 
     // True when another instance of this user runs; it has then been asked to come to the front.

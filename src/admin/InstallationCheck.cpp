@@ -1,0 +1,510 @@
+#include "admin/InstallationCheck.h"
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <pugixml.hpp>
+
+#include "admin/CheckTexts.h"
+#include "base/AppState.h"
+#include "platform/FileSystem.h"
+#include "platform/RegistryFile.h"
+#include "platform/SupportLog.h"
+#include "selection/CantonLaunch.h"
+#include "selection/SelectionModel.h"
+#include "settings/ModRegistry.h"
+#include "startup/StartUp.h"
+#include "storage/Database.h"
+#include "system/HttpFetch.h"
+#include "text/BuiltinText.h"
+
+namespace kv {
+namespace {
+
+const QString kModes[] = {QStringLiteral("N"), QStringLiteral("J")};
+
+// The interface language as the start-up would choose it, without writing it back.
+void chooseLanguage() {
+    static const QString codes[] = {QStringLiteral("de"), QStringLiteral("fr"),
+                                    QStringLiteral("it")};
+    const qint16 stored = SettingNumber(
+        ReadUserSetting(App().ProductKey, QStringLiteral("Sprache"), QStringLiteral("0")));
+    App().CurrentLanguageCode =
+        stored >= 1 && stored <= 3 ? codes[stored - 1] : SystemLanguageCode();
+    App().CurrentLanguage = App().CurrentLanguageCode == QLatin1String("fr")   ? 2
+                            : App().CurrentLanguageCode == QLatin1String("it") ? 3
+                                                                               : 1;
+}
+
+enum class PeKind { NotPe, Bits32, Bits64 };
+
+// The machine field of a PE file's header: Wine runs 64-bit programs on every machine, 32-bit
+// ones only where its 32-bit part is installed.
+PeKind peKind(const QString& path) {
+    QFile file(fsys::NativePath(path));
+    if (!file.open(QIODevice::ReadOnly)) return PeKind::NotPe;
+    const QByteArray head = file.read(4096);
+    if (head.size() < 0x40 || !head.startsWith("MZ")) return PeKind::NotPe;
+    const auto byte = [&head](qsizetype i) {
+        return static_cast<quint32>(static_cast<quint8>(head[i]));
+    };
+    const quint32 offset = byte(0x3C) | byte(0x3D) << 8 | byte(0x3E) << 16 | byte(0x3F) << 24;
+    if (offset + 6 > static_cast<quint32>(head.size()) ||
+        head.mid(offset, 4) != QByteArray("PE\0\0", 4))
+        return PeKind::Bits64;  // an MZ file Wine will try; assume the usual kind
+    const quint32 machine = byte(offset + 4) | byte(offset + 5) << 8;
+    return machine == 0x14C ? PeKind::Bits32 : PeKind::Bits64;
+}
+
+class Checker {
+  public:
+    explicit Checker(const CheckOptions& options) : options_(options) {}
+
+    std::vector<CheckItem> run() {
+        InitRegistryKeys();
+        App().CurrentMode = QStringLiteral("N");
+        chooseLanguage();
+        language_ = App().CurrentLanguage;
+        checkSettingsFile(reg::Hive::Machine, "settings.machine", CheckLevel::Error);
+        checkSettingsFile(reg::Hive::User, "settings.user", CheckLevel::Warning);
+        for (const QString& mode : kModes) checkMode(mode);
+        checkUsers();
+        checkCatalogue();
+        checkWine();
+        checkServers();
+        checkLog();
+        return std::move(items_);
+    }
+
+  private:
+    QString t(const char* id) const { return CheckText(id, language_); }
+    QString modeName(const QString& mode) const {
+        return t(mode == QLatin1String("N") ? "mode.N" : "mode.J");
+    }
+    void add(const QString& id, CheckLevel level, const QString& subject, const QString& detail,
+             const QString& advice = {}) {
+        items_.push_back(
+            {id, level, subject, detail, level == CheckLevel::Ok ? QString() : advice});
+    }
+
+    void checkSettingsFile(reg::Hive hive, const char* id, CheckLevel missingLevel) {
+        const QString path = reg::HiveFilePath(hive);
+        const QString subject = t(id);
+        QFile file(path);
+        if (!file.exists()) {
+            if (hive == reg::Hive::User)
+                add(id, CheckLevel::Ok, subject, t("settings.user.new").arg(path));
+            else
+                add(id, missingLevel, subject, t("file.missing").arg(path),
+                    t("advice.machine.missing"));
+            return;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            add(id, missingLevel, subject, t("file.unreadable").arg(path), t("advice.readable"));
+            return;
+        }
+        const std::vector<int> bad =
+            reg::RegistryDocument(file.readAll(), reg::HiveRootName(hive)).unreadableLines();
+        if (bad.empty()) {
+            add(id, CheckLevel::Ok, subject, path);
+            return;
+        }
+        QStringList numbers;
+        for (const int line : bad) numbers << QString::number(line);
+        add(id, CheckLevel::Warning, subject,
+            t("settings.badlines").arg(path, numbers.join(QStringLiteral(", "))),
+            t("advice.badlines"));
+    }
+
+    // A folder setting of the mode: set, taken from the other mode, or missing; and present.
+    // Returns whether the folder can be used.
+    bool checkFolder(const QString& id, const QString& subject, const QString& namePart,
+                     const QString& alternative, const QString& mode, const QString& folder) {
+        const QString name = namePart + mode;
+        const QString own = ReadMachineSetting(App().ProductKey, name, QString(), alternative);
+        if (folder.isEmpty()) {
+            add(id, CheckLevel::Error, subject, t("folder.notset").arg(name),
+                t("advice.folder.set").arg(name));
+            return false;
+        }
+        if (!fsys::FolderExists(folder)) {
+            add(id, CheckLevel::Error, subject, t("folder.missing").arg(fsys::NativePath(folder)),
+                t("advice.folder.missing").arg(name));
+            return false;
+        }
+        if (own.isEmpty()) {
+            add(id, CheckLevel::Warning, subject,
+                t("folder.fallback").arg(name, fsys::NativePath(folder)),
+                t("advice.folder.set").arg(name));
+        } else {
+            add(id, CheckLevel::Ok, subject, fsys::NativePath(folder));
+        }
+        return true;
+    }
+
+    void checkMode(const QString& mode) {
+        App().CurrentMode = mode;
+        const QString name = modeName(mode);
+        const InstallationFolders folders = FindInstallationFolders(mode);
+        const bool install =
+            checkFolder(QStringLiteral("folder.install.") + mode, t("folder.install").arg(name),
+                        QStringLiteral("Pfad_"), QStringLiteral("Pfad"), mode, folders.install);
+        const bool database = checkFolder(
+            QStringLiteral("folder.database.") + mode, t("folder.database").arg(name),
+            QStringLiteral("DB_Pfad_"), QStringLiteral("DB_Pfad"), mode, folders.database);
+        App().InstallFolder = folders.install;
+        if (mode == QLatin1String("N") && install) installFolderN_ = folders.install;
+        App().LastYear = TrimBlanks(
+            ReadUserSetting(App().ProductKey, QStringLiteral("Jahr_") + mode, QString()));
+        if (install) {
+            checkPictures(mode);
+            checkPrograms(mode);
+        }
+        if (!database) return;
+        const QString personal = PersonalDatabaseFolder(folders.database, mode);
+        checkPersonalCopy(mode, folders.database, personal);
+        const QString databaseFolder = personal.isEmpty() ? folders.database : personal;
+        if (mode == QLatin1String("N")) databaseFolderN_ = databaseFolder;
+        checkProductDatabase(mode, databaseFolder, folders.databaseFallback);
+    }
+
+    void checkPictures(const QString& mode) {
+        const QString folder = ChooseBitmapFolder(App().InstallFolder, App().LastYear);
+        const QString id = QStringLiteral("folder.pictures.") + mode;
+        const QString subject = t("folder.pictures").arg(modeName(mode));
+        if (fsys::FolderExists(folder))
+            add(id, CheckLevel::Ok, subject, fsys::NativePath(folder));
+        else
+            add(id, CheckLevel::Warning, subject, t("folder.missing").arg(fsys::NativePath(folder)),
+                t("advice.pictures"));
+    }
+
+    void checkPrograms(const QString& mode) {
+        const QDate today = QDate::currentDate();
+        int year = YearNumber(App().LastYear);
+        if (year < kFirstTaxYear || year > today.year())
+            year = NewestInstalledYear(App().InstallFolder, mode, today.year());
+        QStringList found;
+        for (int i = 1; i <= kCantonSlots; ++i) {
+            const QString code = CantonCodeAt(i);
+            const QString path = CantonProgramPath(year, mode, code);
+            if (!fsys::FileExists(path)) continue;
+            found << code;
+            const PeKind kind = peKind(path);
+            if (kind != PeKind::NotPe) ++windowsPrograms_;
+            if (kind == PeKind::Bits32 && program32_.isEmpty()) program32_ = fsys::NativePath(path);
+        }
+        const QString id = QStringLiteral("programs.") + mode;
+        const QString subject = t("programs").arg(year).arg(modeName(mode));
+        if (found.isEmpty()) {
+            add(id, CheckLevel::Warning, subject,
+                t("programs.none")
+                    .arg(fsys::NativePath(App().InstallFolder + QStringLiteral("PGMS"))),
+                t("advice.programs"));
+        } else {
+            add(id, CheckLevel::Ok, subject,
+                t("programs.found").arg(found.size()).arg(found.join(QStringLiteral(", "))));
+        }
+    }
+
+    void checkPersonalCopy(const QString& mode, const QString& common, const QString& personal) {
+        const QString id = QStringLiteral("usercopy.") + mode;
+        const QString subject =
+            t("usercopy") + QStringLiteral(" (") + modeName(mode) + QLatin1Char(')');
+        if (personal.isEmpty()) {
+            add(id, CheckLevel::Ok, subject, t("usercopy.unused").arg(fsys::NativePath(common)));
+        } else if (fsys::FolderExists(personal)) {
+            add(id, CheckLevel::Ok, subject, t("usercopy.used").arg(fsys::NativePath(personal)));
+        } else {
+            add(id, CheckLevel::Ok, subject, t("usercopy.new").arg(fsys::NativePath(personal)));
+        }
+    }
+
+    void checkProductDatabase(const QString& mode, const QString& folder, bool fallback) {
+        const QString file = mode == QLatin1String("N") ? QStringLiteral("Kuvero.mdb")
+                                                        : QStringLiteral("KuveroJur.mdb");
+        const QString id = QStringLiteral("database.") + mode;
+        const QString subject = t("database").arg(file);
+        const QString path = folder + file;
+        if (!fsys::FileExists(path)) {
+            // Without its own database folder the mode works on the other mode's databases.
+            add(id, fallback ? CheckLevel::Warning : CheckLevel::Error, subject,
+                t("database.missing").arg(fsys::NativePath(path)), t("advice.database.missing"));
+            return;
+        }
+        checkDatabase(
+            id, subject, path,
+            {QStringLiteral("Sprache"), QStringLiteral("Kanton"), QStringLiteral("Versionsinfo")});
+    }
+
+    // Opens, checks the structure and the tables; returns whether the database can be used.
+    bool checkDatabase(const QString& id, const QString& subject, const QString& path,
+                       const QStringList& tables) {
+        const QString native = fsys::NativePath(path);
+        try {
+            db::Database database = db::Database::Open(path, false, true);
+            const QString damage = integrityProblem(native);
+            if (!damage.isEmpty()) {
+                add(id, CheckLevel::Error, subject, t("database.damaged").arg(native, damage),
+                    t("advice.database.damaged"));
+                return false;
+            }
+            const QStringList present = database.TableNames();
+            for (const QString& table : tables) {
+                if (!present.contains(table, Qt::CaseInsensitive)) {
+                    add(id, CheckLevel::Error, subject, t("database.table").arg(native, table),
+                        t("advice.database.table"));
+                    return false;
+                }
+            }
+        } catch (const db::JetError& error) {
+            add(id, CheckLevel::Error, subject,
+                t("database.damaged")
+                    .arg(native,
+                         error.description + QLatin1Char(' ') + QString::number(error.number)),
+                t("advice.database.damaged"));
+            return false;
+        }
+        if (!QFileInfo(native).isWritable() ||
+            !QFileInfo(QFileInfo(native).absolutePath()).isWritable()) {
+            add(id, CheckLevel::Warning, subject, t("database.readonly").arg(native),
+                t("advice.database.readonly"));
+            return true;
+        }
+        add(id, CheckLevel::Ok, subject, t("database.ok").arg(native));
+        return true;
+    }
+
+    // SQLite's own structure check, read-only; empty when the file is sound.
+    static QString integrityProblem(const QString& native) {
+        sqlite3* handle = nullptr;
+        const QByteArray name = QFile::encodeName(native);
+        QString problem;
+        if (sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            problem = QString::fromUtf8(sqlite3_errmsg(handle));
+        } else {
+            sqlite3_busy_timeout(handle, 3000);
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &statement, nullptr) !=
+                SQLITE_OK) {
+                problem = QString::fromUtf8(sqlite3_errmsg(handle));
+            } else if (sqlite3_step(statement) == SQLITE_ROW) {
+                const QString result = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+                if (result != QLatin1String("ok")) problem = result;
+            } else {
+                problem = QString::fromUtf8(sqlite3_errmsg(handle));
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(handle);
+        return problem;
+    }
+
+    void checkUsers() {
+        if (databaseFolderN_.isEmpty()) return;
+        const QString path = databaseFolderN_ + QStringLiteral("BKTO.tax");
+        const QString subject = t("users");
+        if (!fsys::FileExists(path)) {
+            add(QStringLiteral("users"), CheckLevel::Ok, subject, t("users.single"));
+            return;
+        }
+        if (!checkDatabase(QStringLiteral("users.database"),
+                           t("database").arg(QStringLiteral("BKTO.tax")), path,
+                           {QStringLiteral("U_BENUTZER"), QStringLiteral("Gesperrt")}))
+            return;
+        try {
+            db::Database database = db::Database::Open(path, false, true);
+            const int users =
+                database.OpenRecordset(QStringLiteral("SELECT ID FROM U_BENUTZER")).RecordCount();
+            db::Recordset lock =
+                database.OpenRecordset(QStringLiteral("SELECT Gesperrt FROM Gesperrt"));
+            const bool locked =
+                !lock.IsEOF() && db::AsYesNo(lock.Field(QStringLiteral("Gesperrt")));
+            add(QStringLiteral("users"), locked ? CheckLevel::Warning : CheckLevel::Ok, subject,
+                t("users.state")
+                    .arg(fsys::NativePath(path))
+                    .arg(users)
+                    .arg(t(locked ? "yes" : "no")),
+                t("advice.users.locked"));
+        } catch (const db::JetError&) {
+            // Already reported by the database item.
+        }
+    }
+
+    void checkCatalogue() {
+        const QString subject = t("catalogue");
+        for (const QString& folder : {installFolderN_, databaseFolderN_}) {
+            if (folder.isEmpty() || !fsys::FileExists(folder + QStringLiteral("SprachWahl.xml")))
+                continue;
+            const QString native = fsys::NativePath(folder + QStringLiteral("SprachWahl.xml"));
+            pugi::xml_document document;
+            const pugi::xml_parse_result parsed =
+                document.load_file(QFile::encodeName(native).constData());
+            if (parsed)
+                add(QStringLiteral("catalogue"), CheckLevel::Ok, subject, native);
+            else
+                add(QStringLiteral("catalogue"), CheckLevel::Warning, subject,
+                    t("catalogue.broken").arg(native, QString::fromUtf8(parsed.description())),
+                    t("advice.catalogue"));
+            return;
+        }
+        add(QStringLiteral("catalogue"), CheckLevel::Warning, subject,
+            t("catalogue.missing")
+                .arg(fsys::NativePath(installFolderN_), fsys::NativePath(databaseFolderN_)),
+            t("advice.catalogue"));
+    }
+
+    void checkWine() {
+        const QString subject = t("wine");
+        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+        if (wine.isEmpty()) {
+            if (windowsPrograms_ > 0)
+                add(QStringLiteral("wine"), CheckLevel::Error, subject,
+                    t("wine.needed").arg(windowsPrograms_), t("advice.wine"));
+            else
+                add(QStringLiteral("wine"), CheckLevel::Warning, subject, t("wine.missing"),
+                    t("advice.wine.optional"));
+            return;
+        }
+        QProcess version;
+        version.start(wine, {QStringLiteral("--version")});
+        QString versionText = wine;
+        if (version.waitForFinished(5000))
+            versionText = QString::fromLocal8Bit(version.readAllStandardOutput()).trimmed();
+        else
+            version.kill();
+        const bool bits64 = !QStandardPaths::findExecutable(QStringLiteral("wine64")).isEmpty() ||
+                            QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine64"));
+        const bool bits32 = QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine")) ||
+                            QFileInfo::exists(QStringLiteral("/usr/lib/i386-linux-gnu/wine"));
+        QString prefix = qEnvironmentVariable("WINEPREFIX");
+        if (prefix.isEmpty()) prefix = QDir::homePath() + QStringLiteral("/.wine");
+        if (!QFileInfo::exists(prefix)) prefix = t("wine.prefix.new").arg(prefix);
+        const QString state =
+            t("wine.state")
+                .arg(versionText, t(bits64 ? "yes" : "no"), t(bits32 ? "yes" : "no"), prefix);
+        if (!program32_.isEmpty() && !bits32)
+            add(QStringLiteral("wine"), CheckLevel::Error, subject,
+                t("wine.no32").arg(state, program32_), t("advice.wine32"));
+        else if (!bits64 && windowsPrograms_ > 0)
+            add(QStringLiteral("wine"), CheckLevel::Error, subject, state, t("advice.wine"));
+        else
+            add(QStringLiteral("wine"), CheckLevel::Ok, subject, state);
+    }
+
+    void checkServers() {
+        App().CurrentMode = QStringLiteral("N");
+        const QString listUrl = TrimBlanks(
+            ReadUserSetting(App().ProductKey, QStringLiteral("ServerInterface_N"),
+                            ProductWebServer() + QStringLiteral("/redirect/PackageServer.asp")));
+        const long seconds = options_.serverTimeoutSeconds;
+        SetFetchLimits({seconds, seconds, 1024 * 1024});
+        const QString list = FetchUrlText(listUrl, 0);
+        QStringList servers;
+        for (const QString& entry : list.split(QLatin1Char(';'))) {
+            if (!entry.trimmed().isEmpty()) servers << entry.trimmed();
+        }
+        if (servers.isEmpty()) {
+            add(QStringLiteral("serverlist"), CheckLevel::Warning, t("serverlist"),
+                t("serverlist.empty").arg(listUrl), t("advice.server"));
+            return;
+        }
+        add(QStringLiteral("serverlist"), CheckLevel::Ok, t("serverlist"),
+            t("serverlist.ok").arg(listUrl).arg(servers.size()));
+        // The enquiry a launch would make for Zurich in the newest year: it only asks whether a
+        // package is ready.
+        App().LastCanton = QStringLiteral("ZH");
+        App().LastYear = QString::number(QDate::currentDate().year() - 1);
+        for (const QString& server : servers) {
+            const bool answered = !FetchUrlText(StatusQueryUrl(server, false), 0).isEmpty();
+            add(QStringLiteral("server"), answered ? CheckLevel::Ok : CheckLevel::Warning,
+                t("server").arg(server),
+                answered ? t("server.ok") : t("server.silent").arg(seconds), t("advice.server"));
+        }
+    }
+
+    void checkLog() {
+        const QString path = SupportLogPath();
+        const QFileInfo info(path);
+        add(QStringLiteral("log"), CheckLevel::Ok, t("log"),
+            info.exists() ? t("log.state").arg(path).arg(info.size()) : t("log.new").arg(path));
+    }
+
+    CheckOptions options_;
+    int language_ = 1;
+    std::vector<CheckItem> items_;
+    QString installFolderN_;
+    QString databaseFolderN_;
+    int windowsPrograms_ = 0;
+    QString program32_;
+};
+
+QString levelName(CheckLevel level) {
+    switch (level) {
+        case CheckLevel::Ok:
+            return QStringLiteral("OK");
+        case CheckLevel::Warning:
+            return QStringLiteral("WARNING");
+        case CheckLevel::Error:
+            break;
+    }
+    return QStringLiteral("ERROR");
+}
+
+}  // namespace
+
+std::vector<CheckItem> RunInstallationCheck(const CheckOptions& options) {
+    return Checker(options).run();
+}
+
+QString FormatCheckText(const std::vector<CheckItem>& items) {
+    QString text;
+    const QString advice = CheckText("advice", App().CurrentLanguage);
+    for (const CheckItem& item : items) {
+        text += levelName(item.level).leftJustified(8) + item.subject + QStringLiteral(": ") +
+                item.detail;
+        if (!item.advice.isEmpty())
+            text += QStringLiteral(" — ") + advice + QStringLiteral(": ") + item.advice;
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+QByteArray FormatCheckJson(const std::vector<CheckItem>& items) {
+    QJsonArray list;
+    int errors = 0;
+    int warnings = 0;
+    for (const CheckItem& item : items) {
+        errors += item.level == CheckLevel::Error;
+        warnings += item.level == CheckLevel::Warning;
+        list.append(QJsonObject{{QStringLiteral("item"), item.id},
+                                {QStringLiteral("status"), levelName(item.level)},
+                                {QStringLiteral("subject"), item.subject},
+                                {QStringLiteral("detail"), item.detail},
+                                {QStringLiteral("advice"), item.advice}});
+    }
+    const QJsonObject root{{QStringLiteral("language"), App().CurrentLanguageCode},
+                           {QStringLiteral("errors"), errors},
+                           {QStringLiteral("warnings"), warnings},
+                           {QStringLiteral("items"), list}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+int CheckExitCode(const std::vector<CheckItem>& items) {
+    for (const CheckItem& item : items) {
+        if (item.level == CheckLevel::Error) return 1;
+    }
+    return 0;
+}
+
+}  // namespace kv

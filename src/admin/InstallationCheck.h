@@ -1,0 +1,35 @@
+#pragma once
+// kuvero-start --check: the installation as this user sees it, item by item, each OK, WARNING
+// or ERROR with what to do about a problem. The check reads and asks; it changes nothing (no
+// setting is written, no database repaired or copied, nothing downloaded).
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace kv {
+
+enum class CheckLevel { Ok, Warning, Error };
+
+struct CheckItem {
+    QString id;  // stable English name for scripts: "settings.machine", "database.N", ...
+    CheckLevel level = CheckLevel::Ok;
+    QString subject;  // what was checked, in the user's language
+    QString detail;   // what was found
+    QString advice;   // what to do; empty when nothing is to be done
+};
+
+struct CheckOptions {
+    int serverTimeoutSeconds = 5;  // per download server; the check asks, it never downloads
+};
+
+// Runs every check in the user's interface language (the stored "Sprache", else the system's).
+std::vector<CheckItem> RunInstallationCheck(const CheckOptions& options = {});
+
+// One line per item: "OK      subject: detail", problems followed by what to do.
+QString FormatCheckText(const std::vector<CheckItem>& items);
+// The same for scripts: {"language": "de", "errors": n, "warnings": n, "items": [...]}.
+QByteArray FormatCheckJson(const std::vector<CheckItem>& items);
+// 0 when no item is an error, else 1.
+int CheckExitCode(const std::vector<CheckItem>& items);
+
+}  // namespace kv

@@ -1,0 +1,101 @@
+#include "platform/SupportLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+
+namespace kv {
+namespace {
+
+std::atomic<qint64> limit{1000000};
+
+// XDG: a relative XDG_STATE_HOME is invalid and must be ignored.
+QString stateFolder() {
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!state.isEmpty() && QDir::isAbsolutePath(state)) return state;
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
+QString oneLine(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+// A file descriptor that closes itself.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+int openForAppend(const QByteArray& path) {
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    // One write call, so that lines of two processes appending at once do not interleave.
+    ssize_t written;
+    do {
+        written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
+    } while (written < 0 && errno == EINTR);
+    return written == bytes.size();
+}
+
+}  // namespace
+
+QString SupportLogPath() {
+    return stateFolder() + QStringLiteral("/kuvero/kuvero-start.log");
+}
+
+void SetSupportLogLimit(qint64 bytes) {
+    limit = bytes;
+}
+
+void SupportLog(const QString& area, const QString& text) {
+    const QString path = SupportLogPath();
+    const QByteArray nativePath = QFile::encodeName(path);
+    // The offset is written out, so that lines read on another machine keep their meaning.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray line =
+        (now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+         oneLine(area) + QStringLiteral(": ") + oneLine(text) + QLatin1Char('\n'))
+            .toUtf8();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    Fd file(openForAppend(nativePath));
+    if (file.fd < 0) return;
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
+    if (status.st_size > 0 && status.st_size + line.size() >= limit.load()) {
+        const QByteArray older = nativePath + ".1";
+        if (::rename(nativePath.constData(), older.constData()) != 0) return;
+        Fd fresh(openForAppend(nativePath));
+        if (fresh.fd < 0) return;
+        std::swap(file.fd, fresh.fd);
+        if (::fstat(file.fd, &status) != 0) return;
+    }
+    // A file made by hand, or by an older version, gets the owner-only mode as well.
+    if ((status.st_mode & 0777) != 0600) ::fchmod(file.fd, 0600);
+    writeAll(file.fd, line);
+}
+
+}  // namespace kv

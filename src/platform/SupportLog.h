@@ -1,0 +1,25 @@
+#pragma once
+// The support log: what a supporter needs to know afterwards about what happened on this
+// workstation. One line per event, "2026-12-16T15:04:05.123+01:00 <area>: <text>", appended to
+// $XDG_STATE_HOME/kuvero/kuvero-start.log, else ~/.local/state/kuvero/kuvero-start.log. The file is
+// readable by its owner only (0600) and kept below 1 MB: when a line would pass that size the file
+// becomes kuvero-start.log.1 (replacing the older one) and a new file begins.
+//
+// Rules for callers: never pass a password, a password hash or a scrambled password; a user
+// name is fine. Writing never fails for the caller: a log that cannot be written is skipped
+// without a word, and the program goes on exactly as without it.
+#include <QString>
+
+namespace kv {
+
+// Where the log is written (whether or not it exists yet).
+QString SupportLogPath();
+
+// Appends one line. Line breaks and other control characters in area or text become blanks, so
+// that one event stays one line.
+void SupportLog(const QString& area, const QString& text);
+
+// Size at which the log is rotated; tests make it small. 1 000 000 bytes by default.
+void SetSupportLogLimit(qint64 bytes);
+
+}  // namespace kv

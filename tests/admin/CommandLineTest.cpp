@@ -1,0 +1,103 @@
+// The installed program's options, run as a child process the way a shell or a script runs it:
+// without any display.
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "common/TestSupport.h"
+#include "platform/SupportLog.h"
+
+namespace kv::test {
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class CommandLineTest : public KvTest {
+  protected:
+    ProgramRun run(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KUVERO_PROGRAM), arguments);
+        ProgramRun result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+};
+
+TEST_F(CommandLineTest, HelpAndVersionAnswerWithoutADisplay) {
+    const ProgramRun help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+    EXPECT_TRUE(help.out.startsWith("Usage: kuvero-start [OPTION]... [autologin]\n"));
+    for (const char* option : {"--check", "--json", "--version", "autologin", "Exit status"})
+        EXPECT_TRUE(help.out.contains(option)) << option;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(run({"-h"}).out, help.out);
+
+    const ProgramRun version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith("kuvero-start (Kuvero Start) 1."))
+        << version.out.toStdString();
+}
+
+TEST_F(CommandLineTest, ManualPageKeepsInStepWithHelp) {
+    QFile page(QStringLiteral(KUVERO_SOURCE_DIR "/data/kuvero-start.1"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
+    const QString help = run({"--help"}).out;
+    static const QRegularExpression option("(--[a-z]+)");
+    for (const QRegularExpressionMatch& match : option.globalMatch(help))
+        EXPECT_TRUE(manual.contains(match.captured(1))) << match.captured(1).toStdString();
+    // Every exit status of the help is described on the page.
+    static const QRegularExpression status("^ (\\d+) ", QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& match : status.globalMatch(help))
+        EXPECT_TRUE(manual.contains(".B " + match.captured(1) + "\n"))
+            << match.captured(1).toStdString();
+}
+
+TEST_F(CommandLineTest, UnknownDoubleDashOptionIsAShortUsageError) {
+    const ProgramRun bad = run({"autologin", "--colour=blue"});
+    EXPECT_EQ(bad.exitCode, 64);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_TRUE(bad.err.startsWith("kuvero-start: unrecognized option '--colour'\nUsage: "))
+        << bad.err.toStdString();
+    EXPECT_LE(bad.err.count('\n'), 3);
+    EXPECT_EQ(run({"--json"}).exitCode, 64);
+}
+
+TEST_F(CommandLineTest, CheckPrintsTheDiagnosisAndItsVerdict) {
+    // The machine file names no installation; the server list is asked on this machine only.
+    writeFile(
+        "registry/machine.reg",
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n"
+        "\"ServerInterface_N\"=\"http://127.0.0.1:9/list\"\n");
+    const ProgramRun text = run({"--check"});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_TRUE(text.out.contains("ERROR")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(path("registry/machine.reg")));
+    EXPECT_TRUE(text.out.contains(SupportLogPath()));
+
+    const ProgramRun json = run({"--json", "--check"});
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_GE(root["errors"].toInt(), 1);
+    EXPECT_TRUE(root["items"].isArray());
+}
+
+}  // namespace
+}  // namespace kv::test
