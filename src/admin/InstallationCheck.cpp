@@ -423,10 +423,14 @@ class Checker {
             t("serverlist.ok").arg(listUrl).arg(servers.size()));
         // The enquiry a launch would make for Zurich in the newest year: it only asks whether a
         // package is ready.
-        App().LastCanton = QStringLiteral("ZH");
-        App().LastYear = QString::number(QDate::currentDate().year() - 1);
+        LaunchRequest enquiry;
+        enquiry.canton = QStringLiteral("ZH");
+        enquiry.year = QString::number(QDate::currentDate().year() - 1);
+        enquiry.mode = QStringLiteral("N");
+        enquiry.languageCode = App().CurrentLanguageCode;
         for (const QString& server : servers) {
-            const bool answered = !FetchUrlText(StatusQueryUrl(server, false), 0).isEmpty();
+            const bool answered =
+                !FetchUrlText(StatusQueryUrl(enquiry, server, false), 0).isEmpty();
             add(QStringLiteral("server"), answered ? CheckLevel::Ok : CheckLevel::Warning,
                 t("server").arg(server),
                 answered ? t("server.ok") : t("server.silent").arg(seconds), t("advice.server"));

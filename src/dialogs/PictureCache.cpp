@@ -64,8 +64,17 @@ PictureCache& PictureCache::Instance() {
     return cache;
 }
 
-QPixmap PictureCache::Picture(const QString& path) {
+QPixmap PictureCache::Picture(const QString& path, Check check) {
+    const quint64 generation = fsys::FileTestGeneration();
+    const auto name = names_.constFind(path);
+    if (check == Check::OncePerGeneration && name != names_.cend() &&
+        name->generation == generation) {
+        if (name->nativePath.isEmpty()) return {};
+        const auto known = pictures_.constFind(name->nativePath);
+        if (known != pictures_.cend()) return known->picture;
+    }
     const std::optional<FileStamp> stamp = Stamp(path);
+    names_.insert(path, {generation, stamp ? stamp->nativePath : QString()});
     if (!stamp) return {};
     const auto found = pictures_.constFind(stamp->nativePath);
     if (found != pictures_.cend() && found->modified == stamp->modified &&
@@ -97,6 +106,7 @@ std::optional<QCursor> PictureCache::Cursor(const QString& path) {
 }
 
 void PictureCache::Clear() {
+    names_.clear();
     pictures_.clear();
     cursors_.clear();
 }

@@ -14,9 +14,17 @@ class PictureCache {
   public:
     static PictureCache& Instance();
 
+    // How often a name is compared with the disk (one stat).
+    enum class Check {
+        EveryCall,
+        // Once per file-test generation (fsys::FileTestScope: each grid rebuild and each tick of
+        // the installation watch begins one): the selection window's pointer moves between two
+        // of them draw without any file-system call.
+        OncePerGeneration,
+    };
     // The picture of the file (a Windows-style path, see platform/FileSystem.h); a null pixmap
     // when the file is missing, hidden or not a picture.
-    QPixmap Picture(const QString& path);
+    QPixmap Picture(const QString& path, Check check = Check::EveryCall);
 
     // The mouse pointer of a Windows cursor file (".cur") with the hot spot its header gives;
     // nothing when the file is missing or cannot be read.
@@ -25,6 +33,11 @@ class PictureCache {
     void Clear();
 
   private:
+    // What the disk held under a requested name when it was last compared.
+    struct NameEntry {
+        quint64 generation = 0;
+        QString nativePath;  // empty: no picture file there
+    };
     struct PictureEntry {
         QDateTime modified;
         qint64 size = -1;
@@ -35,6 +48,7 @@ class PictureCache {
         qint64 size = -1;
         std::optional<QCursor> cursor;
     };
+    QHash<QString, NameEntry> names_;
     QHash<QString, PictureEntry> pictures_;
     QHash<QString, CursorEntry> cursors_;
 };

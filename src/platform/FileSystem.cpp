@@ -7,10 +7,16 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace kv::fsys {
 namespace {
@@ -29,20 +35,46 @@ bool sameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The sorted entry names of a folder as last read, with the stamp of the folder at that time.
-// Letter-case resolution looks names up in them, so that the grid's many tests of missing files
-// do not read the same folder again and again; any change of the folder changes its stamp.
+// What a directory entry is, as the listing tells it without a stat of the entry.
+enum class EntryType { Unknown, File, Folder };
+
+struct ListedEntry {
+    QString name;
+    EntryType type = EntryType::Unknown;
+};
+
+// The entries of a folder as last read, sorted by name, with the stamp of the folder at that
+// time. Letter-case resolution and the tests of a FileTestScope look names up in them, so that
+// the grid's many tests do not read the same folder again and again; any change of the folder
+// changes its stamp.
 struct Listing {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
     timespec changed{};
-    QStringList names;
+    std::vector<ListedEntry> entries;
+
+    bool matches(const struct stat& st) const {
+        return device == st.st_dev && inode == st.st_ino && sameTime(modified, st.st_mtim) &&
+               sameTime(changed, st.st_ctim);
+    }
+    // The entry named name, else the first one equal without regard to letter case.
+    const ListedEntry* find(const QString& name) const {
+        const auto exact = std::lower_bound(
+            entries.begin(), entries.end(), name,
+            [](const ListedEntry& entry, const QString& key) { return entry.name < key; });
+        if (exact != entries.end() && exact->name == name) return &*exact;
+        for (const ListedEntry& entry : entries) {
+            if (entry.name.compare(name, Qt::CaseInsensitive) == 0) return &entry;
+        }
+        return nullptr;
+    }
 };
+using SharedListing = std::shared_ptr<const Listing>;
 
 struct ListingCache {
     std::mutex mutex;
-    QHash<QString, Listing> listings;
+    QHash<QString, SharedListing> listings;
 };
 
 ListingCache& listingCache() {
@@ -60,13 +92,105 @@ bool recentlyChanged(const struct stat& folder) {
     return now.tv_sec - folder.st_mtim.tv_sec < 2 || now.tv_sec - folder.st_ctim.tv_sec < 2;
 }
 
-// The entry of names equal to name, else the first one equal without regard to letter case.
-QString matchName(const QStringList& names, const QString& name) {
-    if (names.contains(name)) return name;
-    for (const QString& entry : names) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+EntryType typeOf(unsigned char direntType) {
+    switch (direntType) {
+        case DT_REG:
+            return EntryType::File;
+        case DT_DIR:
+            return EntryType::Folder;
+        default:  // links and file systems that do not tell: a stat decides
+            return EntryType::Unknown;
     }
-    return {};
+}
+
+SharedListing readListing(const QString& folder, const struct stat& st) {
+    auto listing = std::make_shared<Listing>();
+    listing->device = st.st_dev;
+    listing->inode = st.st_ino;
+    listing->modified = st.st_mtim;
+    listing->changed = st.st_ctim;
+    struct CloseDir {
+        void operator()(DIR* dir) const { ::closedir(dir); }
+    };
+    const std::unique_ptr<DIR, CloseDir> dir(::opendir(QFile::encodeName(folder).constData()));
+    if (!dir) return listing;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+        listing->entries.push_back({name, typeOf(entry->d_type)});
+    }
+    std::sort(listing->entries.begin(), listing->entries.end(),
+              [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
+    return listing;
+}
+
+// The listing of a folder whose stat the caller has: the kept one while the stamp is the same.
+SharedListing folderListing(const QString& folder, const struct stat& st) {
+    ListingCache& cache = listingCache();
+    {
+        const std::lock_guard lock(cache.mutex);
+        const auto found = cache.listings.constFind(folder);
+        if (found != cache.listings.cend() && (*found)->matches(st)) return *found;
+    }
+    SharedListing listing = readListing(folder, st);
+    if (!recentlyChanged(st)) {
+        const std::lock_guard lock(cache.mutex);
+        if (cache.listings.size() >= kMaxListings) cache.listings.clear();
+        cache.listings.insert(folder, listing);
+    }
+    return listing;
+}
+
+// What the innermost FileTestScope of this thread has seen: stats of paths (nothing for a
+// missing one) and the listings of the folders it looked into.
+struct ScopeState {
+    int depth = 0;
+    QHash<QString, std::optional<struct stat>> stats;
+    QHash<QString, SharedListing> listings;
+    void forget() {
+        stats.clear();
+        listings.clear();
+    }
+};
+
+ScopeState& scope() {
+    thread_local ScopeState state;
+    return state;
+}
+
+std::atomic<quint64>& generation() {
+    static std::atomic<quint64> value{0};
+    return value;
+}
+
+bool inScope() {
+    return scope().depth > 0;
+}
+
+// stat() of a native path, once per scope.
+bool statPath(const QString& native, struct stat& st) {
+    const QString& key = native.isEmpty() ? QStringLiteral(".") : native;
+    ScopeState& state = scope();
+    if (state.depth > 0) {
+        const auto found = state.stats.constFind(key);
+        if (found != state.stats.cend()) {
+            if (*found) st = **found;
+            return found->has_value();
+        }
+    }
+    const bool exists = ::stat(QFile::encodeName(key).constData(), &st) == 0;
+    if (state.depth > 0) state.stats.insert(key, exists ? std::optional(st) : std::nullopt);
+    return exists;
+}
+
+// The listing of a folder for the current scope: looked at once per scope.
+SharedListing scopedListing(const QString& folder, const struct stat& st) {
+    ScopeState& state = scope();
+    const auto found = state.listings.constFind(folder);
+    if (found != state.listings.cend()) return *found;
+    SharedListing listing = folderListing(folder, st);
+    state.listings.insert(folder, listing);
+    return listing;
 }
 
 // Finds an entry of folder whose name equals name without regard to letter case. folderStat is
@@ -81,23 +205,9 @@ QString findCaseInsensitive(const QString& folder, const QString& name,
         return {};
     }
     if (!S_ISDIR(st.st_mode)) return {};
-    ListingCache& cache = listingCache();
-    {
-        const std::lock_guard lock(cache.mutex);
-        const auto found = cache.listings.constFind(where);
-        if (found != cache.listings.cend() && found->device == st.st_dev &&
-            found->inode == st.st_ino && sameTime(found->modified, st.st_mtim) &&
-            sameTime(found->changed, st.st_ctim))
-            return matchName(found->names, name);
-    }
-    const QStringList names = QDir(where).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    if (!recentlyChanged(st)) {
-        const std::lock_guard lock(cache.mutex);
-        if (cache.listings.size() >= kMaxListings) cache.listings.clear();
-        cache.listings.insert(where, {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, names});
-    }
-    return matchName(names, name);
+    const SharedListing listing = folderListing(where, st);
+    const ListedEntry* entry = listing->find(name);
+    return entry ? entry->name : QString();
 }
 
 QString appendComponent(const QString& base, const QString& component) {
@@ -118,6 +228,7 @@ struct Resolution {
     bool matched = false;    // every component was found (as written or in another case)
     bool statKnown = false;  // st holds the lstat of native
     struct stat st {};
+    EntryType listed = EntryType::Unknown;  // what the folder's listing says native is
 };
 
 // The first count components of a path with "/" separators, as written.
@@ -166,6 +277,55 @@ Resolution resolvePrefix(const SplitPath& path, qsizetype count) {
     return result;
 }
 
+Resolution rootOf(const SplitPath& path) {
+    Resolution root;
+    root.native = path.absolute ? QStringLiteral("/") : QString();
+    root.matched = true;
+    return root;
+}
+
+Resolution resolveInScope(const SplitPath& path, qsizetype count);
+
+// A folder of a path inside a FileTestScope: as written when it is there (one stat per scope),
+// else found in its own folder's listing.
+Resolution resolveFolderInScope(const SplitPath& path, qsizetype count) {
+    if (count == 0) return rootOf(path);
+    Resolution folder;
+    const QString written = path.prefix(count);
+    if (statPath(written, folder.st)) {
+        folder.native = written;
+        folder.matched = true;
+        folder.statKnown = true;  // followed links: st is what the folder is
+        return folder;
+    }
+    return resolveInScope(path, count);
+}
+
+// Inside a FileTestScope the last component is looked up in its folder's listing, which the
+// scope reads or checks once, instead of being stat'ed on its own.
+Resolution resolveInScope(const SplitPath& path, qsizetype count) {
+    if (count == 0) return rootOf(path);
+    Resolution folder = resolveFolderInScope(path, count - 1);
+    const QString& part = path.parts[count - 1];
+    Resolution result;
+    result.native = appendComponent(folder.native, part);
+    if (!folder.matched) return result;
+    const QString where = folder.native.isEmpty() ? QStringLiteral(".") : folder.native;
+    struct stat st {};
+    if (folder.statKnown && !S_ISLNK(folder.st.st_mode)) {
+        st = folder.st;
+    } else if (!statPath(where, st)) {
+        return result;
+    }
+    if (!S_ISDIR(st.st_mode)) return result;
+    const ListedEntry* entry = scopedListing(where, st)->find(part);
+    if (!entry) return result;
+    result.native = appendComponent(folder.native, entry->name);
+    result.matched = true;
+    result.listed = entry->type;
+    return result;
+}
+
 // The component-by-component walk from the root, for paths with "." or "..".
 QString resolveWalking(const SplitPath& path) {
     QString resolved = path.absolute ? QStringLiteral("/") : QString();
@@ -203,6 +363,7 @@ Resolution resolve(const QString& path, bool* trailing) {
         walked.matched = true;  // unknown: the callers stat the result
         return walked;
     }
+    if (inScope()) return resolveInScope(split, split.parts.size());
     return resolvePrefix(split, split.parts.size());
 }
 
@@ -220,6 +381,7 @@ bool statResolved(const Resolution& resolved, struct stat& st) {
         st = resolved.st;
         return true;
     }
+    if (inScope()) return statPath(resolved.native, st);
     return ::stat(QFile::encodeName(resolved.native).constData(), &st) == 0;
 }
 
@@ -227,12 +389,40 @@ EntryKind entryKind(const QString& path, QString* native = nullptr) {
     bool trailing = false;
     const Resolution resolved = resolve(path, &trailing);
     if (native) *native = resolved.native;
+    if (resolved.matched && resolved.listed != EntryType::Unknown)
+        return {true, resolved.listed == EntryType::Folder};
     struct stat st {};
     if (!statResolved(resolved, st)) return {};
     return {true, S_ISDIR(st.st_mode)};
 }
 
 }  // namespace
+
+FileTestScope::FileTestScope() {
+    if (scope().depth++ == 0) generation().fetch_add(1);
+}
+
+FileTestScope::~FileTestScope() {
+    if (--scope().depth == 0) scope().forget();
+}
+
+quint64 FileTestGeneration() {
+    return generation().load();
+}
+
+void ForgetFileTests() {
+    scope().forget();
+}
+
+std::optional<FileStamp> NativeFileStamp(const QString& nativePath) {
+    struct stat st {};
+    if (nativePath.isEmpty() || !statPath(nativePath, st)) return std::nullopt;
+    const auto ns = [](const timespec& t) {
+        return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return FileStamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+                     static_cast<qint64>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
 
 QString NativePath(const QString& path) {
     if (path.isEmpty()) return path;
@@ -348,6 +538,14 @@ QDateTime ModificationTime(const QString& path) {
 
 namespace {
 
+// A change of files makes the current scope look again, once the change is done.
+struct ForgetAfterChange {
+    ForgetAfterChange() = default;
+    ForgetAfterChange(const ForgetAfterChange&) = delete;
+    ForgetAfterChange& operator=(const ForgetAfterChange&) = delete;
+    ~ForgetAfterChange() { ForgetFileTests(); }
+};
+
 // A copy keeps the source's modification time, as a Windows file copy does: "is the common file
 // newer than the user's copy" must compare the files' own ages, not the time of the copy.
 bool copyKeepingTime(const QString& from, const QString& to) {
@@ -362,6 +560,7 @@ bool copyKeepingTime(const QString& from, const QString& to) {
 }  // namespace
 
 bool CopyFile(const QString& source, const QString& target, bool replace) {
+    const ForgetAfterChange forget;
     const QString from = NativePath(source);
     const QString to = NativePath(target);
     if (!QFileInfo(from).isFile()) return false;
@@ -382,17 +581,20 @@ bool CopyFile(const QString& source, const QString& target, bool replace) {
 }
 
 bool DeleteFile(const QString& path) {
+    const ForgetAfterChange forget;
     const QString native = NativePath(path);
     if (QFileInfo(native).isDir()) return false;
     return QFile::remove(native);
 }
 
 bool RenameFile(const QString& from, const QString& to) {
+    const ForgetAfterChange forget;
     return ::rename(QFile::encodeName(NativePath(from)).constData(),
                     QFile::encodeName(NativePath(to)).constData()) == 0;
 }
 
 bool MakeFolder(const QString& path) {
+    const ForgetAfterChange forget;
     const QString native = NativePath(path);
     if (QFileInfo(native).isDir()) return true;
     return QDir().mkdir(native);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kv::fsys {
 
@@ -38,6 +39,37 @@ struct FileStatus {
     QDateTime modifiedUtc;
 };
 FileStatus StatFile(const QString& path);
+
+// A grid rebuild or a tick of the installation watch tests dozens of files in a few folders.
+// While a FileTestScope lives, on the thread that made it, every folder is looked at once (one
+// stat) and the names in it are answered from its listing, which is read again only when the
+// folder's stamp has changed; a file is stat'ed at most once. A change made through this layer
+// (copy, delete, rename, new folder) or announced by ForgetFileTests makes the scope look
+// again. Scopes nest; the outermost one counts.
+class FileTestScope {
+  public:
+    FileTestScope();
+    ~FileTestScope();
+    FileTestScope(const FileTestScope&) = delete;
+    FileTestScope& operator=(const FileTestScope&) = delete;
+};
+// How many outermost scopes have begun (on any thread): a cache that has compared its copy with
+// the disk in the current generation need not look again before the next scope begins.
+quint64 FileTestGeneration();
+// Tells the current scope that files changed behind this layer's back.
+void ForgetFileTests();
+
+// What identifies one version of a file on disk; a file replaced or written changes it.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at a native path (links followed); nothing when there is none.
+std::optional<FileStamp> NativeFileStamp(const QString& nativePath);
 
 // Case-insensitive wildcard match of one name ("*" any run, "?" one character), as the Windows
 // directory listing matches its patterns.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -11,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <memory>
+#include <mutex>
+
+#include "platform/FileSystem.h"
 
 namespace kv::reg {
 namespace {
@@ -458,6 +463,30 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// The parsed files, each with the stamp of the file it was read from. A grid rebuild reads a
+// dozen values from the two files; each read costs one stat (none more within a
+// fsys::FileTestScope) while the file is unchanged.
+struct ParsedFile {
+    std::optional<fsys::FileStamp> stamp;  // nothing: there was no file
+    std::shared_ptr<const RegistryDocument> document;
+};
+
+struct DocumentCache {
+    std::mutex mutex;
+    QHash<QString, ParsedFile> files;
+};
+
+DocumentCache& documentCache() {
+    static DocumentCache cache;
+    return cache;
+}
+
+void forgetDocument(const QString& path) {
+    DocumentCache& cache = documentCache();
+    const std::lock_guard lock(cache.mutex);
+    cache.files.remove(path);
+}
+
 void syncFolder(const QString& folder) {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -475,18 +504,34 @@ RegistryFile RegistryFile::ForHive(Hive hive) {
     return RegistryFile(HiveFilePath(hive), HiveRootName(hive), hive == Hive::User ? 0600u : 0644u);
 }
 
-RegistryDocument RegistryFile::read() const {
+std::shared_ptr<const RegistryDocument> RegistryFile::document() const {
+    // The stamp first: a file replaced between stat and read is read again next time.
+    const std::optional<fsys::FileStamp> stamp = fsys::NativeFileStamp(path_);
+    const QString key = path_ + QLatin1Char('\n') + root_;
+    DocumentCache& cache = documentCache();
+    {
+        const std::lock_guard lock(cache.mutex);
+        const auto found = cache.files.constFind(key);
+        if (found != cache.files.cend() && found->stamp == stamp) return found->document;
+    }
     QByteArray bytes;
-    readFileBytes(path_, bytes);
-    return RegistryDocument(bytes, root_);
+    if (stamp) readFileBytes(path_, bytes);
+    auto document = std::make_shared<const RegistryDocument>(bytes, root_);
+    const std::lock_guard lock(cache.mutex);
+    cache.files.insert(key, {stamp, document});
+    return document;
+}
+
+RegistryDocument RegistryFile::read() const {
+    return *document();
 }
 
 bool RegistryFile::keyExists(const QString& key) const {
-    return read().hasKey(key);
+    return document()->hasKey(key);
 }
 
 std::optional<Data> RegistryFile::value(const QString& key, const QString& name) const {
-    return read().value(key, name);
+    return document()->value(key, name);
 }
 
 bool RegistryFile::setString(const QString& key, const QString& name, const QString& text) {
@@ -524,7 +569,10 @@ bool RegistryFile::update(Change change) {
     if (!readFileBytes(path_, bytes)) return false;
     RegistryDocument document(bytes, root_);
     if (!change(document)) return true;
-    return writeAtomically(document.toBytes());
+    const bool written = writeAtomically(document.toBytes());
+    forgetDocument(path_ + QLatin1Char('\n') + root_);
+    fsys::ForgetFileTests();
+    return written;
 }
 
 bool RegistryFile::writeAtomically(const QByteArray& bytes) const {

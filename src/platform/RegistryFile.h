@@ -21,6 +21,7 @@
 // old or the new file.
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -85,8 +86,9 @@ class RegistryDocument {
     bool trailingNewline_ = true;
 };
 
-// One registry file on disk. Every call reads the file afresh: the store keeps no cache, so a
-// value written by another process is seen by the next read.
+// One registry file on disk. A read parses the file only when it changed since it was last
+// parsed (another stamp: device, inode, size, modification and change time), so a value written
+// by another process is seen by the next read, and a read of an unchanged file costs one stat.
 class RegistryFile {
   public:
     // newFileMode: permissions of the file when it has to be created (an existing file keeps its
@@ -104,6 +106,7 @@ class RegistryFile {
     bool removeValue(const QString& key, const QString& name);
 
   private:
+    std::shared_ptr<const RegistryDocument> document() const;
     template <typename Change>
     bool update(Change change);
     bool writeAtomically(const QByteArray& bytes) const;

@@ -1,10 +1,12 @@
 #include "selection/CantonLaunch.h"
 
 #include <QStringList>
+#include <QUrl>
 
 #include "base/AppState.h"
 #include "base/SelectionWindowHost.h"
 #include "platform/FileSystem.h"
+#include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "selection/SelectionModel.h"
 #include "settings/ModRegistry.h"
@@ -72,10 +74,40 @@ bool DefinitiveFormsOffered(const LaunchRequest& launch) {
            App().WebUpdateMode == 1;
 }
 
+// An address as the support log shows it: a password in it stays out of the log.
+QString Logged(const QString& address) {
+    const QUrl url(address);
+    return url.isValid() && !url.password().isEmpty()
+               ? url.adjusted(QUrl::RemovePassword).toString()
+               : address;
+}
+
+QString LoggedList(const QStringList& addresses) {
+    QStringList shown;
+    for (const QString& address : addresses) shown << Logged(address);
+    return shown.join(QStringLiteral("; "));
+}
+
+// "ZH 2010 N": what the support log names a launch by.
+QString Describe(const LaunchRequest& launch) {
+    return launch.canton + QLatin1Char(' ') + launch.year + QLatin1Char(' ') + launch.mode;
+}
+
 LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     if (App().SelectionWindow) App().SelectionWindow->setNormalWindowState();
     QString reason;
-    if (StartProgram(launch.commandLine, false, &reason) == 0) {
+    const qint64 process = StartProgram(launch.commandLine, false, &reason);
+    const bool staysOpen = App().CommandLine.join(QLatin1Char(' ')) == QLatin1String("autologin");
+    SupportLog(
+        QStringLiteral("launch"),
+        Describe(launch) + QStringLiteral(" ") + launch.programPath +
+            (process == 0 ? QStringLiteral(": not started: ") + reason
+             : staysOpen
+                 ? QStringLiteral(": started, process %1; the window stays open "
+                                  "(autologin)")
+                       .arg(process)
+                 : QStringLiteral(": started, process %1; the start program ends").arg(process)));
+    if (process == 0) {
         // The Windows program stayed silent here; the user learns which program failed and why.
         QString text = CatalogueText(QStringLiteral("Datei nicht gefunden"));
         text += QStringLiteral(" (") + launch.programPath + QLatin1Char(')');
@@ -88,9 +120,7 @@ LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Jahr_") + launch.mode,
                   launch.year);
     RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("NatJur"), launch.mode);
-    if (App().CommandLine.join(QLatin1Char(' ')) == QLatin1String("autologin"))
-        return LaunchOutcome::KeepWindow;
-    return LaunchOutcome::EndProgram;
+    return staysOpen ? LaunchOutcome::KeepWindow : LaunchOutcome::EndProgram;
 }
 
 void RepairMachineSetting(const QString& name, const QString& alternativeName,
@@ -141,6 +171,10 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
     const bool fullPackage = !fsys::FileExists(launch.databaseFolder + databaseFile);
 
     const QStringList servers = ServerEntries(FetchUrlText(App().PackageServerUrl, 0));
+    SupportLog(QStringLiteral("download"),
+               Describe(launch) + QStringLiteral(": server list ") +
+                   Logged(App().PackageServerUrl) + QStringLiteral(": ") +
+                   (servers.isEmpty() ? QStringLiteral("no answer") : LoggedList(servers)));
     if (servers.isEmpty()) {
         ShowNoConnection();
         return LaunchOutcome::KeepWindow;
@@ -148,6 +182,10 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
     QString reply;
     for (const QString& server : servers) {
         reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0);
+        SupportLog(
+            QStringLiteral("download"),
+            Logged(server) + QStringLiteral(" answered: ") +
+                (reply.isEmpty() ? QStringLiteral("nothing") : reply.left(kShownReplyLimit)));
         if (reply.contains(QLatin1Char('|')) && reply.section(QLatin1Char('|'), 0, 0) == kReady)
             break;
     }
@@ -177,6 +215,8 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
         return LaunchOutcome::KeepWindow;
     }
     const QString& target = status.downloadTarget;
+    SupportLog(QStringLiteral("download"),
+               Describe(launch) + QStringLiteral(": handed to the browser: ") + Logged(target));
     if (App().SelectionWindow) App().SelectionWindow->unhookWindow();
     ShellExecute(QStringLiteral("open"), target, QString());
     return LaunchOutcome::EndProgram;

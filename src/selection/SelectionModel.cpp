@@ -153,20 +153,15 @@ void SelectionModel::BuildAndRefresh(SelectionView& view) {
 }
 
 void SelectionModel::RefreshSelectionModel(SelectionView& view) {
+    // One look at each folder for the whole rebuild: the registry files, the program and picture
+    // folders and the pictures are each stat'ed once.
+    const fsys::FileTestScope scope;
     InitRegistryKeys();
     if (locateInstallation) locateInstallation();
-    struct SlotScope {
-        int& slot;
-        ~SlotScope() { slot = -1; }
-    } scope{refreshingSlot_};
     for (int slot = 0; slot < kCantonSlots; ++slot) {
-        refreshingSlot_ = -1;
-        const bool icon = IconPresent(slot);
-        if (icon) {
-            refreshingProgram_ = ProgramPresent(slot);
-            refreshingSlot_ = slot;
-        }
-        CantonInstalled[slot] = icon && refreshingProgram_;
+        // Every slot's program is tested once; drawing the slot uses that answer.
+        const bool program = TestProgram(slot);
+        CantonInstalled[slot] = IconPresent(slot) && program;
         view.RenderCanton(slot, PointerState::Normal);
     }
     view.Check_migration_Status();
@@ -184,17 +179,28 @@ void SelectionModel::PickYear(int row, SelectionView& view) {
 }
 
 bool SelectionModel::Timer1Tick(SelectionView& view) {
+    const fsys::FileTestScope scope;
     bool appeared = false;
     for (int slot = 0; slot < kCantonSlots && !appeared; ++slot)
-        appeared = !CantonInstalled[slot] && ProgramPresent(slot);
+        appeared = !CantonInstalled[slot] && TestProgram(slot);
     if (appeared) BuildAndRefresh(view);
     return appeared;
 }
 
 bool SelectionModel::ProgramPresent(int slot) const {
     if (slot < 0 || slot >= kCantonSlots || slotTag[slot].isEmpty()) return false;
-    if (slot == refreshingSlot_) return refreshingProgram_;
-    return fsys::FileExists(CantonProgramPath(selectJahr, App().CurrentMode, slotTag[slot]));
+    const ProgramAnswer& kept = programAnswers_[slot];
+    if (kept.path == CantonProgramPath(selectJahr, App().CurrentMode, slotTag[slot]))
+        return kept.present;
+    return TestProgram(slot);
+}
+
+bool SelectionModel::TestProgram(int slot) const {
+    if (slot < 0 || slot >= kCantonSlots || slotTag[slot].isEmpty()) return false;
+    ProgramAnswer& answer = programAnswers_[slot];
+    answer.path = CantonProgramPath(selectJahr, App().CurrentMode, slotTag[slot]);
+    answer.present = fsys::FileExists(answer.path);
+    return answer.present;
 }
 
 bool SelectionModel::IconPresent(int slot) const {

@@ -113,7 +113,9 @@ class SelectionModel {
     // Timer1; returns whether a new program made it rebuild.
     bool Timer1Tick(SelectionView& view);
 
-    // Whether the slot's program exists for selectJahr and CurrentMode.
+    // Whether the slot's program exists for selectJahr and CurrentMode. The answer of the last
+    // rebuild or tick is kept for the program it tested (a pointer move redraws with it and
+    // touches no file); a slot whose program path has changed since is tested afresh.
     bool ProgramPresent(int slot) const;
     // The slot's icon (tag + ".ico") in BitmapFolder.
     bool IconPresent(int slot) const;
@@ -123,10 +125,14 @@ class SelectionModel {
     }
 
   private:
-    // The program test of the slot the rebuild is drawing: the window asks for it again while
-    // drawing, within the same step, and need not test the file twice.
-    int refreshingSlot_ = -1;
-    bool refreshingProgram_ = false;
+    // Tests the slot's program file now and keeps the answer.
+    bool TestProgram(int slot) const;
+
+    struct ProgramAnswer {
+        QString path;  // the program tested; empty: none yet
+        bool present = false;
+    };
+    mutable std::array<ProgramAnswer, kCantonSlots> programAnswers_{};
 };
 
 }  // namespace kv

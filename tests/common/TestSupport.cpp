@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
 
@@ -62,6 +65,12 @@ void KvTest::TearDown() {
 
 QString KvTest::path(const QString& name) const {
     return dir.filePath(name);
+}
+
+void KvTest::setTimeBack(const QString& name) const {
+    const timespec times[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), times, 0))
+        << name.toStdString();
 }
 
 QString KvTest::writeFile(const QString& name, const QByteArray& content) const {

@@ -48,6 +48,10 @@ class KvTest : public ::testing::Test {
     QString path(const QString& name) const;
     // Writes a file (creating folders); returns its path.
     QString writeFile(const QString& name, const QByteArray& content) const;
+    // Sets the modification time of a file or folder far back (always to the same time), so that
+    // what the program keeps while an entry is unchanged can be tested: the change time still
+    // moves with every change.
+    void setTimeBack(const QString& name) const;
     // Copies tests/data/<name> into the temporary folder; returns its path.
     QString copyData(const QString& name, const QString& target = QString()) const;
     static QString dataPath(const QString& name);

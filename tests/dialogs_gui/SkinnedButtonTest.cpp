@@ -5,6 +5,7 @@
 #include "dialogs/PictureCache.h"
 #include "dialogs/SkinnedButton.h"
 #include "dialogs_gui/DialogFixture.h"
+#include "platform/FileSystem.h"
 
 namespace kv {
 namespace {
@@ -151,6 +152,17 @@ TEST(PictureCache, ReadsAFileAgainOnlyWhenItChanges) {
     broken.close();
     EXPECT_TRUE(cache.Picture(file).isNull());
     EXPECT_TRUE(cache.Picture(dir.filePath(".versteckt.bmp")).isNull());
+
+    // Once per generation: the name is compared with the disk again in the next one only.
+    constexpr auto kOnce = PictureCache::Check::OncePerGeneration;
+    write(Qt::green, time);
+    EXPECT_TRUE(cache.Picture(file, kOnce).isNull());
+    QFile::remove(file);
+    EXPECT_TRUE(cache.Picture(file).isNull());
+    write(Qt::green, time);
+    EXPECT_TRUE(cache.Picture(file, kOnce).isNull());
+    { const fsys::FileTestScope scope; }
+    EXPECT_EQ(cache.Picture(file, kOnce).toImage().pixelColor(0, 0), QColor(Qt::green));
     cache.Clear();
 }
 

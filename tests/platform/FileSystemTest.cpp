@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "common/TestSupport.h"
@@ -10,9 +11,25 @@
 namespace kv::fsys {
 namespace {
 
-class FileSystemTest : public test::KvTest {};
+// The lookups give the same answers one by one and inside a FileTestScope, where names are
+// looked up in the folders' listings instead of being stat'ed each.
+class FileSystemTest : public test::KvTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        KvTest::SetUp();
+        if (GetParam()) scope.emplace();
+    }
+    void TearDown() override {
+        scope.reset();
+        KvTest::TearDown();
+    }
+    std::optional<FileTestScope> scope;
+};
+INSTANTIATE_TEST_SUITE_P(OneByOneAndInAScope, FileSystemTest, ::testing::Bool());
 
-TEST_F(FileSystemTest, ResolvesBackslashesAndLetterCase) {
+class FileSystemCacheTest : public test::KvTest {};
+
+TEST_P(FileSystemTest, ResolvesBackslashesAndLetterCase) {
     writeFile("Inst/PGMS/TAXNZH11.exe", "x");
     writeFile("Inst/Kuvero.mdb", "x");
     const QString base = path("Inst").replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -24,20 +41,20 @@ TEST_F(FileSystemTest, ResolvesBackslashesAndLetterCase) {
     EXPECT_EQ(NativePath(path("inst") + "\\pgms\\New\\File.txt"), path("Inst/PGMS/New/File.txt"));
 }
 
-TEST_F(FileSystemTest, ExactNameWinsOverOtherCase) {
+TEST_P(FileSystemTest, ExactNameWinsOverOtherCase) {
     writeFile("a/Name.txt", "1");
     writeFile("a/name.txt", "2");
     EXPECT_EQ(NativePath(path("a/name.txt")), path("a/name.txt"));
     EXPECT_EQ(NativePath(path("a/Name.txt")), path("a/Name.txt"));
 }
 
-TEST_F(FileSystemTest, HiddenEntriesCountAsMissing) {
+TEST_P(FileSystemTest, HiddenEntriesCountAsMissing) {
     writeFile("a/.hidden", "1");
     EXPECT_FALSE(Exists(path("a/.hidden")));
     EXPECT_EQ(ListFolder(path("a")), QStringList());
 }
 
-TEST_F(FileSystemTest, WildcardsMatchWithoutRegardToCase) {
+TEST_P(FileSystemTest, WildcardsMatchWithoutRegardToCase) {
     struct Case {
         const char* name;
         const char* pattern;
@@ -57,7 +74,7 @@ TEST_F(FileSystemTest, WildcardsMatchWithoutRegardToCase) {
     EXPECT_EQ(ListFolder(path("m/be"), "*.xml", ListFiles), QStringList({"b.XML"}));
 }
 
-TEST_F(FileSystemTest, CopyReplacesOnlyWhenAsked) {
+TEST_P(FileSystemTest, CopyReplacesOnlyWhenAsked) {
     const QString a = writeFile("a.txt", "new");
     const QString b = writeFile("b.txt", "old");
     EXPECT_FALSE(CopyFile(a, b, false));
@@ -68,7 +85,7 @@ TEST_F(FileSystemTest, CopyReplacesOnlyWhenAsked) {
     EXPECT_FALSE(CopyFile(path("missing"), b, true));
 }
 
-TEST_F(FileSystemTest, ExistenceThroughLinksDotsAndOtherCase) {
+TEST_P(FileSystemTest, ExistenceThroughLinksDotsAndOtherCase) {
     writeFile("Inst/PGMS/TAXNZH26.exe", "x");
     ASSERT_TRUE(QFile::link(path("Inst/PGMS/TAXNZH26.exe"), path("Inst/PGMS/link.exe")));
     ASSERT_TRUE(QFile::link(path("Inst/PGMS/gone.exe"), path("Inst/PGMS/dangling.exe")));
@@ -94,7 +111,7 @@ TEST_F(FileSystemTest, ExistenceThroughLinksDotsAndOtherCase) {
     EXPECT_EQ(NativePath(path("inst/pgms/DANGLING.exe")), path("Inst/PGMS/dangling.exe"));
 }
 
-TEST_F(FileSystemTest, StatFileGivesSizeAndAgeOfFilesOnly) {
+TEST_P(FileSystemTest, StatFileGivesSizeAndAgeOfFilesOnly) {
     const QString file = writeFile("Bmps/AGNC.gif", "12345");
     const FileStatus status = StatFile(path("bmps") + "\\agnc.GIF");
     EXPECT_TRUE(status.isFile);
@@ -109,7 +126,7 @@ TEST_F(FileSystemTest, StatFileGivesSizeAndAgeOfFilesOnly) {
 
 // Letter-case lookups keep a folder's listing while the folder is unchanged; an entry added
 // later must still be found, also once the listing is old enough to be kept.
-TEST_F(FileSystemTest, LookupInOtherCaseSeesEntriesAddedLater) {
+TEST_F(FileSystemCacheTest, LookupInOtherCaseSeesEntriesAddedLater) {
     writeFile("PGMS/TAXNZH26.exe", "x");
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     EXPECT_TRUE(FileExists(path("pgms/taxnzh26.exe")));
@@ -118,6 +135,28 @@ TEST_F(FileSystemTest, LookupInOtherCaseSeesEntriesAddedLater) {
     EXPECT_TRUE(FileExists(path("pgms/taxnbe26.exe")));
     ASSERT_TRUE(QFile::remove(path("PGMS/TAXNZH26.exe")));
     EXPECT_FALSE(FileExists(path("pgms/taxnzh26.exe")));
+}
+
+// A scope looks at each folder once; the next scope sees what changed in between, even when the
+// folder's time was set back, and a change made through this layer is seen at once.
+TEST_F(FileSystemCacheTest, ScopesSeeChangesOfTheFolderBetweenThem) {
+    writeFile("PGMS/TAXNZH26.exe", "x");
+    setTimeBack("PGMS");
+    const quint64 before = FileTestGeneration();
+    {
+        FileTestScope scope;
+        FileTestScope nested;
+        EXPECT_TRUE(FileExists(path("pgms\\TAXNZH26.exe")));
+        EXPECT_FALSE(FileExists(path("PGMS\\TAXNBE26.exe")));
+    }
+    EXPECT_EQ(before + 1, FileTestGeneration());
+    writeFile("PGMS/TAXNBE26.exe", "x");
+    setTimeBack("PGMS");  // same time as before: only the change time tells
+    FileTestScope scope;
+    EXPECT_TRUE(FileExists(path("PGMS\\taxnbe26.exe")));
+    EXPECT_TRUE(DeleteFile(path("PGMS\\TAXNZH26.exe")));
+    EXPECT_FALSE(FileExists(path("PGMS\\TAXNZH26.exe")));
+    EXPECT_EQ(before + 2, FileTestGeneration());
 }
 
 }  // namespace

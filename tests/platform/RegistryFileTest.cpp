@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "common/TestSupport.h"
+#include "platform/FileSystem.h"
 #include "platform/RegistryFile.h"
 
 namespace kv::reg {
@@ -339,6 +340,34 @@ TEST_F(RegistryFileTest, AProcessKilledWhileWritingLeavesTheOldOrTheNewFile) {
         // The killed writer's lock does not block the next one.
         EXPECT_TRUE(userFile().setString(kKey, "After", QString::number(round)));
     }
+}
+
+// Reads keep the parsed file while it is unchanged; a file changed behind the store's back is
+// read again, also when the change keeps its size and its modification time is set back, and
+// also inside a file-test scope that has looked at it before the change became known.
+TEST_F(RegistryFileTest, AChangedFileIsReadAgain) {
+    const QString file = writeFile("reg/user.reg",
+                                   "Windows Registry Editor Version 5.00\r\n\r\n"
+                                   "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\r\n"
+                                   "\"Jahr_N\"=\"2010\"\r\n");
+    setTimeBack("reg/user.reg");
+    EXPECT_EQ("2010", text(userFile().value(kKey, "Jahr_N")));
+    QByteArray bytes = readAll(file);
+    bytes.replace("2010", "2011");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::ReadWrite));  // in place: same inode, same size
+    out.write(bytes);
+    out.close();
+    setTimeBack("reg/user.reg");
+    EXPECT_EQ("2011", text(userFile().value(kKey, "Jahr_N")));
+
+    fsys::FileTestScope scope;
+    EXPECT_EQ("2011", text(userFile().value(kKey, "Jahr_N")));
+    ASSERT_TRUE(userFile().setString(kKey, "Jahr_N", "2012"));
+    EXPECT_EQ("2012", text(userFile().value(kKey, "Jahr_N")));
+    ASSERT_TRUE(QFile::remove(file));
+    fsys::ForgetFileTests();
+    EXPECT_EQ("<missing>", text(userFile().value(kKey, "Jahr_N")));
 }
 
 }  // namespace

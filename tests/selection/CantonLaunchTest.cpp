@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/PackageServer.h"
+#include "platform/SupportLog.h"
 #include "selection/CantonLaunch.h"
 #include "selection/LaunchTestSupport.h"
 #include "settings/ModRegistry.h"
@@ -53,6 +54,11 @@ class CantonLaunchTest : public test::LaunchInstallationTest {
         return target;
     }
 
+    static QString supportLog() {
+        QFile file(SupportLogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     FetchLimits saved_;
     QByteArray savedPath_;
 };
@@ -71,6 +77,9 @@ TEST_F(CantonLaunchTest, StartsTheInstalledProgramWritesTheSelectionAndEnds) {
     EXPECT_EQ(userSetting(QStringLiteral("NatJur")), QStringLiteral("N"));
     EXPECT_EQ(window.normalStateCalls, 1);
     EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(supportLog().contains(QStringLiteral(" launch: ZH 2010 N ") + App().InstallFolder +
+                                      QStringLiteral("PGMS\\TAXNZH11.exe: started, process ")))
+        << supportLog().toStdString();
 }
 
 TEST_F(CantonLaunchTest, WithAutologinTheWindowStaysOpen) {
@@ -96,6 +105,7 @@ TEST_F(CantonLaunchTest, AProgramThatCannotStartIsNamedAndNothingIsWritten) {
     EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("TAXNZH11.exe")));
     EXPECT_EQ(ui.messages[0].style, 16);
     EXPECT_EQ(userSetting(QStringLiteral("Kanton_N")), QStringLiteral("<none>"));
+    EXPECT_TRUE(supportLog().contains(QStringLiteral("TAXNZH11.exe: not started: ")));
 
     // Gone since the grid was built, or nothing selected: nothing happens at all.
     QFile::remove(programFile("N", "ZH", "11"));
@@ -224,6 +234,14 @@ TEST_F(CantonLaunchTest, AskingForDefinitiveFormsTakesTheDownloadRoad) {
               QStringList{server.base() + QStringLiteral("/download/definitive.exe")});
     EXPECT_EQ(window.unhookCalls, 1);
     EXPECT_TRUE(lines(QStringLiteral("child.txt")).isEmpty());
+    // The enquiry in the support log: the list, each answer, the hand-over.
+    const QString log = supportLog();
+    EXPECT_TRUE(log.contains(QStringLiteral(" download: BE 2010 N: server list ") + server.base() +
+                             QStringLiteral("/list: ") + server.base() + QStringLiteral("/s\n")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(server.base() + QStringLiteral("/s answered: bereit|2.1.0.0|-|-|")));
+    EXPECT_TRUE(log.contains(QStringLiteral(" download: BE 2010 N: handed to the browser: ") +
+                             server.base() + QStringLiteral("/download/definitive.exe")));
 }
 
 struct RoadCase {

@@ -267,5 +267,32 @@ TEST_F(SelectionModelTest, TimerRebuildsOnlyWhenAProgramAppears) {
     EXPECT_FALSE(model.CantonInstalled[24]);
 }
 
+// The watch finds a program installed meanwhile at its next tick, also when the folder's listing
+// is kept between ticks; until then a redraw uses the answers of the last test.
+TEST_F(SelectionModelTest, AProgramInstalledMeanwhileShowsAtTheNextTick) {
+    App().BitmapFolder = App().InstallFolder + "TaxBmps\\";
+    model.slotTag[0] = "AG";
+    model.slotTag[25] = "ZH";
+    model.selectJahr = 2010;
+    writeFile("inst/TaxBmps/AG.ico", "i");
+    writeFile("inst/TaxBmps/ZH.ico", "i");
+    program("TAXNAG11.exe");
+    for (const char* folder : {"inst/PGMS", "inst/TaxBmps", "inst"}) setTimeBack(folder);
+    model.RefreshSelectionModel(view);
+    EXPECT_FALSE(model.Timer1Tick(view));
+    EXPECT_TRUE(model.ProgramPresent(0));
+
+    program("TAXNZH11.exe");
+    setTimeBack("inst/PGMS");  // the same time as before: only the change time tells
+    EXPECT_FALSE(model.ProgramPresent(25));
+    EXPECT_TRUE(model.Timer1Tick(view));
+    EXPECT_TRUE(model.CantonInstalled[25]);
+    EXPECT_TRUE(model.ProgramPresent(25));
+
+    // Another year is another program: tested afresh, not taken from the kept answer.
+    model.selectJahr = 2011;
+    EXPECT_FALSE(model.ProgramPresent(25));
+}
+
 }  // namespace
 }  // namespace kv

@@ -222,8 +222,10 @@ TEST_F(SelectionWindowTest, MissingOrBrokenPictureKeepsTheOldOne) {
     QTest::mousePress(window->KTImage(kZH), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ("ZHNC.gif", picture(kZH));
     QTest::mouseRelease(window->KTImage(kZH), Qt::LeftButton, {}, QPoint(10, 10));
-    // A picture that appears later is read then, not from a stale memory.
+    // A picture that appears later is read from the next tick of the installation watch on (the
+    // pointer moves in between touch no file), not from a stale memory.
     writeFile("inst/TaxBmps/ZHHC.gif", TinyPng());
+    window->Timer1_Timer();
     moveTo(window->KTImage(0));
     moveTo(window->KTImage(kZH));
     EXPECT_EQ("ZHHC.gif", picture(kZH));

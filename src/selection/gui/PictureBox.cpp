@@ -80,7 +80,8 @@ void PictureBox::setAccessibleChecked(bool checked) {
 }
 
 bool PictureBox::LoadPicture(const QString& path) {
-    const QPixmap picture = PictureCache::Instance().Picture(path);
+    const QPixmap picture =
+        PictureCache::Instance().Picture(path, PictureCache::Check::OncePerGeneration);
     if (picture.isNull()) return false;
     const qsizetype cut =
         std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));

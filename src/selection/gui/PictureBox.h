@@ -15,7 +15,8 @@ class PictureBox : public QWidget {
   public:
     explicit PictureBox(QWidget* parent = nullptr);
 
-    // Loads the file through the PictureCache; false (picture unchanged) when it cannot.
+    // Loads the file through the PictureCache, which compares it with the disk once per
+    // file-test generation; false (picture unchanged) when it cannot.
     bool LoadPicture(const QString& path);
     void SetPicture(const QPixmap& picture, const QString& name);
     // File name (without folder) of the picture shown; empty before the first picture.
