@@ -408,7 +408,7 @@ class Checker {
             ReadUserSetting(App().ProductKey, QStringLiteral("ServerInterface_N"),
                             ProductWebServer() + QStringLiteral("/redirect/PackageServer.asp")));
         const long seconds = options_.serverTimeoutSeconds;
-        SetFetchLimits({seconds, seconds, 1024 * 1024});
+        SetFetchLimits({seconds, seconds, 1024 * 1024, seconds});
         const QString list = FetchUrlText(listUrl, 0);
         QStringList servers;
         for (const QString& entry : list.split(QLatin1Char(';'))) {

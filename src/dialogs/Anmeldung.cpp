@@ -17,6 +17,7 @@
 #include "startup/MultiUserGate.h"
 #include "storage/DBOeffnen.h"
 #include "storage/PasswordScramble.h"
+#include "storage/UserStore.h"
 #include "text/Catalogue.h"
 
 namespace kv {
@@ -24,10 +25,13 @@ namespace {
 
 constexpr qint16 kAllowedAttempts = 5;
 
-const QString kLookUpQuery = QStringLiteral(
-    "Select Name, Kennwort, Check1, Check2, Check3, Check4 from U_BENUTZER where Name = ?");
-const QString kSaveQuery = QStringLiteral("Select Check1, Kennwort from U_BENUTZER where Name = ?");
-const QString kLockQuery = QStringLiteral("Select Check4 from U_BENUTZER where Name = ?");
+const QString kLookUpQuery =
+    QStringLiteral("Select Name, Kennwort, Check1, Check2, Check3, Check4 from U_BENUTZER where ") +
+    QLatin1String(kNameMatches);
+const QString kSaveQuery =
+    QStringLiteral("Select Check1, Kennwort from U_BENUTZER where ") + QLatin1String(kNameMatches);
+const QString kLockQuery =
+    QStringLiteral("Select Check4 from U_BENUTZER where ") + QLatin1String(kNameMatches);
 
 db::Database openUserDatabase() {
     return DBOeffnen(App().UserDatabasePath, App().DatabaseFolder);

@@ -3,13 +3,17 @@
 // row that can still be read (Debian's SQLite has no page-level recovery extension).
 // The new file is built under a hidden work name beside the destination and only renamed to the
 // destination when it is complete, so a failed compaction leaves no destination file.
+// The repair of a shared file does all of this under the file's exclusive lock and writes the
+// result back into the file itself.
 #include <fcntl.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "platform/FileSystem.h"
 #include "storage/Database.h"
@@ -30,7 +34,7 @@ bool structureIntact(sqlite3* db, const QString& source) {
         return StepAll(check.get(), db, Activity::CompactSource, source).toString() ==
                QLatin1String("ok");
     } catch (const JetError& error) {
-        if (error.number == jet::Damaged || error.number == jet::ReadError) return false;
+        if (error.number == jet::Damaged) return false;
         throw;
     }
 }
@@ -284,9 +288,9 @@ void publish(const QString& work, const QString& destination, const QString& des
 
 }  // namespace
 
-void CompactDatabase(const QString& source, const QString& destination) {
-    const QString from = fsys::NativePath(source);
-    const QString to = fsys::NativePath(destination);
+namespace {
+
+void requireReadableSource(const QString& from, const QString& source) {
     const QFileInfo sourceInfo(from);
     if (!sourceInfo.exists()) {
         if (!QFileInfo(sourceInfo.absolutePath()).isDir()) Fail(Failure::InvalidPath, source);
@@ -295,36 +299,142 @@ void CompactDatabase(const QString& source, const QString& destination) {
     if (sourceInfo.isDir() || ::access(QFile::encodeName(from).constData(), R_OK) != 0) {
         Fail(Failure::CannotOpen, source);
     }
-    if (sourceInfo.size() == 0) Fail(Failure::NotADatabase, source);
+}
+
+void requireNewDestination(const QString& to, const QString& destination) {
     const QFileInfo targetInfo(to);
     if (targetInfo.exists() || targetInfo.isSymLink()) Fail(Failure::DatabaseExists, destination);
     if (!QFileInfo(targetInfo.absolutePath()).isDir()) Fail(Failure::InvalidPath, destination);
+}
 
+// Compacts what the connection reads into the new file "to": built under a hidden work name,
+// checked for every table of the source and only then renamed to its name.
+void compactInto(sqlite3* db, const QString& to, const QString& source,
+                 const QString& destination) {
+    if (QFileInfo(fsys::NativePath(source)).size() == 0) Fail(Failure::NotADatabase, source);
+    const QFileInfo targetInfo(to);
     const QString work = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() +
                          QStringLiteral(".compacting-") +
                          QString::number(QCoreApplication::applicationPid());
     QFile::remove(work);
     try {
-        ConnectionPtr db =
-            OpenConnection(from, SQLITE_OPEN_READONLY, Activity::CompactSource, source);
         bool copied = false;
-        if (structureIntact(db.get(), source)) {
+        if (structureIntact(db, source)) {
             try {
-                vacuumInto(db.get(), work, source);
+                vacuumInto(db, work, source);
                 copied = true;
             } catch (const JetError& error) {
                 if (!error.isDamage()) throw;
                 QFile::remove(work);
             }
         }
-        if (!copied) salvage(db.get(), work, source, destination);
-        requireEveryTable(db.get(), work, source);
-        db.reset();
+        if (!copied) salvage(db, work, source, destination);
+        requireEveryTable(db, work, source);
         publish(work, to, destination);
     } catch (...) {
         QFile::remove(work);
         throw;
     }
+}
+
+// Keeps the file's exclusive lock from now until the connection closes; waits for other users
+// up to the busy timeout (3356 when they keep the file).
+void lockExclusively(sqlite3* db, const QString& subject) {
+    // A file shorter than its header says is damaged, not unwritable: writable_schema lets
+    // SQLite write to it, which the lock and the write-back need.
+    Exec(db, QStringLiteral("PRAGMA writable_schema=ON"), Activity::CompactSource, subject);
+    Exec(db, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"), Activity::CompactSource, subject);
+    // Rolled back, so that even the header of a truncated file stays as it is for the backup.
+    Exec(db, QStringLiteral("BEGIN EXCLUSIVE; ROLLBACK"), Activity::CompactSource, subject);
+}
+
+// Writes the repaired file into the locked original through SQLite's backup, page by page under
+// the rollback journal: the file keeps its identity (connections other processes hold stay
+// valid) and a failure half-way leaves the original as it was.
+void writeBack(sqlite3* target, const QString& repaired, const QString& subject) {
+    ConnectionPtr source =
+        OpenConnection(repaired, SQLITE_OPEN_READONLY, Activity::CompactSource, subject);
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source.get(), "main");
+    if (!backup) FailSqlite(target, sqlite3_errcode(target), Activity::Write, subject);
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) FailSqlite(target, stepped, Activity::Write, subject);
+    if (finished != SQLITE_OK) FailSqlite(target, finished, Activity::Write, subject);
+}
+
+// Copies the file through the connection's own handle. Opening and closing another descriptor
+// of the file would drop every POSIX lock this process holds on it, the repair's lock included.
+void copyThroughConnection(sqlite3* db, const QString& target) {
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
+        Fail(Failure::FileAccess);
+    }
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        Fail(QFileInfo::exists(target) ? Failure::FileExists : Failure::FileAccess);
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (sqlite3_int64 offset = 0; offset < size;) {
+        const int length = static_cast<int>(std::min<sqlite3_int64>(chunk.size(), size - offset));
+        if (file->pMethods->xRead(file, chunk.data(), length, offset) != SQLITE_OK ||
+            out.write(chunk.constData(), length) != length) {
+            out.remove();
+            Fail(Failure::FileAccess);
+        }
+        offset += length;
+    }
+    if (!out.flush()) {
+        out.remove();
+        Fail(Failure::FileAccess);
+    }
+}
+
+}  // namespace
+
+void CompactDatabase(const QString& source, const QString& destination) {
+    const QString from = fsys::NativePath(source);
+    const QString to = fsys::NativePath(destination);
+    requireReadableSource(from, source);
+    if (QFileInfo(from).size() == 0) Fail(Failure::NotADatabase, source);
+    requireNewDestination(to, destination);
+    ConnectionPtr db = OpenConnection(from, SQLITE_OPEN_READONLY, Activity::CompactSource, source);
+    compactInto(db.get(), to, source, destination);
+}
+
+void RepairInPlace(const QString& database, const QString& work,
+                   const std::function<QString()>& backupPath) {
+    const QString from = fsys::NativePath(database);
+    const QString to = fsys::NativePath(work);
+    requireReadableSource(from, database);
+    const bool empty = QFileInfo(from).size() == 0;
+    ConnectionPtr db =
+        OpenConnection(from, SQLITE_OPEN_READWRITE, Activity::CompactSource, database);
+    std::optional<JetError> notLocked;
+    if (!empty) {  // even the lock would write a header into an empty file
+        try {
+            lockExclusively(db.get(), database);
+        } catch (const JetError& error) {
+            // Others keep the file: nothing is touched. Any other failure (no database at all,
+            // a read-only file) still leaves its backup.
+            if (error.number == jet::ExclusiveElsewhere) throw;
+            notLocked = error;
+        }
+    }
+    copyThroughConnection(db.get(), backupPath());
+    if (notLocked) throw *notLocked;
+    if (empty) Fail(Failure::NotADatabase, database);
+    if (::access(QFile::encodeName(from).constData(), W_OK) != 0) Fail(Failure::FileAccess);
+    requireNewDestination(to, work);
+    compactInto(db.get(), to, database, work);
+    try {
+        writeBack(db.get(), to, database);
+    } catch (...) {
+        QFile::remove(to);
+        throw;
+    }
+    QFile::remove(to);
 }
 
 }  // namespace kv::db

@@ -1,9 +1,6 @@
 #include "storage/DBOeffnen.h"
 
-#include <unistd.h>
-#include <QFile>
 #include <QUuid>
-#include <cstdio>
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
@@ -61,6 +58,30 @@ void showRepairFailure(const db::JetError& error, const QString& path) {
                 0, QString());
 }
 
+// Another process's long write keeps a shared file busy for longer than one open waits. That
+// is no damage and no reason to end the program yet: the open is tried again with the busy
+// pointer shown, and only after this many busy timeouts does it count as held exclusively.
+constexpr int kBusyOpenAttempts = 10;
+
+db::Database openWaitingWhileBusy(const QString& path, bool exclusive, bool readOnly) {
+    try {
+        return db::Database::Open(path, exclusive, readOnly);
+    } catch (const db::JetError& error) {
+        if (error.number != db::jet::ExclusiveElsewhere) throw;
+    }
+    BusyPointer busy;
+    for (int attempt = 2;; ++attempt) {
+        Ui().processEvents();
+        try {
+            return db::Database::Open(path, exclusive, readOnly);
+        } catch (const db::JetError& error) {
+            if (error.number != db::jet::ExclusiveElsewhere || attempt >= kBusyOpenAttempts) {
+                throw;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 QString NewGuidHex() {
@@ -105,22 +126,10 @@ bool DBRepair(const QString& path, const QString& folder) {
         const QString work = databaseFolder + guidName(storedName);
 
         // The damaged file stays in the backup folder for good; an existing backup is never
-        // overwritten.
-        if (fsys::Exists(backup)) failFileStep(db::jet::BasicFileExists);
-        if (!fsys::CopyFile(database, backup, false)) failFileStep(db::jet::BasicPathFileAccess);
-
-        // The damaged file is replaced by a rename below, which a read-only file would not
-        // stop; it stays as it is, as it would where a read-only file cannot be deleted.
-        if (::access(QFile::encodeName(database).constData(), W_OK) != 0)
-            failFileStep(db::jet::BasicPathFileAccess);
-        db::CompactDatabase(database, work);
-
-        // One rename puts the repaired file in place of the damaged one, under the stored name
-        // (letter case included): there is no moment without the database.
-        if (::rename(QFile::encodeName(fsys::NativePath(work)).constData(),
-                     QFile::encodeName(database).constData()) != 0) {
-            failFileStep(db::jet::BasicPathFileAccess);
-        }
+        // overwritten. Other workstations may use the file meanwhile: the repair holds its
+        // exclusive lock throughout and writes the result into the file itself, so that no row
+        // they commit is lost and no connection they keep points at a file that was replaced.
+        db::RepairInPlace(database, work, [&] { return fsys::NativePath(backup); });
         return true;
     } catch (const db::JetError& error) {
         if (error.number != db::jet::ExclusiveElsewhere) showRepairFailure(error, shownPath);
@@ -131,7 +140,7 @@ bool DBRepair(const QString& path, const QString& folder) {
 db::Database DBOeffnen(const QString& path, const QString& folder, bool exclusive, bool readOnly) {
     App().ErrorSourceName = QStringLiteral("DBOeffnen");
     try {
-        return db::Database::Open(path, exclusive, readOnly);
+        return openWaitingWhileBusy(path, exclusive, readOnly);
     } catch (const db::JetError& error) {
         if (error.isDamage()) {
             if (DBRepair(path, folder)) return db::Database::Open(path, exclusive, readOnly);

@@ -10,13 +10,16 @@
 namespace kv {
 
 // path: the database file; folder: the database folder under which "BACKUP\" is made (may be
-// empty). Sets App().ErrorSourceName to "DBOeffnen".
+// empty). Sets App().ErrorSourceName to "DBOeffnen". A file that another process keeps busy is
+// waited for (busy pointer) up to ten busy timeouts before 3356 is shown; only damage (3343,
+// 3197) starts a repair.
 db::Database DBOeffnen(const QString& path, const QString& folder, bool exclusive = false,
                        bool readOnly = false);
 
 // Keeps a copy of the damaged file in the backup folder, compacts the file into a work file and
-// puts that in its place. True when the repaired file is in place; a failed step is shown (except
-// 3356) and gives false. Sets App().ErrorSourceName to "DBRepair".
+// writes that back into the file, all under the file's exclusive lock (db::RepairInPlace). True
+// when the repaired file is in place; a failed step is shown (except 3356: others use the file)
+// and gives false. Sets App().ErrorSourceName to "DBRepair".
 bool DBRepair(const QString& path, const QString& folder);
 
 // A fresh GUID as 32 capital hexadecimal digits without separators; empty when none is made.

@@ -26,8 +26,8 @@ using namespace detail;
 //     SQLITE_CANTOPEN, SQLITE_PERM, SQLITE_AUTH          3051  CannotOpen
 //   zero-byte file, SQLITE_NOTADB                        3343  NotADatabase (damage)
 //   SQLITE_CORRUPT*, integrity check not "ok"            3197  Damaged (damage)
-//   SQLITE_IOERR_READ, SQLITE_IOERR_SHORT_READ           3040  ReadError (damage)
-//   other SQLITE_IOERR*                                  3043  DiskError
+//   SQLITE_IOERR* (reads included: an error that may
+//     pass is no damage and must not start a repair)     3043  DiskError
 //   SQLITE_FULL                                          3026  DiskFull
 //   SQLITE_BUSY/LOCKED while opening shared or while
 //     reading the source of a compaction                 3356  ExclusiveElsewhere
@@ -51,6 +51,7 @@ using namespace detail;
 //   record set at end of file                            3021  NoCurrentRecord
 //   Update without Edit or AddNew                        3020  UpdateWithoutEdit
 //   compaction into an existing file                     3204  DatabaseExists
+//   backup of a repair exists / cannot be written          58  FileExists / 75 FileAccess
 //   closed database or record set                        3420  ObjectInvalid
 //   SQLITE_NOMEM                                            7  OutOfMemory
 //   anything else                                        3001  Other (SQLite's message kept)
@@ -77,7 +78,6 @@ constexpr JetMessage kJetMessages[] = {
     {Failure::NotADatabase, jet::UnrecognizedFormat, "Unrecognized database format '%1'."},
     {Failure::Damaged, jet::Damaged,
      "The database engine stopped the process because the database '%1' is damaged."},
-    {Failure::ReadError, jet::ReadError, "Disk I/O error during read."},
     {Failure::DiskError, jet::DiskError, "Disk or network error."},
     {Failure::DiskFull, jet::DiskFull, "Not enough space on disk."},
     {Failure::ExclusiveElsewhere, jet::ExclusiveElsewhere,
@@ -112,6 +112,8 @@ constexpr JetMessage kJetMessages[] = {
     {Failure::UpdateWithoutEdit, jet::UpdateWithoutEdit,
      "Update or CancelUpdate without AddNew or Edit."},
     {Failure::DatabaseExists, jet::DatabaseExists, "Database already exists."},
+    {Failure::FileExists, jet::BasicFileExists, "File already exists"},
+    {Failure::FileAccess, jet::BasicPathFileAccess, "Path/File access error"},
     {Failure::ObjectInvalid, jet::ObjectInvalid, "Object invalid or no longer set."},
     {Failure::OutOfMemory, jet::OutOfMemory, "Out of memory."},
     {Failure::Other, jet::Other, "Invalid argument (%1)."},
@@ -149,9 +151,6 @@ Failure Classify(int extendedCode, const QString& message, Activity activity) {
         case SQLITE_CORRUPT:
             return Failure::Damaged;
         case SQLITE_IOERR:
-            if (extendedCode == SQLITE_IOERR_READ || extendedCode == SQLITE_IOERR_SHORT_READ) {
-                return Failure::ReadError;
-            }
             if (extendedCode == SQLITE_IOERR_NOMEM) return Failure::OutOfMemory;
             return Failure::DiskError;
         case SQLITE_FULL:

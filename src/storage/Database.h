@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -170,5 +171,15 @@ bool AsYesNo(const QVariant& value);
 // Compacts source into destination, which must not exist; repairs while compacting (a damaged
 // file is salvaged row by row). Throws JetError; a failure leaves no destination file behind.
 void CompactDatabase(const QString& source, const QString& destination);
+
+// Repairs a damaged file in place while nobody else can use it: takes the file's exclusive lock
+// (waiting up to the busy timeout; 3356 when others keep using it), copies the untouched file to
+// backupPath() (58 when that exists, 75 when it cannot be written; also when the file could not
+// be locked for another reason), compacts it into work (which must not exist: 3204) and writes
+// the result back into the file under the same lock (75 for a read-only file). Connections that
+// other processes keep open stay valid and nothing they committed is lost; work is gone
+// afterwards. Throws JetError; on a failure the file is as it was.
+void RepairInPlace(const QString& database, const QString& work,
+                   const std::function<QString()>& backupPath);
 
 }  // namespace kv::db

@@ -18,7 +18,6 @@ enum class Failure {
     CannotOpen,
     NotADatabase,
     Damaged,
-    ReadError,
     DiskError,
     DiskFull,
     ExclusiveElsewhere,
@@ -42,6 +41,8 @@ enum class Failure {
     NoCurrentRecord,
     UpdateWithoutEdit,
     DatabaseExists,
+    FileExists,  // a file step of a repair (Basic run-time numbers)
+    FileAccess,
     ObjectInvalid,
     OutOfMemory,
     Other,

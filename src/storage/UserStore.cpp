@@ -13,7 +13,8 @@ db::Database openUserDatabase() {
     return DBOeffnen(App().UserDatabasePath, App().DatabaseFolder, false, false);
 }
 
-const QString kAccountQuery = QStringLiteral("Select * from U_BENUTZER where Name = ?");
+const QString kAccountQuery =
+    QStringLiteral("Select * from U_BENUTZER where ") + QLatin1String(kNameMatches);
 
 }  // namespace
 
@@ -41,7 +42,8 @@ void ClearLoginDate() {
 bool IsGroupOneUser() {
     db::Database database = openUserDatabase();
     db::Recordset account = database.OpenRecordset(
-        QStringLiteral("Select ID, Gruppe from U_BENUTZER where Name = ?"), {App().CurrentUser});
+        QStringLiteral("Select ID, Gruppe from U_BENUTZER where ") + QLatin1String(kNameMatches),
+        {App().CurrentUser});
     bool groupOne = false;
     if (!account.IsEOF()) {
         const QVariant group = account.Field(QStringLiteral("Gruppe"));

@@ -8,7 +8,11 @@
 
 namespace kv {
 
-// True when an account of that name exists (the engine's comparison: letter case is ignored).
+// The condition of every query that finds an account by its name: letter case is ignored
+// (umlauts included) whatever collation the program that made U_BENUTZER gave the column.
+constexpr char kNameMatches[] = "Name = ? COLLATE NOCASE";
+
+// True when an account of that name exists (letter case is ignored).
 bool UserExists(const QString& name);
 // Clears LoginDatum of App().CurrentUser's account; nothing when there is no such account.
 void ClearLoginDate();

@@ -86,10 +86,12 @@ class SelectionWindowTest : public test::KvTest {
         sqlite3_close(db);
     }
 
+    // A canton program that the grid sees as installed but that no release can start (neither
+    // Wine nor the system runs it), so that the window stays open after a launch.
     void program(const QString& mode, const QString& code, int taxYear) {
         writeFile(QStringLiteral("inst/PGMS/TAX%1%2%3.exe")
                       .arg(mode, code, QString::number((taxYear + 1) % 100).rightJustified(2, '0')),
-                  "MZ");
+                  "not a program\n");
     }
 
     void open(const QString& lastYear = "2010") {

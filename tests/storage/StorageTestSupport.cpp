@@ -98,6 +98,12 @@ void ShellHolder::Release() {
     process_.waitForFinished(20000);
 }
 
+void ShellHolder::ReleaseAfter(double seconds) {
+    process_.write(QStringLiteral(".shell sleep %1\nCOMMIT;\n.quit\n").arg(seconds).toUtf8());
+    process_.waitForBytesWritten(20000);
+    process_.closeWriteChannel();
+}
+
 int RunUnprivileged(const QString& folder, const std::function<int()>& check) {
     if (::geteuid() != 0) return check();
     std::fflush(nullptr);

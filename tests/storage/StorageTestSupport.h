@@ -36,6 +36,8 @@ class ShellHolder {
     ~ShellHolder();
     bool Started() const { return started_; }
     void Release();  // commits and ends the shell
+    // Commits after the given time without waiting for it: a long write that ends by itself.
+    void ReleaseAfter(double seconds);
 
   private:
     QProcess process_;

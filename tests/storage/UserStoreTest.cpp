@@ -37,6 +37,28 @@ TEST_F(UserStoreTest, AccountsAreFoundByNameWithoutRegardToLetterCase) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(UserStoreTest, NamesMatchWithoutRegardToLetterCaseWhateverCollationTheColumnHas) {
+    // Other programs of the family make U_BENUTZER too; their Name column may compare exactly.
+    for (const char* collation : {"", "COLLATE BINARY", "COLLATE RTRIM"}) {
+        RawExec(file,
+                QString("ALTER TABLE U_BENUTZER RENAME TO Alt;"
+                        "CREATE TABLE U_BENUTZER (ID INTEGER PRIMARY KEY, Name VARCHAR(50) %1,"
+                        " Kennwort VARCHAR(50), Check1 BOOLEAN, Check2 BOOLEAN, Check3 "
+                        "BOOLEAN, Check4 BOOLEAN, Gruppe INTEGER, LoginDatum DATETIME);"
+                        "INSERT INTO U_BENUTZER SELECT * FROM Alt; DROP TABLE Alt;"
+                        "UPDATE U_BENUTZER SET LoginDatum = '2026-12-01 08:00:00';")
+                    .arg(collation));
+        EXPECT_TRUE(UserExists("MÜLLER")) << collation;
+        EXPECT_TRUE(UserExists("admin")) << collation;
+        App().CurrentUser = "ADMIN";
+        EXPECT_TRUE(IsGroupOneUser()) << collation;
+        App().CurrentUser = "o'brien";
+        ClearLoginDate();
+        EXPECT_EQ(value("SELECT LoginDatum IS NULL FROM U_BENUTZER WHERE ID = 3"), qlonglong(1))
+            << collation;
+    }
+}
+
 TEST_F(UserStoreTest, GroupOneIsRecognisedForTheCurrentUser) {
     RawExec(file, "INSERT INTO U_BENUTZER (Name, Gruppe) VALUES ('Ohne Gruppe', NULL)");
     const std::pair<const char*, bool> cases[] = {{"admin", true},    {"Müller", false},

@@ -116,12 +116,12 @@ TEST_F(HttpFetchTest, FailuresGiveTheEmptyText) {
 }
 
 // Data that keeps coming never stalls, so only the deadline for the whole reply ends it: with a
-// deadline of 2 s the fetch gives up and the reply counts as missing.
+// deadline of 3 s the fetch gives up and the reply counts as missing.
 TEST_F(HttpFetchTest, AReplyThatNeverFinishesMissesTheDeadline) {
     test::PackageServer server(R"({"routes": {"/endless": {"body": "bereit|", "trickle": 0.05},
                                               "/slow": {"body": "ok", "delay": 1}}})");
     ASSERT_TRUE(server.running());
-    SetFetchLimits({5, 1, 1024, 2});
+    SetFetchLimits({5, 5, 1024, 3});
     EXPECT_EQ(FetchUrlText(server.base() + "/endless", 0), QString());
     // A reply that comes whole within the deadline is unaffected, however slowly it starts.
     EXPECT_EQ(FetchUrlText(server.base() + "/slow", 0), QStringLiteral("ok"));

@@ -27,9 +27,10 @@ class BareWindow final : public QWidget {
         painted_ = true;
         // The paint of the whole frame ends before queued work runs.
         QTimer::singleShot(0, [] {
-            kv::bench::Report(QStringLiteral("first_paint_ms=%1 peak_kib=%2")
+            kv::bench::Report(QStringLiteral("first_paint_ms=%1 peak_kib=%2 cpu_ms=%3")
                                   .arg(kv::bench::MillisecondsSinceProcessStart(), 0, 'f', 1)
-                                  .arg(kv::bench::PeakResidentKiB()));
+                                  .arg(kv::bench::PeakResidentKiB())
+                                  .arg(kv::bench::ProcessCpuMilliseconds(), 0, 'f', 1));
             QCoreApplication::exit(0);
         });
     }

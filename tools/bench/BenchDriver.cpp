@@ -5,7 +5,9 @@
 //
 //   KUVERO_BENCH_REBUILDS=N   N grid rebuilds (RefreshSelectionModel, as on a year pick)
 //   KUVERO_BENCH_TICKS=N      N ticks of Timer1 (installation watch)
-//   KUVERO_BENCH_HOVERS=N     N times: pointer onto a canton slot, repaint, off again, repaint
+//   KUVERO_BENCH_HOVERS=N     N times: pointer onto a canton slot, redraw, off again, redraw;
+//                             once with the redraw the moves cause (the window's pending
+//                             updates), once with a repaint of the whole window
 //
 // File-system calls per rebuild or tick come from counting the system calls of runs with
 // different N (scripts/bench); this program only does the work.
@@ -40,23 +42,31 @@ int HoverSlot(kv::frmAuswahlKanton& window) {
     return 0;
 }
 
-// Milliseconds of one hover redraw: a pointer move with the forced repaint of the window.
-double HoverRedrawMs(kv::frmAuswahlKanton& window, int cycles) {
+// The redraw a pointer move causes: the updates the window has collected, painted now.
+void RedrawUpdates(QWidget& window) {
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+}
+
+// Milliseconds of one hover redraw: a pointer move with its redraw (wholeWindow: with a repaint
+// of the whole window instead).
+double HoverRedrawMs(kv::frmAuswahlKanton& window, int cycles, bool wholeWindow) {
     QWidget* slot = window.KTImage(HoverSlot(window));
     QWidget* background = window.SSPanBackGr();
+    const auto redraw = [&] { wholeWindow ? window.repaint() : RedrawUpdates(window); };
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < cycles; ++i) {
         MovePointerOnto(slot);
-        window.repaint();
+        redraw();
         MovePointerOnto(background);
-        window.repaint();
+        redraw();
     }
     return static_cast<double>(clock.nsecsElapsed()) / 1.0e6 / (2.0 * cycles);
 }
 
 void RunWork(kv::frmAuswahlKanton& window) {
     const double firstPaint = kv::bench::MillisecondsSinceProcessStart();
+    const double cpu = kv::bench::ProcessCpuMilliseconds();
     const qint64 peak = kv::bench::PeakResidentKiB();
     // Only the work asked for may touch the file system from here on.
     window.Timer1()->stop();
@@ -66,13 +76,18 @@ void RunWork(kv::frmAuswahlKanton& window) {
     const int hovers = EnvironmentNumber("KUVERO_BENCH_HOVERS", 0);
     for (int i = 0; i < rebuilds; ++i) window.model().RefreshSelectionModel(window);
     for (int i = 0; i < ticks; ++i) window.Timer1_Timer();
-    QString line = QStringLiteral("first_paint_ms=%1 peak_kib=%2 installed_slots=%3")
+    QString line = QStringLiteral("first_paint_ms=%1 peak_kib=%2 cpu_ms=%3 installed_slots=%4")
                        .arg(firstPaint, 0, 'f', 1)
                        .arg(peak)
+                       .arg(cpu, 0, 'f', 1)
                        .arg(std::count(window.model().CantonInstalled.begin(),
                                        window.model().CantonInstalled.end(), true));
-    if (hovers > 0)
-        line += QStringLiteral(" hover_ms=%1").arg(HoverRedrawMs(window, hovers), 0, 'f', 3);
+    if (hovers > 0) {
+        RedrawUpdates(window);
+        line += QStringLiteral(" hover_ms=%1 whole_window_ms=%2")
+                    .arg(HoverRedrawMs(window, hovers, false), 0, 'f', 3)
+                    .arg(HoverRedrawMs(window, hovers, true), 0, 'f', 3);
+    }
     kv::bench::Report(line);
     QCoreApplication::exit(0);
 }

@@ -1,8 +1,10 @@
 #include "app/gui/Application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,32 @@
 
 namespace kv {
 namespace {
+
+const QString kAppId = QStringLiteral("ch.corvana.KuveroStart");
+
+// Looking the icon up in the desktop's icon theme reads and parses the theme's index, a sixth of
+// the work before the selection window's first paint. The windows start with the built-in
+// picture; the theme's icon, where the desktop has one, takes its place once the selection window
+// has painted.
+class ThemeIconAfterFirstPaint final : public QObject {
+  public:
+    explicit ThemeIconAfterFirstPaint(QWidget* window) : QObject(window) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the paint of the whole window ends first.
+            QTimer::singleShot(0, this, [] {
+                QApplication::setWindowIcon(
+                    QIcon::fromTheme(kAppId, QIcon(QStringLiteral(":/msgbox/kuvero.png"))));
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // Brings a window of this program to the front: a modal dialog that is open (the login during
 // start-up), else the main window.
@@ -63,9 +91,8 @@ int RunApplication(int argc, char** argv) {
     KuveroApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kuvero-start"));
     // Lets the desktop group the window with its menu entry and show the entry's icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("ch.corvana.KuveroStart"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ch.corvana.KuveroStart"),
-                                                 QIcon(QStringLiteral(":/msgbox/kuvero.png"))));
+    QGuiApplication::setDesktopFileName(kAppId);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/msgbox/kuvero.png")));
     App().CommandLine = QApplication::arguments().mid(1);
 
     GuiUserInterface ui;
@@ -84,6 +111,7 @@ int RunApplication(int argc, char** argv) {
         // until it is closed.
         const auto window = std::make_unique<frmAuswahlKanton>();
         mainWindow = window.get();
+        new ThemeIconAfterFirstPaint(window.get());
         window->show();
         return QApplication::exec();
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -90,9 +91,34 @@ bool PictureBox::LoadPicture(const QString& path) {
 }
 
 void PictureBox::SetPicture(const QPixmap& picture, const QString& name) {
+    if (picture.cacheKey() != picture_.cacheKey()) scaled_ = QPixmap();
     picture_ = picture;
     pictureName_ = name;
     update();
+}
+
+const QPixmap& PictureBox::Scaled() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = (QSizeF(this->size()) * ratio).toSize();
+    if (!scaled_.isNull() && scaled_.size() == size && scaled_.devicePixelRatio() == ratio)
+        return scaled_;
+    // Shared by all boxes: a slot that goes back to its normal picture, or a year row like the
+    // others, finds the scaled picture made before.
+    static QHash<QString, QPixmap> scaledPictures;
+    const QString key =
+        QStringLiteral("%1/%2x%3").arg(picture_.cacheKey()).arg(size.width()).arg(size.height());
+    auto found = scaledPictures.find(key);
+    if (found == scaledPictures.end()) {
+        constexpr qsizetype kMaxScaled = 256;
+        if (scaledPictures.size() >= kMaxScaled) scaledPictures.clear();
+        QPixmap scaled = picture_.size() == size ? picture_
+                                                 : picture_.scaled(size, Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation);
+        found = scaledPictures.insert(key, scaled);
+    }
+    scaled_ = *found;
+    scaled_.setDevicePixelRatio(ratio);
+    return scaled_;
 }
 
 void PictureBox::setFocusCue(bool shown) {
@@ -103,10 +129,7 @@ void PictureBox::setFocusCue(bool shown) {
 
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!picture_.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(rect(), picture_);
-    }
+    if (!picture_.isNull() && !size().isEmpty()) painter.drawPixmap(0, 0, Scaled());
     if (focusCueShown()) {
         painter.setPen(QPen(QColor(0, 102, 153), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

@@ -38,7 +38,12 @@ class PictureBox : public QWidget {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    // The picture at the box's size, scaled once: drawing it is a copy, so a redraw of the grid
+    // under a moving pointer does not scale 27 pictures again.
+    const QPixmap& Scaled();
+
     QPixmap picture_;
+    QPixmap scaled_;
     QString pictureName_;
     bool focusCue_ = false;
     QAccessible::Role accessibleRole_ = QAccessible::Client;
