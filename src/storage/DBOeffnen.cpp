@@ -5,6 +5,7 @@
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
+#include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "text/Catalogue.h"
 
@@ -130,8 +131,14 @@ bool DBRepair(const QString& path, const QString& folder) {
         // exclusive lock throughout and writes the result into the file itself, so that no row
         // they commit is lost and no connection they keep points at a file that was replaced.
         db::RepairInPlace(database, work, [&] { return fsys::NativePath(backup); });
+        SupportLog(QStringLiteral("repair"),
+                   database + QStringLiteral(": repaired; the damaged file is kept as ") +
+                       fsys::NativePath(backup));
         return true;
     } catch (const db::JetError& error) {
+        SupportLog(QStringLiteral("repair"), shownPath + QStringLiteral(": not repaired: ") +
+                                                 error.description + QLatin1Char(' ') +
+                                                 QString::number(error.number));
         if (error.number != db::jet::ExclusiveElsewhere) showRepairFailure(error, shownPath);
         return false;
     }
@@ -143,6 +150,9 @@ db::Database DBOeffnen(const QString& path, const QString& folder, bool exclusiv
         return openWaitingWhileBusy(path, exclusive, readOnly);
     } catch (const db::JetError& error) {
         if (error.isDamage()) {
+            SupportLog(QStringLiteral("repair"),
+                       path + QStringLiteral(": damaged (") + error.description + QLatin1Char(' ') +
+                           QString::number(error.number) + QStringLiteral("), repairing"));
             if (DBRepair(path, folder)) return db::Database::Open(path, exclusive, readOnly);
             ShowMessage(CatalogueText(QStringLiteral("msgReperatur")) + QLatin1Char(' ') +
                             QStringLiteral(" DBOeffnen :") + path,

@@ -8,6 +8,7 @@
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
+#include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "settings/ModRegistry.h"
 #include "system/ShellProcess.h"
@@ -137,6 +138,10 @@ bool copyVirtualisedDatabases() {
                 // The system serves the user's private copies when the installed folder is read,
                 // so the copy holds what the user sees.
                 copied = CopyFolderTree(database.folder, newFolder, true);
+                SupportLog(QStringLiteral("repair"),
+                           QStringLiteral("redirected databases of %1 copied to %2: %3")
+                               .arg(database.folder, newFolder,
+                                    copied ? QStringLiteral("done") : QStringLiteral("failed")));
             }
             RegWriteValue(RegRoot::CurrentUser, adminKey(), counterName,
                           QString::number(counter + 1));

@@ -6,6 +6,7 @@
 
 #include "base/AppState.h"
 #include "platform/ProgramExit.h"
+#include "platform/SupportLog.h"
 #include "storage/DBOeffnen.h"
 #include "storage/StorageTestSupport.h"
 
@@ -186,6 +187,15 @@ TEST_F(DBOeffnenTest, TheRepairedFileKeepsItsNameAndTheLockFileGoes) {
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Kuvero.mdb"});
     EXPECT_EQ(RawValue(file, "PRAGMA integrity_check"), "ok");
+    // The support log tells the supporter what happened and where the damaged file is.
+    QFile log(SupportLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(" repair: " + dir.path() + "\\KUVERO.MDB: damaged ("))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(" repair: " + file + ": repaired; the damaged file is kept as " +
+                                path("BACKUP/kuvero_")))
+        << logged.toStdString();
 }
 
 TEST_F(DBOeffnenTest, TwoRepairsLeaveTwoBackups) {
@@ -214,6 +224,11 @@ TEST_F(DBOeffnenTest, AUserDatabaseWithoutMdbInItsNameCannotBeCompactedOntoItsel
     EXPECT_TRUE(ui.messages[1].text.endsWith(" DBOeffnen :" + file));
     EXPECT_EQ(backups(), QStringList{"bkto.tax"});
     EXPECT_EQ(contentOf(file), damaged);
+    QFile log(SupportLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(" repair: " + file.toUpper() +
+                              ": not repaired: Database already exists. 3204"));
 }
 
 TEST_F(DBOeffnenTest, ARepairThatCannotWriteItsBackupLeavesTheFileUnchanged) {

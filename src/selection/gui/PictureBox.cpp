@@ -111,9 +111,13 @@ const QPixmap& PictureBox::Scaled() {
     if (found == scaledPictures.end()) {
         constexpr qsizetype kMaxScaled = 256;
         if (scaledPictures.size() >= kMaxScaled) scaledPictures.clear();
-        QPixmap scaled = picture_.size() == size ? picture_
-                                                 : picture_.scaled(size, Qt::IgnoreAspectRatio,
-                                                                   Qt::SmoothTransformation);
+        // Stretched smoothly over the whole box, as it shows its picture.
+        QPixmap scaled(size);
+        scaled.fill(Qt::transparent);
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRect(QPoint(0, 0), size), picture_);
+        painter.end();
         found = scaledPictures.insert(key, scaled);
     }
     scaled_ = *found;
