@@ -9,6 +9,10 @@ packages=(
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core
     xvfb xauth x11-apps x11-utils imagemagick python3
     mingw-w64 strace
+    # The Windows programs run through Wine: 64-bit only. wine32:i386 is left out on purpose:
+    # with it, /usr/bin/wine takes the 32-bit loader, which kernels without 32-bit support
+    # cannot run (docs/windows-programs.md).
+    wine wine64
 )
 missing=()
 for p in "${packages[@]}"; do

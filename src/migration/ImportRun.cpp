@@ -16,6 +16,7 @@
 #include "settings/ModRegistry.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
+#include "system/WindowsCommandLine.h"
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
 
@@ -140,7 +141,7 @@ QString& ImportLogText() {
 }
 
 QString ExporterCommandLine() {
-    return TrimBlanks(ExporterProgram() + QStringLiteral(" /Kanton:CH /NatJur:") +
+    return TrimBlanks(QuotedProgram(ExporterProgram()) + QStringLiteral(" /Kanton:CH /NatJur:") +
                       App().CurrentMode + QStringLiteral("P /Aktiv:0"));
 }
 
@@ -150,7 +151,8 @@ QString CantonImportProgram(const QString& code) {
 }
 
 QString CantonImportCommandLine(const QString& code) {
-    return TrimBlanks(CantonImportProgram(code) + QStringLiteral(" <0000000000><PEBEIMPORT2>"));
+    return TrimBlanks(QuotedProgram(CantonImportProgram(code)) +
+                      QStringLiteral(" <0000000000><PEBEIMPORT2>"));
 }
 
 bool RunExporter() {

@@ -5,6 +5,7 @@
 #include "settings/ModRegistry.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
+#include "system/WindowsCommandLine.h"
 
 namespace kv {
 namespace {
@@ -51,7 +52,8 @@ void ExitSelection() {
 
 void StartRemoteMaintenance() {
     QString noWorkingFolder;
-    ShellRun(RemoteSupportProgramPath() + QStringLiteral(" _vadm"), true, 0, noWorkingFolder, true);
+    ShellRun(QuotedProgram(RemoteSupportProgramPath()) + QStringLiteral(" _vadm"), true, 0,
+             noWorkingFolder, true);
 }
 
 }  // namespace kv

@@ -20,6 +20,7 @@ namespace {
 
 struct RunFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
+    QString reason;  // for the user, in the interface language
 };
 
 // Makes the working folder current for the start; remembers the folder it replaced.
@@ -44,10 +45,12 @@ class WorkingFolderSwitch {
     bool changed_ = false;
 };
 
-void ReportFailure(const QString& commandLine) {
-    ShowMessage(CatalogueText(QStringLiteral("Datei nicht gefunden")) + QStringLiteral(" (") +
-                    commandLine + QLatin1Char(')'),
-                0, QString());
+// The message of the Windows program, with the reason of a failed start below it.
+void ReportFailure(const QString& commandLine, const QString& reason = QString()) {
+    QString text = CatalogueText(QStringLiteral("Datei nicht gefunden")) + QStringLiteral(" (") +
+                   commandLine + QLatin1Char(')');
+    if (!reason.isEmpty()) text += QStringLiteral("\r\n\r\n") + reason;
+    ShowMessage(text, 0, QString());
 }
 
 void SetSelectionWindowNormal() {
@@ -63,15 +66,16 @@ bool ShellRun(const QString& commandLine, bool keepWindowState, qint32 waitSecon
     bool result = false;
     try {
         WorkingFolderSwitch folder(workingFolder);
-        const qint64 processId = StartProgram(commandLine, true);
+        RunFailure notStarted("program not started");
+        const qint64 processId = StartProgram(commandLine, true, &notStarted.reason);
         if (startedProcess) *startedProcess = processId;
-        if (processId == 0) throw RunFailure("program not started");
+        if (processId == 0) throw notStarted;
         folder.restore();
         if (waitSeconds > 0) PauseSeconds(waitSeconds);
         if (!noProcessWait) WaitForProcessEnd(processId);
         result = true;
-    } catch (const RunFailure&) {
-        ReportFailure(commandLine);
+    } catch (const RunFailure& failure) {
+        ReportFailure(commandLine, failure.reason);
     } catch (const std::invalid_argument&) {  // from the drive mapping
         ReportFailure(commandLine);
     }

@@ -1,11 +1,5 @@
 #include "system/ShellProcess.h"
 
-#include <condition_variable>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <optional>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,58 +8,20 @@
 #include <QUrl>
 
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
-#include <vector>
 
-#include "base/AppState.h"
 #include "platform/FileSystem.h"
+#include "system/ChildProcesses.h"
 #include "system/WindowsCommandLine.h"
-
-extern char** environ;
+#include "system/WineStart.h"
 
 namespace kv {
 namespace {
-
-// Reasons for a failed start, in the interface languages (1 de, 2 fr, 3 it).
-enum class StartFailure { NotFound, NeedsWine, NotStartable };
-
-QString failureText(StartFailure failure, const QString& program, const QString& detail) {
-    const int language = App().CurrentLanguage;
-    QString text;
-    switch (failure) {
-        case StartFailure::NotFound:
-            text = language == 2   ? QStringLiteral("Le programme est introuvable : %1")
-                   : language == 3 ? QStringLiteral("Il programma non è stato trovato: %1")
-                                   : QStringLiteral("Das Programm wurde nicht gefunden: %1");
-            break;
-        case StartFailure::NeedsWine:
-            text = language == 2 ? QStringLiteral(
-                                       "%1 est un programme Windows ; pour le lancer, il faut "
-                                       "Wine, qui n'est pas installé.")
-                   : language == 3 ? QStringLiteral(
-                                         "%1 è un programma Windows; per avviarlo serve Wine, "
-                                         "che non è installato.")
-                                   : QStringLiteral(
-                                         "%1 ist ein Windows-Programm; zum Starten wird Wine "
-                                         "benötigt, das nicht installiert ist.");
-            break;
-        case StartFailure::NotStartable:
-            text = language == 2   ? QStringLiteral("Le programme ne peut pas être lancé : %1")
-                   : language == 3 ? QStringLiteral("Il programma non può essere avviato: %1")
-                                   : QStringLiteral("Das Programm kann nicht gestartet werden: %1");
-            break;
-    }
-    text = text.arg(program);
-    if (!detail.isEmpty()) text += QStringLiteral(" (") + detail + QLatin1Char(')');
-    return text;
-}
 
 bool isPeFile(const QString& nativePath) {
     QFile file(nativePath);
@@ -85,93 +41,6 @@ QString locateProgram(const QString& program) {
     return QFileInfo(fsys::NativePath(program)).absoluteFilePath();
 }
 
-// The children this program started, with their wait status once they have ended. Shared with
-// the reaper threads, which may outlive every other user of the table.
-struct ChildTable {
-    std::mutex mutex;
-    std::condition_variable ended;
-    std::map<pid_t, std::optional<int>> status;
-};
-
-std::shared_ptr<ChildTable> children() {
-    static const auto table = std::make_shared<ChildTable>();
-    return table;
-}
-
-// Started processes are reaped by a thread of their own, so that none lingers as a zombie while
-// this program runs on (with "autologin" it may run for a long time).
-void reapInBackground(pid_t pid) {
-    auto table = children();
-    {
-        const std::lock_guard lock(table->mutex);
-        table->status[pid].reset();
-    }
-    std::thread([pid, table] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        const std::lock_guard lock(table->mutex);
-        table->status[pid] = status;
-        table->ended.notify_all();
-    }).detach();
-}
-
-// Blocks until a child of ours has been reaped; false when pid is not one of them.
-bool waitForChild(pid_t pid) {
-    auto table = children();
-    std::unique_lock lock(table->mutex);
-    const auto entry = table->status.find(pid);
-    if (entry == table->status.end()) return false;
-    table->ended.wait(lock, [&] { return table->status[pid].has_value(); });
-    return true;
-}
-
-// Starts argv[0] with the given arguments; returns the pid, or 0 with errno's text in error.
-pid_t spawn(const QStringList& argv, const QString& commandLine, QString* error) {
-    std::vector<QByteArray> argBytes;
-    for (const QString& a : argv) argBytes.push_back(QFile::encodeName(a));
-    std::vector<char*> args;
-    for (QByteArray& a : argBytes) args.push_back(a.data());
-    args.push_back(nullptr);
-
-    // The environment of this process, with the Windows command line for the program to read.
-    std::vector<QByteArray> envBytes;
-    for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "KUVERO_COMMAND_LINE=", 20) != 0) envBytes.emplace_back(*e);
-    }
-    envBytes.push_back(QByteArray("KUVERO_COMMAND_LINE=") + commandLine.toUtf8());
-    std::vector<char*> env;
-    for (QByteArray& e : envBytes) env.push_back(e.data());
-    env.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Open files (databases, sockets) stay ours: descriptors above standard error are closed.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGCHLD);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), env.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(rc));
-        return 0;
-    }
-    reapInBackground(pid);
-    return pid;
-}
-
 QString openCommand() {
     QString command = qEnvironmentVariable("KUVERO_OPEN_COMMAND");
     if (command.isEmpty()) command = QStringLiteral("xdg-open");
@@ -184,7 +53,8 @@ QString openCommand() {
 int runOpenCommand(const QString& target) {
     const QString command = openCommand();
     if (command.isEmpty()) return 31;  // no association
-    return spawn({command, target}, command + QLatin1Char(' ') + target, nullptr) != 0 ? 42 : 31;
+    return child::Spawn({command, target}, command + QLatin1Char(' ') + target, nullptr) != 0 ? 42
+                                                                                              : 31;
 }
 
 int openInTextEditor(const QString& parameters) {
@@ -197,10 +67,57 @@ int openInTextEditor(const QString& parameters) {
     for (const char* variable : {"VISUAL", "EDITOR"}) {
         const QString editor = QStandardPaths::findExecutable(qEnvironmentVariable(variable));
         if (!editor.isEmpty() &&
-            spawn({editor, file}, editor + QLatin1Char(' ') + file, nullptr) != 0)
+            child::Spawn({editor, file}, editor + QLatin1Char(' ') + file, nullptr) != 0)
             return 42;
     }
     return opened;
+}
+
+QString baseName(const QString& path) {
+    return path.mid(
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
+// Wine gives a Windows program the arguments of its Windows command line, split anew (a path
+// with blanks, or text after a closing quote, spreads over several): the program is the text up
+// to the first ".exe" of the joined arguments.
+QString windowsProgramName(const QList<QByteArray>& args) {
+    QStringList parts;
+    for (const QByteArray& arg : args) parts << QString::fromLocal8Bit(arg);
+    const QString line = parts.join(QLatin1Char(' '));
+    const qsizetype exe = line.indexOf(QStringLiteral(".exe"), 0, Qt::CaseInsensitive);
+    return exe < 0 ? QString() : baseName(line.left(exe + 4));
+}
+
+bool isWineProcess(const QString& procEntry) {
+    const QString executable = QFileInfo(procEntry + QStringLiteral("/exe")).symLinkTarget();
+    return baseName(executable).startsWith(QStringLiteral("wine"));
+}
+
+// The executable file name of a process: the Windows program's name for a process of Wine.
+// Empty for a process that has ended and waits to be reaped.
+QString processName(const QString& procEntry) {
+    QFile statFile(procEntry + QStringLiteral("/stat"));
+    if (!statFile.open(QIODevice::ReadOnly)) return {};
+    const QByteArray stat = statFile.read(512);
+    const qsizetype open = stat.indexOf('(');
+    const qsizetype close = stat.lastIndexOf(')');
+    if (open < 0 || close < open || stat.mid(close + 2, 1) == "Z") return {};
+    QString name = QString::fromLocal8Bit(stat.mid(open + 1, close - open - 1));
+    QFile cmdFile(procEntry + QStringLiteral("/cmdline"));
+    if (name.isEmpty() || !cmdFile.open(QIODevice::ReadOnly)) return name;
+    const QList<QByteArray> args = cmdFile.readAll().split('\0');
+    if (isWineProcess(procEntry)) {
+        const QString windowsName = windowsProgramName(args);
+        if (!windowsName.isEmpty()) return windowsName;
+    }
+    // The kernel keeps at most 15 characters of the name; the command line has it whole (an
+    // interpreter's holds the script's path).
+    for (const QByteArray& arg : args) {
+        const QString base = baseName(QString::fromLocal8Bit(arg));
+        if (base.size() > name.size() && base.startsWith(name)) return base;
+    }
+    return name;
 }
 
 QString unquoted(const QString& text) {
@@ -223,35 +140,26 @@ qint64 StartProgram(const QString& commandLine, bool /*activate*/, QString* erro
     const ResolvedCommandLine resolved = ResolveCommandLine(commandLine);
     const QString native = locateProgram(resolved.program);
     const QString shown = resolved.program.isEmpty() ? commandLine : resolved.program;
-    if (native.isEmpty()) {
-        if (errorText) *errorText = failureText(StartFailure::NotFound, shown, {});
-        return 0;
-    }
-    QStringList argv{native};
-    if (isPeFile(native)) {
-        const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-        if (wine.isEmpty()) {
-            if (errorText) *errorText = failureText(StartFailure::NeedsWine, shown, {});
-            return 0;
-        }
-        argv.prepend(wine);
-    } else if (!QFileInfo(native).isExecutable()) {
-        if (errorText)
-            *errorText = failureText(StartFailure::NotStartable, shown,
-                                     QString::fromLocal8Bit(std::strerror(EACCES)));
-        return 0;
-    }
-    argv << SplitWindowsArguments(resolved.arguments);
+    const auto fail = [errorText, &shown](child::StartFailure failure, const QString& detail) {
+        if (errorText) *errorText = child::StartFailureText(failure, shown, detail);
+        return qint64(0);
+    };
+    if (native.isEmpty()) return fail(child::StartFailure::NotFound, {});
+    if (isPeFile(native)) return StartWindowsProgram(native, commandLine, resolved, errorText);
+    if (!QFileInfo(native).isExecutable())
+        return fail(child::StartFailure::NotStartable,
+                    QString::fromLocal8Bit(std::strerror(EACCES)));
     QString error;
-    const pid_t pid = spawn(argv, commandLine, &error);
-    if (pid == 0 && errorText) *errorText = failureText(StartFailure::NotStartable, shown, error);
+    const pid_t pid = child::Spawn(QStringList{native} << SplitWindowsArguments(resolved.arguments),
+                                   commandLine, &error);
+    if (pid == 0) return fail(child::StartFailure::NotStartable, error);
     return pid;
 }
 
 bool WaitForProcess(qint64 processId) {
     if (processId <= 0) return false;
     const pid_t pid = static_cast<pid_t>(processId);
-    if (waitForChild(pid)) return true;
+    if (child::WaitForChild(pid)) return true;
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (fd >= 0) {
         pollfd item{fd, POLLIN, 0};
@@ -275,10 +183,14 @@ bool WaitForProcess(qint64 processId) {
 }
 
 bool ProcessCrashed(qint64 processId) {
-    auto table = children();
-    const std::lock_guard lock(table->mutex);
-    const auto entry = table->status.find(static_cast<pid_t>(processId));
-    return entry != table->status.end() && entry->second && WIFSIGNALED(*entry->second);
+    const std::optional<int> status = child::EndStatus(static_cast<pid_t>(processId));
+    if (!status) return false;
+    if (WIFSIGNALED(*status)) return true;
+    if (!IsWindowsProgram(processId)) return false;
+    // A Windows program crashed when it ended with an exception code, or when its end was not
+    // reported at all.
+    const std::optional<quint32> code = WindowsExitCode(processId);
+    return !code || *code >= kFirstExceptionCode;
 }
 
 QStringList RunningProcessNames() {
@@ -288,27 +200,8 @@ QStringList RunningProcessNames() {
         bool numeric = false;
         entry.toLongLong(&numeric);
         if (!numeric) continue;
-        QFile commFile(QStringLiteral("/proc/") + entry + QStringLiteral("/comm"));
-        if (!commFile.open(QIODevice::ReadOnly)) continue;
-        QString name = QString::fromLocal8Bit(commFile.readAll()).trimmed();
-        if (name.isEmpty()) continue;
-        // comm holds at most 15 characters of the name; the command line has it whole (Wine puts
-        // the Windows path of the program there, an interpreter the script's path).
-        QFile cmdFile(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
-        if (cmdFile.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> args = cmdFile.readAll().split('\0');
-            for (const QByteArray& arg : args) {
-                QString base = QString::fromLocal8Bit(arg);
-                base = base.mid(std::max(base.lastIndexOf(QLatin1Char('/')),
-                                         base.lastIndexOf(QLatin1Char('\\'))) +
-                                1);
-                if (base.size() > name.size() && base.startsWith(name)) {
-                    name = base;
-                    break;
-                }
-            }
-        }
-        names << name.left(260);
+        const QString name = processName(QStringLiteral("/proc/") + entry);
+        if (!name.isEmpty()) names << name.left(260);
     }
     return names;
 }

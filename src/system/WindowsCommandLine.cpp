@@ -26,12 +26,14 @@ ResolvedCommandLine ResolveCommandLine(const QString& commandLine,
                                        const std::function<bool(const QString&)>& fileExists) {
     const auto exists =
         fileExists ? fileExists : [](const QString& path) { return fsys::FileExists(path); };
-    const QString line = skipBlanks(commandLine, 0);
+    qsizetype start = 0;
+    while (start < commandLine.size() && isBlank(commandLine[start])) ++start;
+    const QString line = commandLine.mid(start);
     if (line.startsWith(QLatin1Char('"'))) {
         const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
-        if (close < 0) return {line.mid(1), {}};
+        if (close < 0) return {line.mid(1), {}, start + 1, commandLine.size()};
         // As for Windows programs, the first argument may follow the closing quote directly.
-        return {line.mid(1, close - 1), skipBlanks(line, close + 1)};
+        return {line.mid(1, close - 1), skipBlanks(line, close + 1), start + 1, start + close};
     }
     // Unquoted: Windows tries "C:\Program", "C:\Program Files\x.exe", ... and takes the first
     // prefix that names a file.
@@ -39,13 +41,17 @@ ResolvedCommandLine ResolveCommandLine(const QString& commandLine,
         if (end < line.size() && !isBlank(line[end])) continue;
         const QString prefix = line.left(end);
         if (prefix.isEmpty()) continue;
-        if (exists(prefix)) return {prefix, skipBlanks(line, end)};
+        if (exists(prefix)) return {prefix, skipBlanks(line, end), start, start + end};
         if (!hasExtension(prefix) && exists(prefix + QStringLiteral(".exe")))
-            return {prefix + QStringLiteral(".exe"), skipBlanks(line, end)};
+            return {prefix + QStringLiteral(".exe"), skipBlanks(line, end), start, start + end};
     }
     qsizetype firstBlank = 0;
     while (firstBlank < line.size() && !isBlank(line[firstBlank])) ++firstBlank;
-    return {line.left(firstBlank), skipBlanks(line, firstBlank)};
+    return {line.left(firstBlank), skipBlanks(line, firstBlank), start, start + firstBlank};
+}
+
+QString QuotedProgram(const QString& path) {
+    return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
 QStringList SplitWindowsArguments(const QString& arguments) {

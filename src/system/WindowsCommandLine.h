@@ -11,6 +11,10 @@ namespace kv {
 struct ResolvedCommandLine {
     QString program;    // as written in the command line (Windows form, not yet mapped)
     QString arguments;  // the rest of the line, leading blanks removed
+    // Where the program stands in the command line as given: the text that a Windows program
+    // path replaces, byte for byte, without the quotes around it.
+    qsizetype programBegin = 0;
+    qsizetype programEnd = 0;
 };
 
 // Finds the program at the front of a command line. Quoted: everything up to the next quote.
@@ -19,6 +23,11 @@ struct ResolvedCommandLine {
 // to the first blank. fileExists decides what exists (the file-system layer by default).
 ResolvedCommandLine ResolveCommandLine(const QString& commandLine,
                                        const std::function<bool(const QString&)>& fileExists = {});
+
+// A program path in double quotes, for the command lines this program makes itself: the start
+// then takes the path whole, so that a file "/srv/Kuvero" cannot stand in for
+// "/srv/Kuvero Programme/...". Command lines read from settings keep the Windows resolution.
+QString QuotedProgram(const QString& path);
 
 // Splits arguments by the rules of the Microsoft C runtime (2008 and later): blanks and tabs
 // separate; quotes group and are removed; 2n backslashes before a quote become n and the quote

@@ -32,6 +32,24 @@ class ScriptedUi final : public UserInterface {
     int busyCalls = 0;
 };
 
+// Wine for the tests that run Windows programs: one prefix in the build folder, shared by every
+// test of the run and made once (Wine's crash dialog and debugger off, so that a crash just
+// ends the program with its exception code); WINEPREFIX and WINEDEBUG point there. Returns
+// why Wine cannot be used, empty when it can.
+QString PrepareWine();
+
+// The Windows stand-in program (tools/windows-standin), 64 or 32 bits.
+QString WindowsStandIn(int bits);
+
+// Copies the 64-bit stand-in to target and gives it an action ("crash", "exit 3", "stay 2"),
+// empty for none; returns target.
+QString InstallStandIn(const QString& target, const QByteArray& action = {});
+
+// The stand-in's record: its command line and working folder; empty until it has run.
+QStringList StandInRecord(const QString& program);
+// The same, waiting up to 60 seconds for a program that was started and not waited for.
+QStringList AwaitStandInRecord(const QString& program);
+
 // A program that a test starts as a real child process: the test binary itself, started with
 // the environment variable KV_CHILD_PROGRAM naming a registered program, runs it instead of the
 // tests (from main, so every static object of the program exists) and ends with its result.

@@ -44,8 +44,9 @@ ProcessResult RunProgram(
     return run;
 }
 
+// The installation with the Linux demo programs, which these tests run directly.
 ProcessResult MakeDemo(const QString& folder, QStringList options = {}) {
-    options << QStringLiteral("--build-dir") << QStringLiteral(KUVERO_BUILD_DIR) << folder;
+    options << QStringLiteral("--native") << QStringLiteral("--build-dir") << QStringLiteral(KUVERO_BUILD_DIR) << folder;
     return RunProgram(QStringLiteral(KUVERO_SOURCE_DIR "/scripts/make-demo"), options);
 }
 

@@ -14,6 +14,7 @@
 #include "migration/MigrationTrigger.h"
 #include "migration/Windows1252.h"
 #include "storage/Database.h"
+#include "text/Catalogue.h"
 
 namespace kv::test {
 namespace {
@@ -124,8 +125,8 @@ TEST_F(MigrationRunTest, ExporterThatCannotStartIsReportedAndNotRecorded) {
     StartAbxMigration(window);
 
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_TRUE(ui.messages[1].text.endsWith(QStringLiteral(" (") + ExporterCommandLine() +
-                                             QStringLiteral(")")))
+    EXPECT_TRUE(ui.messages[1].text.contains(QStringLiteral(" (") + ExporterCommandLine() +
+                                             QStringLiteral(")\r\n\r\n")))
         << ui.messages[1].text.toStdString();
     EXPECT_TRUE(rowsWithBez(QStringLiteral("Export"), QStringLiteral("Bez")).isEmpty());
     EXPECT_TRUE(window.timerEnabled);  // the import stage still follows
@@ -373,12 +374,15 @@ TEST_F(MigrationRunTest, CantonProgramThatCannotStartIsReportedAndTheRunGoesOn) 
 
     EXPECT_EQ(programsRun(), QStringList({QStringLiteral("TAXNBE10.exe")}));
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_TRUE(ui.messages[0].text.endsWith(
-        QStringLiteral(" (") + CantonImportCommandLine(QStringLiteral("AG")) + QStringLiteral(")")))
+    const QString failed = CatalogueText(QStringLiteral("Datei nicht gefunden")) +
+                           QStringLiteral(" (") + CantonImportCommandLine(QStringLiteral("AG")) +
+                           QStringLiteral(")");
+    // The message says why the program did not start.
+    EXPECT_TRUE(ui.messages[0].text.startsWith(failed + QStringLiteral("\r\n\r\n")))
         << ui.messages[0].text.toStdString();
     // The failed start goes into the log, so the run is not reported as a success; the log the
     // canton left earlier is still collected.
-    EXPECT_EQ(ImportLogText(), ui.messages[0].text + QStringLiteral("\r\nalter Eintrag AG\r\n"));
+    EXPECT_EQ(ImportLogText(), failed + QStringLiteral("\r\nalter Eintrag AG\r\n"));
     EXPECT_EQ(ui.messages[1].text, kErrors);
 }
 

@@ -22,8 +22,11 @@ class CantonLaunchTest : public test::LaunchInstallationTest {
         SetLaunchToday([] { return QDate(2011, 1, 29); });
         saved_ = CurrentFetchLimits();
         SetFetchLimits({5, 1, saved_.maxBytes});  // a silent server gives up after 1 s
-        // A Wine stand-in, so that the PE files with version resources can be started.
-        writeRecorder(QStringLiteral("bin/wine"));
+        // Wine that starts every program and reports that it ended at once, so that the (32-bit)
+        // PE files with version resources can be started; it writes the request it got.
+        writeExecutable(QStringLiteral("bin/wine"), "cat > \"" +
+                                                        QFile::encodeName(path("child.txt")) +
+                                                        "\"\nprintf 'loaded 1\\nexit 0\\n'\n");
         savedPath_ = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(path("bin")) + ":" + savedPath_);
     }

@@ -61,10 +61,15 @@ TEST_F(FooterActionsTest, HomepageOpensTheLinkAndClearsTheSelection) {
 TEST_F(FooterActionsTest, RemoteMaintenanceStartsTheParticipantAndKeepsTheWindow) {
     writeRecorder(QStringLiteral(
         "Kuvero Install/pgms/NV_Support_Participant_Qe7tBmw2XoLfNs9RcyHpZdUv3G_LDE.exe"));
+    // The installation folder "Kuvero Install" has a blank: a program "Kuvero" beside it would
+    // be taken for an unquoted path.
+    writeExecutable(QStringLiteral("Kuvero"),
+                    "echo decoy > \"" + QFile::encodeName(path("decoy.txt")) + "\"\n");
     StartRemoteMaintenance();
     const QStringList child = awaitLines(QStringLiteral("child.txt"));
     ASSERT_FALSE(child.isEmpty());
     EXPECT_EQ(child.first(), QStringLiteral("_vadm"));
+    EXPECT_FALSE(QFile::exists(path("decoy.txt")));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(window.normalStateCalls, 0);
     EXPECT_EQ(App().LastCanton, QStringLiteral("ZH"));
@@ -73,9 +78,10 @@ TEST_F(FooterActionsTest, RemoteMaintenanceStartsTheParticipantAndKeepsTheWindow
     App().CurrentLanguage = 3;
     StartRemoteMaintenance();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, CatalogueText(QStringLiteral("Datei nicht gefunden")) +
-                                       QStringLiteral(" (") + RemoteSupportProgramPath() +
-                                       QStringLiteral(" _vadm)"));
+    EXPECT_TRUE(ui.messages[0].text.startsWith(
+        CatalogueText(QStringLiteral("Datei nicht gefunden")) + QStringLiteral(" (\"") +
+        RemoteSupportProgramPath() + QStringLiteral("\" _vadm)\r\n\r\n")))
+        << qPrintable(ui.messages[0].text);
     EXPECT_EQ(window.normalStateCalls, 0);
 }
 

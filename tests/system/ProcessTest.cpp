@@ -105,7 +105,8 @@ TEST_F(ProcessTest, ProgramsThatCannotStartGiveZeroAndSayWhy) {
     const Case cases[] = {
         {path("missing folder/x.exe") + QStringLiteral(" a"), QStringLiteral("nicht gefunden")},
         {QLatin1Char('"') + path("plain.exe") + QLatin1Char('"'), QStringLiteral("plain.exe")},
-        {QLatin1Char('"') + path("win/TAXNZH11.exe") + QLatin1Char('"'), QStringLiteral("Wine")},
+        {QLatin1Char('"') + path("win/TAXNZH11.exe") + QLatin1Char('"'),
+         QStringLiteral("Installieren Sie das Paket „wine“")},
         {QString(), QStringLiteral("nicht gefunden")},
     };
     for (const Case& c : cases) {
@@ -114,20 +115,6 @@ TEST_F(ProcessTest, ProgramsThatCannotStartGiveZeroAndSayWhy) {
         EXPECT_TRUE(reason.contains(c.reasonPart)) << qPrintable(reason);
     }
     qputenv("PATH", savedPath);
-}
-
-TEST_F(ProcessTest, WindowsProgramsRunThroughWineWhenItIsInstalled) {
-    writeFile(QStringLiteral("win/TAXNZH11.exe"), QByteArray("MZ") + QByteArray(200, '\0'));
-    writeRecorder(QStringLiteral("bin/wine"));
-    const QByteArray savedPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(path("bin")) + ":" + savedPath);
-    const qint64 pid = StartProgram(
-        QLatin1Char('"') + path("win/taxnzh11.EXE") + QStringLiteral("\"<1><  >"), false);
-    qputenv("PATH", savedPath);
-    ASSERT_GT(pid, 0);
-    WaitForProcess(pid);
-    EXPECT_EQ(output().mid(0, 3),
-              (QStringList{path("win/TAXNZH11.exe"), QStringLiteral("<1><"), QStringLiteral(">")}));
 }
 
 TEST_F(ProcessTest, StartedProgramsInheritNoOpenFiles) {
@@ -231,12 +218,14 @@ TEST_F(ProcessTest, ShellRunReportsWhatCouldNotBeRun) {
     writeRecorder(QStringLiteral("ok.exe"));
     const QString missing = path("pgms/NV_Support_Participant_LDE.exe") + QStringLiteral(" _vadm");
     const QString expected = CatalogueText(QStringLiteral("Datei nicht gefunden")) +
-                             QStringLiteral(" (") + missing + QLatin1Char(')');
+                             QStringLiteral(" (") + missing + QStringLiteral(")\r\n\r\n");
 
     QString none;
     EXPECT_FALSE(ShellRun(missing, true, 0, none, true));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, expected);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(expected)) << qPrintable(ui.messages[0].text);
+    EXPECT_TRUE(ui.messages[0].text.endsWith(QStringLiteral("nicht gefunden: ") +
+                                             path("pgms/NV_Support_Participant_LDE.exe")));
     EXPECT_EQ(ui.messages[0].style, 0);
     EXPECT_EQ(ui.messages[0].title, QString());
     EXPECT_EQ(window.normalStateCalls, 0);  // keepWindowState

@@ -1,0 +1,184 @@
+#include "system/ChildProcesses.h"
+
+#include <QFile>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/AppState.h"
+
+extern char** environ;
+
+namespace kv::child {
+namespace {
+
+// The children this program started, with their wait status once they have ended. Shared with
+// the reaper threads, which may outlive every other user of the table.
+struct ChildTable {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::map<pid_t, std::optional<int>> status;
+};
+
+std::shared_ptr<ChildTable> children() {
+    static const auto table = std::make_shared<ChildTable>();
+    return table;
+}
+
+// Started processes are reaped by a thread of their own, so that none lingers as a zombie while
+// this program runs on (with "autologin" it may run for a long time).
+void reapInBackground(pid_t pid, std::function<void()> onEnded) {
+    auto table = children();
+    {
+        const std::lock_guard lock(table->mutex);
+        table->status[pid].reset();
+    }
+    std::thread([pid, table, onEnded = std::move(onEnded)] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (onEnded) onEnded();
+        const std::lock_guard lock(table->mutex);
+        table->status[pid] = status;
+        table->ended.notify_all();
+    }).detach();
+}
+
+// The environment of this process, with the Windows command line for the program to read.
+std::vector<QByteArray> environmentWith(const QString& windowsCommandLine) {
+    std::vector<QByteArray> result;
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "KUVERO_COMMAND_LINE=", 20) != 0) result.emplace_back(*e);
+    }
+    result.push_back(QByteArray("KUVERO_COMMAND_LINE=") + windowsCommandLine.toUtf8());
+    return result;
+}
+
+std::vector<char*> pointersTo(std::vector<QByteArray>& texts) {
+    std::vector<char*> pointers;
+    for (QByteArray& t : texts) pointers.push_back(t.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+pid_t Spawn(const QStringList& argv, const QString& windowsCommandLine, QString* error,
+            StandardStreams streams, std::function<void()> onEnded) {
+    std::vector<QByteArray> argBytes;
+    for (const QString& a : argv) argBytes.push_back(QFile::encodeName(a));
+    std::vector<char*> args = pointersTo(argBytes);
+    std::vector<QByteArray> envBytes = environmentWith(windowsCommandLine);
+    std::vector<char*> env = pointersTo(envBytes);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (streams.input >= 0) posix_spawn_file_actions_adddup2(&actions, streams.input, 0);
+    if (streams.output >= 0) posix_spawn_file_actions_adddup2(&actions, streams.output, 1);
+    // Open files (databases, sockets) stay ours: descriptors above standard error are closed.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), env.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(rc));
+        return 0;
+    }
+    reapInBackground(pid, std::move(onEnded));
+    return pid;
+}
+
+bool WaitForChild(pid_t pid) {
+    auto table = children();
+    std::unique_lock lock(table->mutex);
+    const auto entry = table->status.find(pid);
+    if (entry == table->status.end()) return false;
+    table->ended.wait(lock, [&] { return table->status[pid].has_value(); });
+    return true;
+}
+
+std::optional<int> EndStatus(pid_t pid) {
+    auto table = children();
+    const std::lock_guard lock(table->mutex);
+    const auto entry = table->status.find(pid);
+    if (entry == table->status.end()) return std::nullopt;
+    return entry->second;
+}
+
+QString StartFailureText(StartFailure failure, const QString& program, const QString& detail) {
+    const int language = App().CurrentLanguage;
+    const auto pick = [language](const char* de, const char* fr, const char* it) {
+        return QString::fromUtf8(language == 2 ? fr : language == 3 ? it : de);
+    };
+    QString text;
+    switch (failure) {
+        case StartFailure::NotFound:
+            text =
+                pick("Das Programm wurde nicht gefunden: %1", "Le programme est introuvable : %1",
+                     "Il programma non è stato trovato: %1");
+            break;
+        case StartFailure::NeedsWine:
+            text = pick(
+                "%1 ist ein Windows-Programm; zum Starten wird Wine benötigt, das nicht "
+                "installiert ist. Installieren Sie das Paket „wine“.",
+                "%1 est un programme Windows ; pour le lancer, il faut Wine, qui n'est "
+                "pas installé. Installez le paquet « wine ».",
+                "%1 è un programma Windows; per avviarlo serve Wine, che non è "
+                "installato. Installare il pacchetto «wine».");
+            break;
+        case StartFailure::NotStartable:
+            text = pick("Das Programm kann nicht gestartet werden: %1",
+                        "Le programme ne peut pas être lancé : %1",
+                        "Il programma non può essere avviato: %1");
+            break;
+        case StartFailure::NeedsWine32:
+            text = pick(
+                "%1 ist ein 32-Bit-Windows-Programm, und Wine kann auf diesem Computer "
+                "keine 32-Bit-Programme ausführen. Installieren Sie die 32-Bit-"
+                "Unterstützung von Wine (Paket „wine32“).",
+                "%1 est un programme Windows 32 bits, et Wine ne peut pas exécuter de "
+                "programmes 32 bits sur cet ordinateur. Installez la prise en charge "
+                "32 bits de Wine (paquet « wine32 »).",
+                "%1 è un programma Windows a 32 bit, e Wine non può eseguire programmi "
+                "a 32 bit su questo computer. Installare il supporto a 32 bit di Wine "
+                "(pacchetto «wine32»).");
+            break;
+        case StartFailure::NotLoadable:
+            text = pick(
+                "Wine kann %1 nicht laden: Die Datei ist beschädigt oder kein "
+                "Windows-Programm.",
+                "Wine ne peut pas charger %1 : le fichier est endommagé ou n'est pas un "
+                "programme Windows.",
+                "Wine non può caricare %1: il file è danneggiato o non è un programma "
+                "Windows.");
+            break;
+    }
+    text = text.arg(program);
+    if (!detail.isEmpty()) text += QStringLiteral(" (") + detail + QLatin1Char(')');
+    return text;
+}
+
+}  // namespace kv::child

@@ -1,0 +1,308 @@
+#include "system/WineStart.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/UserInterface.h"
+#include "system/ChildProcesses.h"
+
+namespace kv {
+namespace {
+
+const QString kStarterName = QStringLiteral("kuvero-wine-start.exe");
+// What the starter accepts on its standard input (its buffer, less the terminating NUL).
+constexpr qsizetype kRequestLimit = 262143;
+constexpr quint32 kBadExeFormat = 193;
+constexpr quint16 kMachineI386 = 0x14c;
+
+// One file descriptor, closed with its owner.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+  private:
+    int fd_;
+};
+
+struct Pipe {
+    Descriptor read;
+    Descriptor write;
+    bool open() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+        read.reset(fds[0]);
+        write.reset(fds[1]);
+        return true;
+    }
+};
+
+// What the starter tells on its standard output, one line per event (see kuvero-wine-start.c).
+class StarterReport {
+  public:
+    enum class Outcome { Waiting, Loaded, Failed, EndedEarly };
+
+    explicit StarterReport(int fd) : fd_(fd) {}
+
+    // Takes what has arrived; final once the starter has ended, which closes the pipe.
+    void read(bool final) {
+        const std::lock_guard lock(mutex_);
+        if (fd_.get() < 0) return;
+        char buffer[512];
+        for (;;) {
+            const ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
+            if (n > 0) {
+                pending_.append(buffer, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            break;  // end of the pipe, or nothing more for now
+        }
+        for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+            parse(pending_.left(end).trimmed());
+            pending_.remove(0, end + 1);
+        }
+        if (final) fd_.reset();
+    }
+    Outcome outcome() const {
+        const std::lock_guard lock(mutex_);
+        return outcome_;
+    }
+    quint32 code() const {
+        const std::lock_guard lock(mutex_);
+        return code_;
+    }
+    std::optional<quint32> exitCode() const {
+        const std::lock_guard lock(mutex_);
+        return exit_;
+    }
+
+  private:
+    void parse(const QByteArray& line) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() != 2) return;
+        bool ok = false;
+        const bool hex = words[0] == "ended" || words[0] == "exit";
+        const quint32 value = words[1].toUInt(&ok, hex ? 16 : 10);
+        if (!ok) return;
+        if (words[0] == "loaded") outcome_ = Outcome::Loaded;
+        if (words[0] == "failed") outcome_ = Outcome::Failed;
+        if (words[0] == "ended") outcome_ = Outcome::EndedEarly;
+        if (words[0] == "exit") {
+            exit_ = value;
+            return;
+        }
+        code_ = value;
+    }
+
+    mutable std::mutex mutex_;
+    Descriptor fd_;
+    QByteArray pending_;
+    Outcome outcome_ = Outcome::Waiting;
+    quint32 code_ = 0;
+    std::optional<quint32> exit_;
+};
+
+// The reports of every Windows program started, by the id of its starter process.
+struct Reports {
+    std::mutex mutex;
+    std::map<qint64, std::shared_ptr<StarterReport>> byProcess;
+};
+
+Reports& reports() {
+    static Reports all;
+    return all;
+}
+
+void remember(qint64 processId, std::shared_ptr<StarterReport> report) {
+    const std::lock_guard lock(reports().mutex);
+    reports().byProcess[processId] = std::move(report);
+}
+
+std::shared_ptr<StarterReport> reportOf(qint64 processId) {
+    const std::lock_guard lock(reports().mutex);
+    const auto entry = reports().byProcess.find(processId);
+    return entry == reports().byProcess.end() ? nullptr : entry->second;
+}
+
+// Installed beside the program's libraries; in a build folder beside the program or where the
+// build put it.
+QString starterPath() {
+    QStringList candidates;
+    if (QCoreApplication::instance()) {
+        const QString folder = QCoreApplication::applicationDirPath();
+        candidates << folder + QStringLiteral("/../lib/kuvero-start/") + kStarterName
+                   << folder + QLatin1Char('/') + kStarterName;
+    }
+    candidates << QStringLiteral(KUVERO_WINE_START_BUILT);
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).absoluteFilePath();
+    }
+    return {};
+}
+
+quint16 peMachine(const QString& nativePath) {
+    QFile file(nativePath);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = file.read(4096);
+    if (head.size() < 0x40) return 0;
+    const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 0x3c);
+    if (offset > quint32(head.size() - 6) || head.mid(offset, 4) != QByteArray("PE\0\0", 4))
+        return 0;
+    return qFromLittleEndian<quint16>(head.constData() + offset + 4);
+}
+
+// The request goes into the pipe whole before the starter runs; the pipe is made large enough.
+bool sendRequest(Pipe& input, const QByteArray& request) {
+    ::fcntl(input.write.get(), F_SETPIPE_SZ, int(std::max<qsizetype>(request.size(), 65536)));
+    ::fcntl(input.write.get(), F_SETFL, O_NONBLOCK);
+    qsizetype sent = 0;
+    while (sent < request.size()) {
+        const ssize_t n =
+            ::write(input.write.get(), request.constData() + sent, size_t(request.size() - sent));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += n;
+    }
+    input.write.reset();  // the starter reads to the end
+    return true;
+}
+
+// Until the starter tells whether the program was loaded, or ends without a word. Creating the
+// Wine prefix on a first start takes a while: the windows keep painting under the busy pointer.
+void awaitVerdict(pid_t starter, StarterReport& report) {
+    const auto decided = [starter, &report] {
+        report.read(false);
+        return report.outcome() != StarterReport::Outcome::Waiting ||
+               child::EndStatus(starter).has_value();
+    };
+    if (decided()) return;
+    BusyPointer busy;
+    Ui().waitWithoutInput(decided);
+}
+
+struct StarterRun {
+    pid_t pid = 0;
+    std::shared_ptr<StarterReport> report;
+    QString error;  // why nothing was started
+};
+
+// Starts the starter with the request and waits for its verdict.
+StarterRun runStarter(const QStringList& argv, const QByteArray& request,
+                      const QString& commandLine) {
+    Pipe input;
+    Pipe output;
+    if (!input.open() || !output.open() || !sendRequest(input, request))
+        return {0, nullptr, QString::fromLocal8Bit(std::strerror(errno))};
+    ::fcntl(output.read.get(), F_SETFL, O_NONBLOCK);
+    auto report = std::make_shared<StarterReport>(output.read.release());
+    QString error;
+    const pid_t pid =
+        child::Spawn(argv, commandLine, &error, {input.read.get(), output.write.get()},
+                     [report] { report->read(true); });
+    if (pid == 0) return {0, nullptr, error};
+    remember(pid, report);
+    awaitVerdict(pid, *report);
+    return {pid, report, {}};
+}
+
+QString notLoadedText(const QString& nativeProgram, const QString& shown) {
+    return child::StartFailureText(peMachine(nativeProgram) == kMachineI386
+                                       ? child::StartFailure::NeedsWine32
+                                       : child::StartFailure::NotLoadable,
+                                   shown, {});
+}
+
+QString verdictText(const StarterReport& report, pid_t starter, const QString& nativeProgram,
+                    const QString& shown) {
+    switch (report.outcome()) {
+        case StarterReport::Outcome::Loaded:
+            return {};
+        case StarterReport::Outcome::EndedEarly:
+            return notLoadedText(nativeProgram, shown);
+        case StarterReport::Outcome::Failed:
+            if (report.code() == kBadExeFormat) return notLoadedText(nativeProgram, shown);
+            return child::StartFailureText(child::StartFailure::NotStartable, shown,
+                                           QStringLiteral("Wine: %1").arg(report.code()));
+        case StarterReport::Outcome::Waiting:
+            break;
+    }
+    // Wine itself did not run (a damaged prefix, one of another user, ...).
+    const int status = child::EndStatus(starter).value_or(0);
+    return child::StartFailureText(
+        child::StartFailure::NotStartable, shown,
+        QStringLiteral("wine: %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+}
+
+}  // namespace
+
+qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandLine,
+                           const ResolvedCommandLine& resolved, QString* errorText) {
+    const QString shown = resolved.program;
+    const auto fail = [errorText](const QString& text) {
+        if (errorText) *errorText = text;
+        return qint64(0);
+    };
+    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    if (wine.isEmpty())
+        return fail(child::StartFailureText(child::StartFailure::NeedsWine, shown, {}));
+    const QString starter = starterPath();
+    if (starter.isEmpty())
+        return fail(
+            child::StartFailureText(child::StartFailure::NotStartable, shown, kStarterName));
+    const QByteArray request = WineDrivePath(nativeProgram).toUtf8() + '\0' +
+                               WineCommandLine(commandLine, resolved, nativeProgram).toUtf8();
+    if (request.size() > kRequestLimit)
+        return fail(child::StartFailureText(child::StartFailure::NotStartable, shown,
+                                            QString::fromLocal8Bit(std::strerror(E2BIG))));
+    StarterRun run = runStarter({wine, starter}, request, commandLine);
+    // A Wine server that is just ending can turn a new program away without a word: once more.
+    if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting)
+        run = runStarter({wine, starter}, request, commandLine);
+    if (run.pid == 0)
+        return fail(child::StartFailureText(child::StartFailure::NotStartable, shown, run.error));
+    const QString problem = verdictText(*run.report, run.pid, nativeProgram, shown);
+    return problem.isEmpty() ? run.pid : fail(problem);
+}
+
+bool IsWindowsProgram(qint64 processId) {
+    return reportOf(processId) != nullptr;
+}
+
+std::optional<quint32> WindowsExitCode(qint64 processId) {
+    const auto report = reportOf(processId);
+    return report ? report->exitCode() : std::nullopt;
+}
+
+QString WineDrivePath(const QString& nativeAbsolutePath) {
+    return QStringLiteral("Z:") +
+           QString(nativeAbsolutePath).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString WineCommandLine(const QString& commandLine, const ResolvedCommandLine& resolved,
+                        const QString& nativeProgram) {
+    return commandLine.left(resolved.programBegin) + WineDrivePath(nativeProgram) +
+           commandLine.mid(resolved.programEnd);
+}
+
+}  // namespace kv

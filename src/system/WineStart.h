@@ -1,0 +1,42 @@
+#pragma once
+// Windows programs (PE files) run through Wine. Wine's own command line cannot carry a Windows
+// command line unchanged (it is split into words and joined again), so Wine runs our starter,
+// kuvero-wine-start.exe, which hands the verbatim text to CreateProcessW, tells whether the
+// program was loaded, waits for it and reports its full 32-bit exit code.
+//
+// The program path in the command line becomes its Wine drive form ("Z:\srv\Kuvero\..."), so
+// that the program finds its own folder. The user's Wine prefix is used (WINEPREFIX, else
+// ~/.wine); a first start that creates the prefix takes a while, during which the windows keep
+// painting under the busy pointer.
+#include <QString>
+
+#include <optional>
+
+#include "system/WindowsCommandLine.h"
+
+namespace kv {
+
+// Exit codes from here on are exception codes (0xC0000005 access violation, ...): a crash.
+constexpr quint32 kFirstExceptionCode = 0xC0000000u;
+
+// Starts the Windows program nativeProgram, which the command line names as resolved tells.
+// Returns the id of a process that lasts as long as the program, 0 when the program was not
+// started; errorText (if given) then says why, in the current language.
+qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandLine,
+                           const ResolvedCommandLine& resolved, QString* errorText);
+
+// True for a process id that StartWindowsProgram returned.
+bool IsWindowsProgram(qint64 processId);
+
+// The full exit code of a Windows program started here, once it has ended and reported it.
+std::optional<quint32> WindowsExitCode(qint64 processId);
+
+// "Z:" and the absolute native path with backslashes: how Wine's default drive Z: names it.
+QString WineDrivePath(const QString& nativeAbsolutePath);
+
+// The command line as the Windows program receives it: the program's text replaced by its
+// Wine drive form, everything else unchanged.
+QString WineCommandLine(const QString& commandLine, const ResolvedCommandLine& resolved,
+                        const QString& nativeProgram);
+
+}  // namespace kv

@@ -1,0 +1,76 @@
+// The canton launch with a real Windows program under Wine.
+#include <gtest/gtest.h>
+
+#include "selection/CantonLaunch.h"
+#include "selection/LaunchTestSupport.h"
+#include "settings/ModRegistry.h"
+
+namespace kv {
+namespace {
+
+class WineLaunchTest : public test::LaunchInstallationTest {
+  protected:
+    void SetUp() override {
+        LaunchInstallationTest::SetUp();
+        const QString problem = test::PrepareWine();
+        if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
+        App().LastCanton = QStringLiteral("ZH");
+        App().LastYear = QStringLiteral("2025");
+        SetLaunchToday([] { return QDate(2026, 1, 29); });  // before any forms question
+    }
+    void TearDown() override {
+        SetLaunchToday({});
+        LaunchInstallationTest::TearDown();
+    }
+    QString program() const { return path("Kuvero Install/PGMS/TAXNZH26.exe"); }
+    QString userSetting(const QString& name) const {
+        return RegReadText(RegRoot::CurrentUser, App().ProductKey, name, QStringLiteral("<none>"));
+    }
+};
+
+TEST_F(WineLaunchTest, TheCantonProgramReadsExactlyTheFamilysCommandLine) {
+    test::InstallStandIn(program());
+    EXPECT_EQ(LaunchSelectedCanton(CaptureLaunch(App().LastCanton, App().LastYear, false)),
+              LaunchOutcome::EndProgram);
+    const QString expected =
+        QStringLiteral("\"Z:") + windowsForm(program()) + QStringLiteral("\"<0000000000><  >");
+    EXPECT_EQ(test::AwaitStandInRecord(program()).value(0), expected);
+    EXPECT_EQ(userSetting(QStringLiteral("Kanton_N")), QStringLiteral("ZH"));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(WineLaunchTest, AProgramWineCannotLoadIsExplainedAndNothingIsWritten) {
+    struct Case {
+        int language;
+        QByteArray content;  // of the program file
+        QString reasonPart;
+    };
+    QFile standIn64(test::WindowsStandIn(64));
+    QFile standIn32(test::WindowsStandIn(32));
+    ASSERT_TRUE(standIn64.open(QIODevice::ReadOnly) && standIn32.open(QIODevice::ReadOnly));
+    const QByteArray truncated = standIn64.read(4096);
+    const Case cases[] = {
+        {3, truncated, QStringLiteral("Wine non può caricare")},
+        {1, standIn32.readAll(), QStringLiteral("32-Bit-Windows-Programm")},
+    };
+    for (const Case& c : cases) {
+        App().CurrentLanguage = c.language;
+        ui.messages.clear();
+        writeFile(QStringLiteral("Kuvero Install/PGMS/TAXNZH26.exe"), c.content);
+        const LaunchOutcome outcome =
+            LaunchSelectedCanton(CaptureLaunch(App().LastCanton, App().LastYear, false));
+        if (c.language == 1 && outcome == LaunchOutcome::EndProgram) {
+            continue;  // this machine's Wine runs 32-bit programs
+        }
+        EXPECT_EQ(outcome, LaunchOutcome::KeepWindow);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].style, 16);
+        EXPECT_TRUE(ui.messages[0].text.contains(c.reasonPart)) << qPrintable(ui.messages[0].text);
+        EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("TAXNZH26.exe")));
+        EXPECT_EQ(userSetting(QStringLiteral("Kanton_N")), QStringLiteral("<none>"));
+        EXPECT_EQ(userSetting(QStringLiteral("NatJur")), QStringLiteral("<none>"));
+    }
+}
+
+}  // namespace
+}  // namespace kv

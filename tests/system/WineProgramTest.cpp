@@ -1,0 +1,113 @@
+// Windows programs for real: the stand-in program run by Wine through the starter.
+#include <QDir>
+#include <QFile>
+
+#include "base/AppState.h"
+#include "common/TestSupport.h"
+#include "system/ProgramRunner.h"
+#include "system/ShellProcess.h"
+#include "system/WineStart.h"
+
+namespace kv {
+namespace {
+
+class WineProgramTest : public test::KvTest {
+  protected:
+    void SetUp() override {
+        KvTest::SetUp();
+        const QString problem = test::PrepareWine();
+        if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
+    }
+    static QString windowsForm(QString nativePath) {
+        return nativePath.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    }
+    static QString driveForm(const QString& nativePath) {
+        return QStringLiteral("Z:") + windowsForm(nativePath);
+    }
+};
+
+TEST_F(WineProgramTest, ReceivesItsCommandLineByteForByte) {
+    const QString program = test::InstallStandIn(path("Kuvero Programme/PGMS/TAXNZH26.exe"));
+    const QString z = driveForm(program);
+    struct Case {
+        QString line;      // as Kuvero Start writes it
+        QString received;  // as the Windows program reads it
+    };
+    const Case cases[] = {
+        {QLatin1Char('"') + windowsForm(program) + QStringLiteral("\"<0000000000><  >"),
+         QLatin1Char('"') + z + QStringLiteral("\"<0000000000><  >")},
+        // another letter case, forward slashes, trailing blanks, non-ASCII, quotes inside
+        {QLatin1Char('"') + path("kuvero programme/pgms/taxnzh26.EXE") +
+             QStringLiteral("\" <0000000000><PEBEIMPORT2> \"Zürich  \"  "),
+         QLatin1Char('"') + z + QStringLiteral("\" <0000000000><PEBEIMPORT2> \"Zürich  \"  ")},
+        // unquoted with a blank: resolved the Windows way, handed on unquoted
+        {windowsForm(program) + QStringLiteral(" _vadm"), z + QStringLiteral(" _vadm")},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(program + QStringLiteral(".record"));
+        QString reason;
+        const qint64 pid = StartProgram(c.line, false, &reason);
+        ASSERT_GT(pid, 0) << qPrintable(c.line) << "\n" << qPrintable(reason);
+        EXPECT_TRUE(WaitForProcess(pid));
+        EXPECT_EQ(test::StandInRecord(program),
+                  (QStringList{c.received, driveForm(QDir::currentPath())}));
+        EXPECT_FALSE(ProcessCrashed(pid));
+    }
+}
+
+TEST_F(WineProgramTest, ShellRunStartsInTheWorkingFolderAndKnowsTheWholeExitCode) {
+    const QString program = test::InstallStandIn(path("Abx/ExportKuvero.EXE"));
+    struct Case {
+        QByteArray action;
+        quint32 exitCode;
+        bool crashed;
+    };
+    const Case cases[] = {
+        {"exit 0", 0, false},
+        {"exit 261", 261, false},  // more than the 8 bits of a Linux exit status
+        {"crash", 0xC0000005u, true},
+        {"exit 3221226505", 0xC0000409u, true},  // an exception code given as the exit code
+    };
+    for (const Case& c : cases) {
+        test::InstallStandIn(program, c.action);
+        QString folder = windowsForm(path("Abx"));
+        qint64 pid = 0;
+        EXPECT_TRUE(ShellRun(QLatin1Char('"') + program + QStringLiteral("\" /Aktiv:0"), true, 0,
+                             folder, false, &pid));
+        EXPECT_EQ(WindowsExitCode(pid), c.exitCode) << c.action.constData();
+        EXPECT_EQ(ProcessCrashed(pid), c.crashed) << c.action.constData();
+        EXPECT_EQ(test::StandInRecord(program).value(1), driveForm(path("Abx")));
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(WineProgramTest, ProgramsWineCannotLoadAreNotStartedAndTheUserLearnsWhy) {
+    App().CurrentLanguage = 2;
+    const QString truncated = path("PGMS/TAXNBE26.exe");
+    {
+        QFile source(test::WindowsStandIn(64));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        writeFile(QStringLiteral("PGMS/TAXNBE26.exe"), source.read(4096));
+    }
+    QString reason;
+    EXPECT_EQ(StartProgram(QLatin1Char('"') + truncated + QLatin1Char('"'), false, &reason), 0);
+    EXPECT_TRUE(reason.contains(QStringLiteral("Wine ne peut pas charger"))) << qPrintable(reason);
+
+    // A 32-bit program: where Wine has 32-bit support it runs like the 64-bit one.
+    const QString program32 = path("PGMS/TAXNGE26.exe");
+    QFile::copy(test::WindowsStandIn(32), program32);
+    reason.clear();
+    const qint64 pid =
+        StartProgram(QLatin1Char('"') + program32 + QLatin1Char('"'), false, &reason);
+    if (pid != 0) {
+        WaitForProcess(pid);
+        EXPECT_FALSE(test::StandInRecord(program32).isEmpty());
+    } else {
+        EXPECT_TRUE(reason.contains(QStringLiteral("programme Windows 32 bits")))
+            << qPrintable(reason);
+        EXPECT_TRUE(test::StandInRecord(program32).isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace kv
