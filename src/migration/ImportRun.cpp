@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "base/AppState.h"
+#include "base/SelectionWindowHost.h"
 #include "migration/DelimitedFields.h"
 #include "migration/MigrationState.h"
 #include "migration/Windows1252.h"
@@ -12,9 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
-#include "selection/SelectionWindowHost.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"

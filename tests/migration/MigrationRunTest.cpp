@@ -8,13 +8,13 @@
 
 #include <unistd.h>
 
+#include "base/AppState.h"
 #include "migration/ImportRun.h"
 #include "migration/MigrationFixture.h"
 #include "migration/MigrationState.h"
 #include "migration/MigrationTrigger.h"
 #include "migration/Windows1252.h"
 #include "platform/SupportLog.h"
-#include "startup/AppState.h"
 #include "storage/Database.h"
 #include "text/Catalogue.h"
 
