@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "FuzzSupport.h"
-#include "startup/AppState.h"
+#include "base/AppState.h"
 #include "text/Catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

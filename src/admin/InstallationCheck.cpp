@@ -14,13 +14,13 @@
 #include <pugixml.hpp>
 
 #include "admin/CheckTexts.h"
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
 #include "platform/RegistryFile.h"
 #include "platform/SupportLog.h"
 #include "selection/CantonLaunch.h"
 #include "selection/SelectionModel.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "startup/StartUp.h"
 #include "storage/Database.h"
 #include "system/HttpFetch.h"

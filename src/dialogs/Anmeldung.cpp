@@ -7,13 +7,13 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include "base/AppState.h"
 #include "dialogs/Password2.h"
 #include "dialogs/PictureCache.h"
 #include "dialogs/SkinnedButton.h"
 #include "platform/ProgramExit.h"
 #include "platform/UserInterface.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "startup/MultiUserGate.h"
 #include "storage/DBOeffnen.h"
 #include "storage/PasswordScramble.h"

@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <cmath>
 
+#include "base/AppState.h"
 #include "dialogs/Anmeldung.h"
 #include "dialogs/PictureCache.h"
 #include "dialogs/SkinnedButton.h"
 #include "platform/UserInterface.h"
-#include "startup/AppState.h"
 #include "storage/PasswordScramble.h"
 #include "system/gui/KeySender.h"
 #include "text/Catalogue.h"

@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "base/AppState.h"
 #include "dialogs/MessageLabel.h"
 #include "dialogs/PictureCache.h"
 #include "dialogs/SkinnedButton.h"
-#include "startup/AppState.h"
 #include "text/Catalogue.h"
 
 // The pictures live in a static library; their resource has to be registered by hand.

@@ -5,8 +5,8 @@
 #include <QWindow>
 #include <memory>
 
+#include "base/AppState.h"
 #include "dialogs/frmMsgBoxCV.h"
-#include "startup/AppState.h"
 
 namespace kv {
 

@@ -5,15 +5,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "base/AppState.h"
+#include "base/SelectionWindowHost.h"
 #include "migration/DelimitedFields.h"
 #include "migration/MigrationState.h"
 #include "migration/Windows1252.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/UserInterface.h"
-#include "selection/SelectionWindowHost.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"

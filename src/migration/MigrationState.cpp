@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "system/ShellProcess.h"
 #include "text/BuiltinText.h"
 

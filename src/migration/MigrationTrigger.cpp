@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "base/AppState.h"
+#include "base/SelectionWindowHost.h"
 #include "migration/ImportRun.h"
 #include "migration/MigrationState.h"
 #include "platform/UserInterface.h"
-#include "selection/SelectionWindowHost.h"
-#include "startup/AppState.h"
 #include "text/BuiltinText.h"
 
 namespace kv {

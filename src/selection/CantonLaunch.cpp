@@ -3,13 +3,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "base/AppState.h"
+#include "base/SelectionWindowHost.h"
 #include "platform/FileSystem.h"
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "selection/SelectionModel.h"
-#include "selection/SelectionWindowHost.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "system/FileVersion.h"
 #include "system/HttpFetch.h"
 #include "system/ShellProcess.h"

@@ -1,8 +1,8 @@
 #include "selection/FooterActions.h"
 
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"

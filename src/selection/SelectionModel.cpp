@@ -1,8 +1,8 @@
 #include "selection/SelectionModel.h"
 
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "storage/DBOeffnen.h"
 
 namespace kv {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/AppState.h"
 #include "platform/RegistryFile.h"
-#include "startup/AppState.h"
 
 namespace kv {
 namespace {

@@ -1,11 +1,11 @@
 #include "startup/MultiUserGate.h"
 
+#include "base/AppState.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
 #include "platform/UserInterface.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "storage/UserStore.h"
 #include "text/Catalogue.h"
 

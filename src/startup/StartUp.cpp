@@ -2,12 +2,12 @@
 
 #include <QRegularExpression>
 
+#include "base/AppState.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
 #include "platform/UserInterface.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "startup/MultiUserGate.h"
 #include "storage/UserDatabaseCopy.h"
 #include "storage/VirtualisationRepair.h"

@@ -2,11 +2,11 @@
 
 #include <QUuid>
 
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
-#include "startup/AppState.h"
 #include "text/Catalogue.h"
 
 namespace kv {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "base/AppState.h"
 #include "platform/UserInterface.h"
-#include "startup/AppState.h"
 #include "storage/DBOeffnen.h"
 
 namespace kv {

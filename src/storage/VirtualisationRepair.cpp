@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/AppState.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "system/ShellProcess.h"
 #include "text/BuiltinText.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "startup/AppState.h"
+#include "base/AppState.h"
 
 extern char** environ;
 

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/AppState.h"
+#include "base/SelectionWindowHost.h"
 #include "platform/FileSystem.h"
 #include "platform/UserInterface.h"
-#include "selection/SelectionWindowHost.h"
-#include "startup/AppState.h"
 #include "system/ShellProcess.h"
 #include "text/Catalogue.h"
 

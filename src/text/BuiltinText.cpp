@@ -3,8 +3,8 @@
 #include <QHash>
 #include <array>
 
+#include "base/AppState.h"
 #include "platform/Environment.h"
-#include "startup/AppState.h"
 
 namespace kv {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
-#include "startup/AppState.h"
 #include "text/CodePage.h"
 
 namespace kv {

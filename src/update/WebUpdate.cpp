@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QUrl>
 
+#include "base/AppState.h"
+#include "base/SelectionWindowHost.h"
 #include "platform/FileSystem.h"
 #include "platform/UserInterface.h"
 #include "selection/SelectionModel.h"
-#include "selection/SelectionWindowHost.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "storage/Database.h"
 #include "system/FileVersion.h"
 #include "system/HttpFetch.h"

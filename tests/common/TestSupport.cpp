@@ -14,8 +14,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include "base/AppState.h"
 #include "platform/FileSystem.h"
-#include "startup/AppState.h"
 
 namespace kv::test {
 

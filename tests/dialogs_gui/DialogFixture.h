@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <functional>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "dialogs/PictureCache.h"
-#include "startup/AppState.h"
 #include "text/Catalogue.h"
 
 namespace kv::test {

@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <functional>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "dialogs/Anmeldung.h"
 #include "dialogs/Password2.h"
 #include "dialogs/PictureCache.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "text/Catalogue.h"
 
 namespace kv::test {

@@ -1,10 +1,10 @@
 #include <QProcess>
 
+#include "base/AppState.h"
 #include "migration/MigrationFixture.h"
 #include "migration/MigrationState.h"
 #include "migration/MigrationTrigger.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "storage/Database.h"
 
 namespace kv::test {

@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/AppState.h"
 #include "migration/ImportRun.h"
 #include "migration/MigrationState.h"
 #include "migration/MigrationTrigger.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "storage/Database.h"
 
 namespace kv::test {

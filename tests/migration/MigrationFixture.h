@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/SelectionWindowHost.h"
 #include "common/TestSupport.h"
-#include "selection/SelectionWindowHost.h"
 
 namespace kv::test {
 

@@ -7,12 +7,12 @@
 
 #include <unistd.h>
 
+#include "base/AppState.h"
 #include "migration/ImportRun.h"
 #include "migration/MigrationFixture.h"
 #include "migration/MigrationState.h"
 #include "migration/MigrationTrigger.h"
 #include "migration/Windows1252.h"
-#include "startup/AppState.h"
 #include "storage/Database.h"
 #include "text/Catalogue.h"
 

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QThread>
 
+#include "base/AppState.h"
+#include "base/SelectionWindowHost.h"
 #include "common/TestSupport.h"
-#include "selection/SelectionWindowHost.h"
-#include "startup/AppState.h"
 
 namespace kv::test {
 

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <vector>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "selection/SelectionModel.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 
 namespace kv {
 namespace {

@@ -12,12 +12,12 @@
 #include <QTest>
 #include <memory>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "dialogs/PictureCache.h"
 #include "selection/gui/PictureBox.h"
 #include "selection/gui/frmAuswahlKanton.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "startup/StartUp.h"
 
 namespace kv {

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "dialogs/PictureCache.h"
 #include "selection/gui/PictureBox.h"
@@ -18,7 +19,6 @@
 #include "selection/gui/frmAuswahlKanton.h"
 #include "selection_gui/SelectionWindowFixture.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "startup/StartUp.h"
 #include "system/gui/WindowHook.h"
 #include "text/BuiltinText.h"

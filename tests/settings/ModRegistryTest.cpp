@@ -1,9 +1,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 
 namespace kv {
 namespace {

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <optional>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "platform/ProgramExit.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "startup/MultiUserGate.h"
 #include "text/Catalogue.h"
 

@@ -2,10 +2,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "platform/ProgramExit.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "startup/StartUp.h"
 #include "text/BuiltinText.h"
 

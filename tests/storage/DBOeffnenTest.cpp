@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "base/AppState.h"
 #include "platform/ProgramExit.h"
 #include "platform/SupportLog.h"
-#include "startup/AppState.h"
 #include "storage/DBOeffnen.h"
 #include "storage/StorageTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "startup/AppState.h"
+#include "base/AppState.h"
 #include "storage/Database.h"
 #include "storage/StorageTestSupport.h"
 #include "storage/UserStore.h"

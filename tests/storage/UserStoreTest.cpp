@@ -1,8 +1,8 @@
 // The user account store on real user databases made from the format files.
 #include <QFile>
 
+#include "base/AppState.h"
 #include "platform/ProgramExit.h"
-#include "startup/AppState.h"
 #include "storage/Database.h"
 #include "storage/StorageTestSupport.h"
 #include "storage/UserStore.h"

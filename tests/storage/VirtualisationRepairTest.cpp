@@ -2,11 +2,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "storage/VirtualisationRepair.h"
 #include "text/BuiltinText.h"
 

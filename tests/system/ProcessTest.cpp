@@ -9,9 +9,9 @@
 #include <unistd.h>
 #include <csignal>
 
+#include "base/AppState.h"
+#include "base/SelectionWindowHost.h"
 #include "common/TestSupport.h"
-#include "selection/SelectionWindowHost.h"
-#include "startup/AppState.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "text/Catalogue.h"

@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
-#include "startup/AppState.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "system/WineStart.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
-#include "startup/AppState.h"
 
 namespace kv {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QFile>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
-#include "startup/AppState.h"
 
 namespace kv {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "app/gui/SingleInstance.h"
 #include "app/gui/UnhandledError.h"
+#include "base/AppState.h"
 #include "dialogs/Anmeldung.h"
 #include "dialogs/GuiUserInterface.h"
 #include "platform/UserInterface.h"
 #include "selection/gui/frmAuswahlKanton.h"
-#include "startup/AppState.h"
 #include "startup/StartUp.h"
 
 namespace kv {

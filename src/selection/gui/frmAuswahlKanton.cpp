@@ -14,8 +14,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
-#include <algorithm>
 
+#include "base/AppState.h"
 #include "dialogs/SkinnedButton.h"
 #include "migration/MigrationTrigger.h"
 #include "platform/FileSystem.h"
@@ -26,7 +26,6 @@
 #include "selection/gui/PictureBox.h"
 #include "selection/gui/Twips.h"
 #include "settings/ModRegistry.h"
-#include "startup/AppState.h"
 #include "startup/StartUp.h"
 #include "system/HttpFetch.h"
 #include "system/gui/WindowHook.h"
@@ -90,50 +89,6 @@ const std::array<Captions, 3> kCaptions{{
      "abx-tax Import", "Remote Session", "Kuvero - Dichiarazione d'imposta", "per persone fisiche",
      "per persone giuridiche"},
 }};
-
-// What a footer entry does, for screen readers (the entries carry no tooltip); by language - 1.
-const std::array<std::array<const char*, frmAuswahlKanton::FooterCount>, 3> kFooterDescriptions{{
-    {"Startet die Fernwartung", "Öffnet die Homepage und beendet das Programm",
-     "Startet das Web-Update", "Beendet das Programm", "Importiert die Daten aus abx-tax.pro"},
-    {"Démarre la télémaintenance", "Ouvre la page d'accueil et quitte le programme",
-     "Lance la mise à jour par Internet", "Quitte le programme",
-     "Importe les données d'abx-tax.pro"},
-    {"Avvia la sessione remota", "Apre la homepage e chiude il programma",
-     "Avvia l'aggiornamento via Internet", "Chiude il programma", "Importa i dati da abx-tax.pro"},
-}};
-
-bool IsActivationKey(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-}
-
-bool IsArrowKey(int key) {
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
-QPoint ArrowStep(int key) {
-    switch (key) {
-        case Qt::Key_Left:
-            return {-1, 0};
-        case Qt::Key_Right:
-            return {1, 0};
-        case Qt::Key_Up:
-            return {0, -1};
-        default:
-            return {0, 1};
-    }
-}
-
-// Column and row of a slot in the grid; Liechtenstein lies below the first column.
-QPoint GridCell(int slot) {
-    return slot == kLiechtensteinSlot ? QPoint(0, 4) : QPoint(slot % 7, slot / 7);
-}
-
-int SlotAtCell(const QPoint& cell) {
-    if (cell == QPoint(0, 4)) return kLiechtensteinSlot;
-    if (cell.x() < 0 || cell.x() > 6 || cell.y() < 0 || cell.y() > 3) return -1;
-    const int slot = cell.y() * 7 + cell.x();
-    return slot < kLiechtensteinSlot ? slot : -1;
-}
 
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -426,7 +381,7 @@ void frmAuswahlKanton::Load() {
     model_.BuildAndRefresh(*this);
     timer1_->start();
     // The keyboard starts on the selected year, which the window shows already.
-    if (QWidget* start = YearStop()) start->setFocus(Qt::OtherFocusReason);
+    if (QWidget* start = keyboard_.YearStop()) start->setFocus(Qt::OtherFocusReason);
 }
 
 void frmAuswahlKanton::PlaceWebUpdateEntry() {
@@ -504,7 +459,7 @@ void frmAuswahlKanton::RenderYearRow(int row, PointerState state, bool force) {
         if (!picture.isEmpty()) jahrImage_[row]->LoadPicture(BitmapFile(picture));
     }
     jahrLabel_[row]->raise();
-    ShowFocusCue(Target{Kind::YearRow, row});
+    keyboard_.ShowFocusCue(Target{Kind::YearRow, row});
 }
 
 void frmAuswahlKanton::SetSlotEnabled(int slot, bool enabled) {
@@ -573,7 +528,7 @@ void frmAuswahlKanton::RenderCanton(int slot, PointerState state) {
         pressedKT_ = state == PointerState::Pressed ? slot : (pressedKT_ == slot ? -1 : pressedKT_);
     ktLabel_[slot]->setToolTip(tooltip);
     ktLabel_[slot]->raise();
-    ShowFocusCue(Target{Kind::Canton, slot});
+    keyboard_.ShowFocusCue(Target{Kind::Canton, slot});
 }
 
 void frmAuswahlKanton::SetCaptions(int language) {
@@ -592,8 +547,12 @@ void frmAuswahlKanton::SetCaptions(int language) {
     for (QLabel* label : {labelNTitel_, labelJTitel_}) label->adjustSize();
     for (const FooterControls& entry : footer_) entry.label->adjustSize();
     setWindowTitle(Text(captions.windowCaption));
-    model_.strPaketShortName =
-        Text(App().CurrentMode == QStringLiteral("J") ? captions.paketJ : captions.paketN);
+    model_.strPaketShortName = PackageName(language, App().CurrentMode != QStringLiteral("J"));
+}
+
+QString frmAuswahlKanton::PackageName(int language, bool natural) const {
+    const Captions& captions = kCaptions[language - 1];
+    return Text(natural ? captions.paketN : captions.paketJ);
 }
 
 void frmAuswahlKanton::BuildYearListAndCaptions() {
@@ -628,7 +587,7 @@ void frmAuswahlKanton::BuildYearListAndCaptions() {
     footer_[FW].label->setVisible(remoteSupport);
     footer_[FW].icon->setVisible(remoteSupport);
     footer_[FW].image->setVisible(remoteSupport);
-    UpdateAccessibleTexts();
+    keyboard_.UpdateAccessibleTexts();
 }
 
 void frmAuswahlKanton::Check_migration_Status() {
@@ -687,13 +646,13 @@ bool frmAuswahlKanton::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             const Target target = *found;
             bool handled = false;
-            Guarded([&] { handled = OnKey(target, *static_cast<QKeyEvent*>(event)); });
+            Guarded([&] { handled = keyboard_.OnKey(target, *static_cast<QKeyEvent*>(event)); });
             return handled || QWidget::eventFilter(watched, event);
         }
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
             const Target target = *found;
-            Guarded([&] { OnFocus(target, *static_cast<QFocusEvent*>(event)); });
+            Guarded([&] { keyboard_.OnFocus(target, *static_cast<QFocusEvent*>(event)); });
             return QWidget::eventFilter(watched, event);
         }
         default:
@@ -840,208 +799,6 @@ void frmAuswahlKanton::HighlightFooter(Footer entry, bool highlighted) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Keyboard and screen readers
-
-bool frmAuswahlKanton::Reachable(const QWidget* control) const {
-    return control->isEnabled() && control->isVisibleTo(this);
-}
-
-// Up and down stay in the row's own list; left and right change list, keeping the year.
-int frmAuswahlKanton::NeighbourRow(int row, int key) const {
-    const int list = row / kRowsPerList;
-    const int index = row % kRowsPerList;
-    if (key == Qt::Key_Left || key == Qt::Key_Right) {
-        const int other = key == Qt::Key_Right ? 1 : 0;
-        if (other == list) return row;
-        for (int i = index; i >= 0; --i)
-            if (Reachable(jahrImage_[other * kRowsPerList + i])) return other * kRowsPerList + i;
-        return row;
-    }
-    const int step = key == Qt::Key_Down ? 1 : -1;
-    for (int i = index + step; i >= 0 && i < kRowsPerList; i += step)
-        if (Reachable(jahrImage_[list * kRowsPerList + i])) return list * kRowsPerList + i;
-    return row;
-}
-
-// The next reachable slot along the slot's grid row or column; the slot itself when none.
-int frmAuswahlKanton::NeighbourSlot(int slot, int key) const {
-    const QPoint step = ArrowStep(key);
-    for (QPoint cell = GridCell(slot) + step;
-         cell.x() >= 0 && cell.x() <= 6 && cell.y() >= 0 && cell.y() <= 4; cell += step) {
-        const int next = SlotAtCell(cell);
-        if (next >= 0 && Reachable(ktImage_[next])) return next;
-    }
-    return slot;
-}
-
-// The year row Tab lands on: the one last focused, else the selected year, else the first.
-QWidget* frmAuswahlKanton::YearStop() const {
-    for (const int row : {static_cast<int>(focusRow_), static_cast<int>(model_.selectJahrID)})
-        if (row >= 0 && row < kYearRows && Reachable(jahrImage_[row])) return jahrImage_[row];
-    for (PictureBox* image : jahrImage_)
-        if (Reachable(image)) return image;
-    return nullptr;
-}
-
-QWidget* frmAuswahlKanton::CantonStop() const {
-    if (focusSlot_ >= 0 && Reachable(ktImage_[focusSlot_])) return ktImage_[focusSlot_];
-    for (PictureBox* image : ktImage_)
-        if (Reachable(image)) return image;
-    return nullptr;
-}
-
-// Tab moves between the groups, not through every row and slot of a group.
-bool frmAuswahlKanton::focusNextPrevChild(bool next) {
-    keyboardCues_ = true;
-    QWidget* focus = focusWidget();
-    std::vector<QWidget*> stops;
-    int at = -1;
-    const auto add = [&](QWidget* stop, bool holdsFocus) {
-        if (stop == nullptr) return;
-        if (holdsFocus) at = static_cast<int>(stops.size());
-        stops.push_back(stop);
-    };
-    const auto holds = [focus](const auto& controls) {
-        return std::find(controls.begin(), controls.end(), focus) != controls.end();
-    };
-    add(YearStop(), holds(jahrImage_));
-    add(CantonStop(), holds(ktImage_));
-    if (Reachable(cmboSprache_))
-        add(cmboSprache_, focus == cmboSprache_ || cmboSprache_->isAncestorOf(focus));
-    for (const FooterControls& entry : footer_)
-        if (Reachable(entry.image)) add(entry.image, focus == entry.image);
-    if (stops.empty()) return false;
-    const int count = static_cast<int>(stops.size());
-    const int target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    stops[static_cast<std::size_t>(target)]->setFocus(next ? Qt::TabFocusReason
-                                                           : Qt::BacktabFocusReason);
-    return true;
-}
-
-// Enter and Space do what the pointer does; the arrows move the focus.
-bool frmAuswahlKanton::OnKey(const Target& target, const QKeyEvent& key) {
-    const int code = key.key();
-    const bool activate = IsActivationKey(code);
-    if (!activate && !IsArrowKey(code)) return false;
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    keyboardCues_ = true;
-    switch (target.kind) {
-        case Kind::YearRow:
-            if (activate) {
-                if (key.isAutoRepeat()) return true;
-                OnPress(target);
-                RenderYearRow(target.index, PointerState::Hover, false);
-                abdeckung_->hide();
-            } else {
-                jahrImage_[NeighbourRow(target.index, code)]->setFocus(Qt::OtherFocusReason);
-            }
-            return true;
-        case Kind::Canton:
-            if (activate) {
-                if (!key.isAutoRepeat()) ReleaseOnCanton(target.index);
-            } else {
-                ktImage_[NeighbourSlot(target.index, code)]->setFocus(Qt::OtherFocusReason);
-            }
-            return true;
-        case Kind::FooterEntry:
-            if (!activate || target.isIcon) return false;
-            if (!key.isAutoRepeat()) OnFooterClick(static_cast<Footer>(target.index), false);
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The keyboard focus draws its row or slot hovered and, leaving, normal again; a focus that
-// comes back with the window only does so once the keyboard has been used.
-void frmAuswahlKanton::OnFocus(const Target& target, const QFocusEvent& event) {
-    const Qt::FocusReason reason = event.reason();
-    const bool byWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    const bool byKeyboard = byWindow ? keyboardCues_ : reason != Qt::MouseFocusReason;
-    const bool in = event.gotFocus();
-    switch (target.kind) {
-        case Kind::YearRow:
-            if (in) {
-                focusRow_ = target.index;
-                if (byKeyboard) RenderYearRow(target.index, PointerState::Hover, false);
-            } else if (!byWindow && model_.hoverJahrID == target.index) {
-                RenderYearRow(target.index, PointerState::Normal, false);
-                model_.hoverJahrID = -1;
-            }
-            break;
-        case Kind::Canton:
-            if (in) {
-                focusSlot_ = target.index;
-                if (byKeyboard) RenderCanton(target.index, PointerState::Hover);
-            } else if (!byWindow && model_.hoverKT == target.index) {
-                RenderCanton(target.index, PointerState::Normal);
-                model_.hoverKT = -1;
-            }
-            break;
-        case Kind::FooterEntry:
-            if (in ? byKeyboard : !byWindow) HighlightFooter(static_cast<Footer>(target.index), in);
-            break;
-        default:
-            return;
-    }
-    ShowFocusCue(target);
-}
-
-// A frame marks the focus where the picture does not: on the selected year row, on a slot whose
-// hover picture is missing, and on the footer entries, whose highlight the pointer leaves behind.
-void frmAuswahlKanton::ShowFocusCue(const Target& target) {
-    PictureBox* box = nullptr;
-    QString hoverPicture;
-    switch (target.kind) {
-        case Kind::YearRow:
-            box = jahrImage_[target.index];
-            hoverPicture = QStringLiteral("navi_grey_doc.gif");
-            break;
-        case Kind::Canton:
-            box = ktImage_[target.index];
-            hoverPicture = hoverPicture_[target.index];
-            break;
-        case Kind::FooterEntry:
-            box = footer_[target.index].image;
-            break;
-        default:
-            return;
-    }
-    if (!box->hasFocus()) return;
-    box->setFocusCue(keyboardCues_ &&
-                     (hoverPicture.isEmpty() || box->pictureName() != hoverPicture));
-}
-
-// Names and descriptions for screen readers, in the current language: a year row is its caption
-// and list, a slot its canton, a footer entry its caption; descriptions follow the tooltips.
-void frmAuswahlKanton::UpdateAccessibleTexts() {
-    const int language = App().CurrentLanguage;
-    const bool known = language >= 1 && language <= 3;
-    const QString declaration = BuiltinText(QStringLiteral("Steuererklärung"));
-    for (int row = 0; row < kYearRows; ++row) {
-        const bool natural = row < kRowsPerList;
-        const QLabel* heading = natural ? labelNTitel_ : labelJTitel_;
-        jahrImage_[row]->setAccessibleName(jahrLabel_[row]->text() + QStringLiteral(", ") +
-                                           heading->text());
-        QString description = declaration + QLatin1Char(' ') + model_.yearTag[row];
-        if (known) {
-            const Captions& captions = kCaptions[language - 1];
-            description += QLatin1Char(' ') + Text(natural ? captions.paketN : captions.paketJ);
-        }
-        jahrImage_[row]->setAccessibleDescription(description);
-    }
-    for (int slot = 0; slot < kCantonSlots; ++slot) {
-        ktImage_[slot]->setAccessibleName(BuiltinText(model_.slotTag[slot]));
-        ktImage_[slot]->setAccessibleDescription(ktImage_[slot]->toolTip());
-    }
-    for (int entry = 0; entry < FooterCount; ++entry) {
-        PictureBox* image = footer_[entry].image;
-        image->setAccessibleName(footer_[entry].label->text());
-        if (known) image->setAccessibleDescription(Text(kFooterDescriptions[language - 1][entry]));
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // Language and window events
 
 void frmAuswahlKanton::OnLanguagePicked(int row) {
@@ -1064,6 +821,10 @@ bool frmAuswahlKanton::event(QEvent* event) {
             App().LastCanton.clear();
     }
     return QWidget::event(event);
+}
+
+bool frmAuswahlKanton::focusNextPrevChild(bool next) {
+    return keyboard_.TabToGroup(next);
 }
 
 void frmAuswahlKanton::closeEvent(QCloseEvent* event) {

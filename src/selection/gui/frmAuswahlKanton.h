@@ -4,20 +4,17 @@
 // slot is shown by exchanging pictures of BitmapFolder and caption colours.
 // Controls carry their names as objectName; the members of control arrays are named with their
 // index in brackets, as "KTImage(5)" or "JahrLabel(12)".
-// Keyboard: Tab steps through four groups (year rows, canton grid, language list, footer
-// entries); the arrow keys move inside the year lists and the grid; Enter or Space acts like the
-// pointer. The focused row or slot looks as if the pointer were over it.
+// Keyboard access and the texts for screen readers are KeyboardAccess's.
 #include <QHash>
 #include <QWidget>
 #include <array>
 #include <functional>
 
+#include "base/SelectionWindowHost.h"
 #include "selection/SelectionModel.h"
-#include "selection/SelectionWindowHost.h"
+#include "selection/gui/KeyboardAccess.h"
 
 class QComboBox;
-class QFocusEvent;
-class QKeyEvent;
 class QLabel;
 class QStandardItemModel;
 class QTimer;
@@ -82,12 +79,9 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     bool focusNextPrevChild(bool next) override;
 
   private:
-    enum class Kind { YearRow, Canton, Background, FooterEntry, Inert };
-    struct Target {
-        Kind kind = Kind::Inert;
-        int index = 0;
-        bool isIcon = false;  // a footer icon (its own click rules)
-    };
+    friend class KeyboardAccess;
+    using Kind = ControlTarget::Kind;
+    using Target = ControlTarget;
     struct FooterControls {
         PictureBox* image = nullptr;  // hit area, carries no picture (only the focus frame)
         QLabel* label = nullptr;
@@ -104,6 +98,7 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void SetUpHiddenButtons();
     void LoadSlotIcons();
     void SetCaptions(int language);
+    QString PackageName(int language, bool natural) const;  // "für natürliche Personen"
     void SetSlotEnabled(int slot, bool enabled);
     QString BitmapFile(const QString& name) const;
 
@@ -118,16 +113,6 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void CatchUpActivation();
     void HighlightFooter(Footer entry, bool highlighted);
     void OnLanguagePicked(int row);
-
-    bool OnKey(const Target& target, const QKeyEvent& key);
-    void OnFocus(const Target& target, const QFocusEvent& event);
-    void ShowFocusCue(const Target& target);
-    bool Reachable(const QWidget* control) const;
-    int NeighbourRow(int row, int key) const;
-    int NeighbourSlot(int slot, int key) const;
-    QWidget* YearStop() const;
-    QWidget* CantonStop() const;
-    void UpdateAccessibleTexts();
 
     SelectionModel model_;
     QWidget* panel_ = nullptr;
@@ -153,10 +138,8 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     QObject* pressed_ = nullptr;                        // control under a held button (for clicks)
     int pressedKT_ = -1;                                // slot showing its pressed picture
     std::array<QString, kCantonSlots> hoverPicture_{};  // of each slot's look, for the focus cue
-    int focusRow_ = -1;  // year row and canton slot last holding the keyboard focus
-    int focusSlot_ = -1;
-    bool keyboardCues_ = false;  // focus frames only once the keyboard has been used
-    int launches_ = 0;           // launches running (nested through their message dialogs)
+    KeyboardAccess keyboard_{*this};
+    int launches_ = 0;  // launches running (nested through their message dialogs)
     bool activatedWhileWaiting_ = false;
 
     // Counts a running launch for the lifetime of the object.

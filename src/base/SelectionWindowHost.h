@@ -8,7 +8,7 @@
 namespace kv {
 
 class SelectionWindowHost {
-public:
+  public:
     virtual ~SelectionWindowHost() = default;
     virtual void unhookWindow() = 0;          // UnhookWindow, before a hand-over
     virtual void closeWindow() = 0;           // Unload: the program ends once handlers return

@@ -11,16 +11,16 @@ namespace kv {
 class SelectionWindowHost;
 
 struct AppState {
-    QString CurrentMode;        // "N" natural persons, "J" juristic persons
-    QString ProductKey;         // "SOFTWARE\Corvana\Kuvero"
-    QString LegacyProductKey;   // "SOFTWARE\Corvana\Kuvero\2003"
-    QString InstallFolder;      // ends with "\"
-    QString DatabaseFolder;     // ends with "\"
-    QString BitmapFolder;       // InstallFolder + "TaxBmps\"
+    QString CurrentMode;       // "N" natural persons, "J" juristic persons
+    QString ProductKey;        // "SOFTWARE\Corvana\Kuvero"
+    QString LegacyProductKey;  // "SOFTWARE\Corvana\Kuvero\2003"
+    QString InstallFolder;     // ends with "\"
+    QString DatabaseFolder;    // ends with "\"
+    QString BitmapFolder;      // InstallFolder + "TaxBmps\"
     QString PackageServerUrl;
     QString LastCanton;
     QString LastYear;
-    qint16 CurrentLanguage = 0;  // 1 de, 2 fr, 3 it
+    qint16 CurrentLanguage = 0;   // 1 de, 2 fr, 3 it
     QString CurrentLanguageCode;  // "de", "fr", "it"
     QString UserDatabasePath;
     bool MultiUser = false;
@@ -30,7 +30,7 @@ struct AppState {
     qint16 WebUpdateMode = 0;  // 1 or -1
 
     QString ErrorSourceName;  // titles the error messages of the routine that runs
-    QStringList CommandLine;   // the program's arguments, without the program name
+    QStringList CommandLine;  // the program's arguments, without the program name
     SelectionWindowHost* SelectionWindow = nullptr;  // frmAuswahlKanton while it exists
 };
 
@@ -41,6 +41,8 @@ inline AppState& App() {
 }
 
 // Tests start every case from the empty state of a freshly loaded program.
-inline void ResetApp() { App() = AppState{}; }
+inline void ResetApp() {
+    App() = AppState{};
+}
 
 }  // namespace kv
