@@ -563,6 +563,10 @@ bool RegistryFile::update(Change change) {
     }
 
     QLockFile lock(path_ + QStringLiteral(".lock"));
+    // A writer killed between making its lock file and writing its process id into it leaves a
+    // lock that names nobody; such a lock counts as stale once it is this old, well before the
+    // wait for it ends (a write holds the lock for milliseconds).
+    lock.setStaleLockTime(kLockTimeoutMs / 4);
     if (!lock.tryLock(kLockTimeoutMs)) return false;
     // Re-read under the lock: another process may have written since our caller last looked.
     QByteArray bytes;

@@ -1,8 +1,12 @@
 #include "storage/Database.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "platform/FileSystem.h"
 #include "storage/SqliteSupport.h"
@@ -358,12 +362,74 @@ QString translateJetLiterals(const QString& sql) {
     return result;
 }
 
+// What identifies one state of a file without opening it: any write, by this process or another,
+// changes the modification or change time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileStamp& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+// stat only: opening and closing another descriptor of the file would drop the POSIX locks that
+// connections of this process hold on it.
+std::optional<FileStamp> stampOf(const QString& native) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(native).constData(), &info) != 0) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// Files whose state passed the check in this process, by path.
+class PassedChecks {
+  public:
+    bool contains(const QString& native, const FileStamp& stamp) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = passed_.find(native);
+        return found != passed_.end() && found->second == stamp;
+    }
+    void add(const QString& native, const FileStamp& stamp) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        passed_[native] = stamp;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<QString, FileStamp> passed_;
+};
+
+PassedChecks& passedChecks() {
+    static PassedChecks checks;
+    return checks;
+}
+
 // The check that makes a damaged file fail at open, as Jet does, rather than in the middle of
-// some later query: the structure of every page is walked (cheap for files of this size).
-void checkIntegrity(sqlite3* db, Activity activity, const QString& path) {
-    StatementPtr statement = Prepare(db, QStringLiteral("PRAGMA quick_check(1)"), activity, path);
+// some later query: the structure of every page is walked. That costs about 0.15 s for a file of
+// 50 MB, so a file is walked again only when it changed since it last passed in this process (the
+// program opens its databases for every single query).
+void checkIntegrity(sqlite3* db, Activity activity, const QString& path, const QString& native) {
+    // Taken before the walk: a change during the walk makes the next open walk again.
+    const std::optional<FileStamp> stamp = stampOf(native);
+    const bool walked = stamp && passedChecks().contains(native, *stamp);
+    // Either way the file is read under a shared lock, so that a file that another process holds
+    // exclusively still fails at open (3356).
+    StatementPtr statement = Prepare(
+        db,
+        walked ? QStringLiteral("PRAGMA schema_version") : QStringLiteral("PRAGMA quick_check(1)"),
+        activity, path);
+    if (walked) {
+        StepAll(statement.get(), db, activity, path);
+        return;
+    }
     const QVariant verdict = StepAll(statement.get(), db, activity, path);
     if (verdict.toString() != QLatin1String("ok")) Fail(Failure::Damaged, path);
+    if (stamp) passedChecks().add(native, *stamp);
 }
 
 constexpr const char* kRowIdColumn = "kv_rowid__";
@@ -399,7 +465,7 @@ Database Database::Open(const QString& path, bool exclusive, bool readOnly) {
     connection->db = OpenConnection(native, flags, activity, path);
     sqlite3* db = connection->db.get();
     if (exclusive) Exec(db, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"), activity, path);
-    checkIntegrity(db, activity, path);
+    checkIntegrity(db, activity, path, native);
     // Writing needs the file and, for the rollback journal, its folder; Jet refuses such an open
     // the same way when it cannot make its lock file.
     if (!readOnly && (!writable(native) || !folderWritable(native))) {

@@ -319,6 +319,15 @@ TEST_F(RegistryFileTest, TwoProcessesWritingOneFileLoseNoUpdate) {
     }
 }
 
+TEST_F(RegistryFileTest, ALockFileLeftEmptyByAKilledWriterDoesNotLoseTheNextWrite) {
+    const QString file = path("reg/user.reg");
+    ASSERT_TRUE(userFile().setString(kKey, "Before", "1"));
+    // What a writer killed right after creating its lock file leaves: a lock naming nobody.
+    QFile(file + ".lock").open(QIODevice::WriteOnly);
+    EXPECT_TRUE(userFile().setString(kKey, "After", "2"));
+    EXPECT_EQ(text(userFile().read().value(kKey, "After")), "2");
+}
+
 TEST_F(RegistryFileTest, AProcessKilledWhileWritingLeavesTheOldOrTheNewFile) {
     const QString file = path("reg/user.reg");
     const QString padding(200000, QLatin1Char('p'));

@@ -175,6 +175,22 @@ TEST_F(SharedRepairTest, ABusyDatabaseIsWaitedForAndOnlyThenShownAsHeldElsewhere
     EXPECT_FALSE(QDir(path("BACKUP")).exists());
 }
 
+TEST_F(SharedRepairTest, AFileDamagedAfterItPassedItsCheckIsFoundAtTheNextOpen) {
+    MakeDatabase(database(), {"product-schema.sql", "product-data.sql"},
+                 "CREATE TABLE Konten (ID INTEGER PRIMARY KEY, Name VARCHAR(50), Kennwort "
+                 "VARCHAR(100));");
+    FillRows(database(), "Konten", 600);
+    db::Database::Open(database()).Close();
+    db::Database::Open(database()).Close();  // unchanged: the check is not walked again
+    OverwritePage(database(), LeafPage(database(), "Konten", 4));
+    try {
+        db::Database::Open(database());
+        ADD_FAILURE() << "the damage was not found";
+    } catch (const db::JetError& error) {
+        EXPECT_EQ(error.number, db::jet::Damaged);
+    }
+}
+
 // Only damage starts a repair: an I/O error may pass and is reported as what it is.
 TEST(DamageClassTest, OnlyCorruptAndNotADatabaseAreDamage) {
     using db::detail::Activity;
