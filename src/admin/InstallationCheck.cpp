@@ -25,6 +25,7 @@
 #include "storage/Database.h"
 #include "system/HttpFetch.h"
 #include "text/BuiltinText.h"
+#include "text/Languages.h"
 
 namespace kv {
 namespace {
@@ -33,15 +34,10 @@ const QString kModes[] = {QStringLiteral("N"), QStringLiteral("J")};
 
 // The interface language as the start-up would choose it, without writing it back.
 void chooseLanguage() {
-    static const QString codes[] = {QStringLiteral("de"), QStringLiteral("fr"),
-                                    QStringLiteral("it")};
     const qint16 stored = SettingNumber(
         ReadUserSetting(App().ProductKey, QStringLiteral("Sprache"), QStringLiteral("0")));
-    App().CurrentLanguageCode =
-        stored >= 1 && stored <= 3 ? codes[stored - 1] : SystemLanguageCode();
-    App().CurrentLanguage = App().CurrentLanguageCode == QLatin1String("fr")   ? 2
-                            : App().CurrentLanguageCode == QLatin1String("it") ? 3
-                                                                               : 1;
+    const Language* language = LanguageWithId(stored);
+    UseLanguage(language ? *language : LanguageWithCode(SystemLanguageCode()));
 }
 
 enum class PeKind { NotPe, Bits32, Bits64 };

@@ -233,15 +233,15 @@ void Anmeldung::guarded(Handler handler) {
         done(Rejected);
     } catch (const db::JetError& error) {
         // A query that fails on an open user database is fatal.
-        ShowMessage(QString::number(error.number) + QStringLiteral(": ") + error.description, 16,
-                    QString());
+        ShowMessage(QString::number(error.number) + QStringLiteral(": ") + error.description,
+                    kStyleError, QString());
         pendingExit_ = ExitLoginFailed;
         done(Rejected);
     }
 }
 
 void Anmeldung::Message(const QString& key, const QString& appended) {
-    ShowMessage(CatalogueText(key) + appended, 0, QString());
+    ShowMessage(CatalogueText(key) + appended, kStyleOk, QString());
     Form_Activate();
 }
 

@@ -128,7 +128,7 @@ void Password2::OkAction() {
         return;
     }
     if (typed_ != expected_) {
-        ShowMessage(CatalogueText(QStringLiteral("Falsches Passwort")), 0, QString());
+        ShowMessage(CatalogueText(QStringLiteral("Falsches Passwort")), kStyleOk, QString());
         return;
     }
     finish(Accepted);

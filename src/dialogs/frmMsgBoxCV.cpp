@@ -12,6 +12,7 @@
 #include "dialogs/MessageLabel.h"
 #include "dialogs/PictureCache.h"
 #include "dialogs/SkinnedButton.h"
+#include "platform/UserInterface.h"
 #include "text/Catalogue.h"
 
 // The pictures live in a static library; their resource has to be registered by hand.
@@ -125,29 +126,29 @@ int frmMsgBoxCV::ShowModal() {
 
 QString frmMsgBoxCV::ButtonCaption(int kind) {
     switch (kind) {
-        case 1:
+        case kAnswerOk:
             return QStringLiteral("&OK");
-        case 2:
+        case kAnswerCancel:
             return CatalogueText(QStringLiteral("btnAbbrechen"));
-        case 3:
+        case kAnswerAbort:
             return CatalogueText(QStringLiteral("btnAbbruch"));
-        case 4:
+        case kAnswerRetry:
             return CatalogueText(QStringLiteral("btnWiederholen"));
-        case 5:
+        case kAnswerIgnore:
             return CatalogueText(QStringLiteral("btnIgnorieren"));
-        case 6:
+        case kAnswerYes:
             return CatalogueText(QStringLiteral("btnJa"));
-        case 7:
+        case kAnswerNo:
             return CatalogueText(QStringLiteral("btnNein"));
-        case 8:
+        case kAnswerYesToAll:
             return CatalogueText(QStringLiteral("btnJaAlle"));
-        case 9:
+        case kAnswerNoToAll:
             return CatalogueText(QStringLiteral("btnNeinAlle"));
-        case 10:
+        case kAnswerSendReport:
             return CatalogueText(QStringLiteral("btnSendeBericht"));
-        case 11:
+        case kAnswerDebug:
             return QStringLiteral("Debug");
-        case 12:
+        case kAnswerSwitchOff:
             return QStringLiteral("Meldung deaktivieren");
         default:
             return {};

@@ -7,26 +7,27 @@
 
 #include "base/AppState.h"
 #include "dialogs/frmMsgBoxCV.h"
+#include "platform/UserInterface.h"
 
 namespace kv {
 
 MessageStyleParts DecodeMessageStyle(int style) {
     MessageStyleParts parts;
-    if (style >= 1024) {
+    if (style >= kStyleNoMoreBox) {
         parts.clearMessage = true;
-        style -= 1024;
+        style -= kStyleNoMoreBox;
     }
     for (int select = 3; select >= 1; --select) {
-        if (style >= 256 * select) {
+        if (style >= kStyleDefaultStep * select) {
             parts.defaultSelect = select;
-            style -= 256 * select;
+            style -= kStyleDefaultStep * select;
             break;
         }
     }
     for (int picture = 7; picture >= 1; --picture) {
-        if (style >= 16 * picture) {
+        if (style >= kStylePictureStep * picture) {
             parts.picture = picture;
-            style -= 16 * picture;
+            style -= kStylePictureStep * picture;
             break;
         }
     }
@@ -36,26 +37,27 @@ MessageStyleParts DecodeMessageStyle(int style) {
 
 std::array<int, 4> ButtonSetKinds(int buttonSet) {
     switch (buttonSet) {
-        case 1:
-            return {1, 2, 0, 0};  // OK, Cancel
-        case 2:
-            return {3, 4, 5, 0};  // Abort, Retry, Ignore
-        case 3:
-            return {6, 7, 2, 0};  // Yes, No, Cancel
-        case 4:
-            return {6, 7, 0, 0};  // Yes, No
-        case 5:
-            return {4, 2, 0, 0};  // Retry, Cancel
-        case 6:
-            return {6, 8, 7, 0};  // Yes, Yes to all, No
-        case 7:
-            return {6, 8, 7, 9};  // Yes, Yes to all, No, No to all
-        case 8:
-            return {1, 10, 0, 0};  // OK, Send report
-        case 9:
-            return {3, 4, 5, 10};  // Abort, Retry, Ignore, Send report
+        case kStyleOkCancel:
+            return {kAnswerOk, kAnswerCancel, kNoButton, kNoButton};
+        case kStyleAbortRetryIgnore:
+            return {kAnswerAbort, kAnswerRetry, kAnswerIgnore, kNoButton};
+        case kStyleYesNoCancel:
+            return {kAnswerYes, kAnswerNo, kAnswerCancel, kNoButton};
+        case kStyleYesNo:
+            return {kAnswerYes, kAnswerNo, kNoButton, kNoButton};
+        case kStyleRetryCancel:
+            return {kAnswerRetry, kAnswerCancel, kNoButton, kNoButton};
+        case kStyleYesYesToAllNo:
+            return {kAnswerYes, kAnswerYesToAll, kAnswerNo, kNoButton};
+        case kStyleYesYesToAllNoNoToAll:
+            return {kAnswerYes, kAnswerYesToAll, kAnswerNo, kAnswerNoToAll};
+        case kStyleOkSendReport:
+            return {kAnswerOk, kAnswerSendReport, kNoButton, kNoButton};
+        case kStyleAbortRetryIgnoreSendReport:
+            return {kAnswerAbort, kAnswerRetry, kAnswerIgnore, kAnswerSendReport};
         default:
-            return {1, 0, 0, 0};  // 0: OK; no set: OK as well, so the dialog can close
+            // kStyleOk; no set: OK as well, so that the dialog can close
+            return {kAnswerOk, kNoButton, kNoButton, kNoButton};
     }
 }
 

@@ -20,13 +20,11 @@
 #include "system/WindowsCommandLine.h"
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
+#include "text/Languages.h"
 
 namespace kv {
 namespace {
 
-constexpr int kStyleOk = 0;
-constexpr int kStyleYesNo = 4;
-constexpr int kAnswerYes = 6;
 constexpr int kShowNormal = 1;
 const QString kLogName = QStringLiteral("_IMPORT.LOG");
 
@@ -80,9 +78,9 @@ bool ArchiveCombinedLog(const QString& logPath) {
 
 QString LocalText(const QString& de, const QString& fr, const QString& it) {
     switch (App().CurrentLanguage) {
-        case 2:
+        case kFrench:
             return fr;
-        case 3:
+        case kItalian:
             return it;
         default:
             return de;
@@ -191,9 +189,9 @@ namespace {
 // The log line for a canton program that ended through a crash during its import.
 QString ImportCrashedText() {
     switch (App().CurrentLanguage) {
-        case 2:
+        case kFrench:
             return QStringLiteral("Le programme d'importation s'est arrêté de manière inattendue");
-        case 3:
+        case kItalian:
             return QStringLiteral("Il programma d'importazione si è interrotto inaspettatamente");
         default:
             return QStringLiteral("Das Importprogramm wurde unerwartet beendet");

@@ -12,9 +12,6 @@
 namespace kv {
 namespace {
 
-constexpr int kStyleOk = 0;
-constexpr int kStyleYesNo = 4;
-constexpr int kAnswerYes = 6;
 constexpr qint16 kTicksWithoutExporter = 5;
 
 bool ExportPossible() {

@@ -8,6 +8,50 @@ namespace kv {
 
 enum class PlainBoxIcon { Error, Information };
 
+// MessageStyle, the style of ShowMessage, is the sum of a button set, a picture, a default button
+// and the check box with which the user asks not to see the message again: the definitive-forms
+// question is kStyleYesNo + kStyleQuestion + kStyleNoMoreBox.
+// Button sets.
+inline constexpr int kStyleOk = 0;
+inline constexpr int kStyleOkCancel = 1;
+inline constexpr int kStyleAbortRetryIgnore = 2;
+inline constexpr int kStyleYesNoCancel = 3;
+inline constexpr int kStyleYesNo = 4;
+inline constexpr int kStyleRetryCancel = 5;
+inline constexpr int kStyleYesYesToAllNo = 6;
+inline constexpr int kStyleYesYesToAllNoNoToAll = 7;
+inline constexpr int kStyleOkSendReport = 8;
+inline constexpr int kStyleAbortRetryIgnoreSendReport = 9;
+// Pictures: kStylePictureStep times the picture's number, 1 to 7.
+inline constexpr int kStylePictureStep = 16;
+inline constexpr int kStyleError = 16;
+inline constexpr int kStyleQuestion = 32;
+inline constexpr int kStyleWarning = 48;
+inline constexpr int kStyleInformation = 64;
+inline constexpr int kStyleStop = 80;
+inline constexpr int kStyleProgramIcon = 96;
+inline constexpr int kStyleSmallWarning = 112;
+// Default button: kStyleDefaultStep times its place, 0 (the first) to 3.
+inline constexpr int kStyleDefaultStep = 256;
+inline constexpr int kStyleNoMoreBox = 1024;
+
+// ButtonKind: a button of the message dialog, and ShowMessage's answer when it is clicked.
+inline constexpr int kNoButton = 0;
+inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerCancel = 2;
+inline constexpr int kAnswerAbort = 3;
+inline constexpr int kAnswerRetry = 4;
+inline constexpr int kAnswerIgnore = 5;
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
+inline constexpr int kAnswerYesToAll = 8;
+inline constexpr int kAnswerNoToAll = 9;
+inline constexpr int kAnswerSendReport = 10;
+inline constexpr int kAnswerDebug = 11;
+inline constexpr int kAnswerSwitchOff = 12;  // "Meldung deaktivieren"
+// Added to the answer when the check box was shown and ticked (Yes with the box: 22).
+inline constexpr int kAnswerNoMoreTicked = 16;
+
 class UserInterface {
   public:
     virtual ~UserInterface() = default;

@@ -19,11 +19,7 @@
 namespace kv {
 namespace {
 
-constexpr int kStyleQuestionYesNoCheck = 1060;
-constexpr int kStyleError = 16;
-constexpr int kStyleInformation = 64;
-constexpr int kAnswerYes = 6;
-constexpr int kCheckBoxTicked = 16;
+constexpr int kStyleQuestionYesNoCheck = kStyleYesNo + kStyleQuestion + kStyleNoMoreBox;
 const QString kReady = QStringLiteral("bereit");
 const QString kCommandLineTail = QStringLiteral("<0000000000><  >");
 // A reply that is not well formed is shown whole; beyond this it would not fit any window.
@@ -61,8 +57,8 @@ bool UserWantsDefinitiveForms(const LaunchRequest& launch) {
     text.replace(QStringLiteral("{KT}"), BuiltinText(launch.canton));
     int answer = ShowMessage(text, kStyleQuestionYesNoCheck,
                              BuiltinText(QStringLiteral("abfrageNachDefFormularTitel")));
-    if (answer > kCheckBoxTicked) {
-        answer -= kCheckBoxTicked;
+    if (answer > kAnswerNoMoreTicked) {
+        answer -= kAnswerNoMoreTicked;
         RegWriteValue(RegRoot::CurrentUser, AskNoMoreKey(launch), QStringLiteral("UJ_Shw"),
                       QStringLiteral("-1"));
     }

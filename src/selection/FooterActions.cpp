@@ -6,22 +6,15 @@
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"
+#include "text/Languages.h"
 
 namespace kv {
 namespace {
 
 // The language suffix of the participant program and the homepage link; empty for others.
 QString LanguageTag() {
-    switch (App().CurrentLanguage) {
-        case 1:
-            return QStringLiteral("DE");
-        case 2:
-            return QStringLiteral("FR");
-        case 3:
-            return QStringLiteral("IT");
-        default:
-            return {};
-    }
+    const Language* language = LanguageWithId(App().CurrentLanguage);
+    return language ? language->tagText() : QString();
 }
 
 }  // namespace

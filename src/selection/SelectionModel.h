@@ -99,13 +99,13 @@ class SelectionModel {
     int currentYear() const { return today().year(); }
 
     // Load steps in their order; the window runs its own steps between them.
-    void ResetPointerIndices();                    // step 4
-    void LoadProductTables();                      // steps 6-8 (and 16)
-    void ChooseRememberedYear();                   // step 9
-    void ChooseYearAndBitmapFolder();              // step 10
-    void CheckLiechtenstein();                     // step 11 (the window hides the slot)
-    void MarkRememberedYear(SelectionView& view);  // step 14
-    void BuildAndRefresh(SelectionView& view);     // step 15
+    void ResetPointerIndices();                    // no hover, no selected row
+    void LoadProductTables();                      // languages and canton codes of the database
+    void ChooseRememberedYear();                   // else the newest installed year
+    void ChooseYearAndBitmapFolder();              // selectJahr and BitmapFolder
+    void CheckLiechtenstein();                     // its icon decides (the window hides the slot)
+    void MarkRememberedYear(SelectionView& view);  // the remembered year's row pressed
+    void BuildAndRefresh(SelectionView& view);     // the grid of the selected year
 
     void RefreshSelectionModel(SelectionView& view);
     // Year pick on row r (the window has shown the cover and drawn the row pressed).

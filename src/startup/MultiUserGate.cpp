@@ -58,7 +58,7 @@ void PassMultiUserGate() {
     app.UserIsGroupOne = IsGroupOneUser();
     if (app.ProgramLocked && !app.UserIsGroupOne) {
         ClearLoginDate();
-        ShowMessage(CatalogueText(QStringLiteral("msgGesperrt")), 0, QString());
+        ShowMessage(CatalogueText(QStringLiteral("msgGesperrt")), kStyleOk, QString());
         EndProgram(ExitProgramLocked);
     }
 }

@@ -12,6 +12,7 @@
 #include "storage/UserDatabaseCopy.h"
 #include "storage/VirtualisationRepair.h"
 #include "text/BuiltinText.h"
+#include "text/Languages.h"
 
 namespace kv {
 namespace {
@@ -45,7 +46,7 @@ QString comparableFolder(const QString& folder) {
     return QString(folder).replace(separators, QStringLiteral("/")).toUpper();
 }
 
-// Step 8: the per-user copy of the databases.
+// The per-user copy of the databases.
 void UsePersonalDatabaseCopy() {
     const QString personalFolder = PersonalDatabaseFolder(App().DatabaseFolder, App().CurrentMode);
     if (personalFolder.isEmpty()) return;
@@ -54,7 +55,7 @@ void UsePersonalDatabaseCopy() {
     App().DatabaseFolder = personalFolder;
 }
 
-// Step 9.
+// The last selection and the package-server address.
 void ReadLastSelection() {
     const QString& key = App().ProductKey;
     const QString& mode = App().CurrentMode;
@@ -66,33 +67,27 @@ void ReadLastSelection() {
     App().LastYear = TrimBlanks(ReadUserSetting(key, QStringLiteral("Jahr_") + mode, QString()));
 }
 
-// Step 10.
+// The interface language: the stored one, else the system's, which is then stored.
 void ReadLanguage() {
     const qint16 stored = SettingNumber(
         ReadUserSetting(App().ProductKey, QStringLiteral("Sprache"), QStringLiteral("0")));
-    static const QString codes[] = {QStringLiteral("de"), QStringLiteral("fr"),
-                                    QStringLiteral("it")};
-    if (stored >= 1 && stored <= 3) {
-        App().CurrentLanguage = stored;
-        App().CurrentLanguageCode = codes[stored - 1];
+    if (const Language* language = LanguageWithId(stored)) {
+        UseLanguage(*language);
         return;
     }
-    App().CurrentLanguageCode = SystemLanguageCode();
-    App().CurrentLanguage = App().CurrentLanguageCode == QLatin1String("fr")   ? 2
-                            : App().CurrentLanguageCode == QLatin1String("it") ? 3
-                                                                               : 1;
+    UseLanguage(LanguageWithCode(SystemLanguageCode()));
     RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Sprache"),
                   QString::number(App().CurrentLanguage));
 }
 
-// Step 11.
+// The direct exit: a last selection exists and the settings ask to go without the window.
 bool DirectExitRequested() {
     const qint16 showDialog = SettingNumber(ReadUserSetting(
         App().ProductKey, QStringLiteral("ShowDialog_") + App().CurrentMode, QStringLiteral("0")));
     return !App().LastCanton.isEmpty() && !App().LastYear.isEmpty() && showDialog != 0;
 }
 
-// Step 13.
+// Whether web updates are offered: the stored choice, else for single users and group one.
 void DecideWebUpdateMode() {
     const qint16 stored = SettingNumber(
         ReadUserSetting(App().ProductKey, QStringLiteral("AllowWebupdate"), QString()));

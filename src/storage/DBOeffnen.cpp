@@ -101,7 +101,7 @@ bool DBRepair(const QString& path, const QString& folder) {
     App().ErrorSourceName = QStringLiteral("DBRepair");
     QString shownPath = path;
     try {
-        // Step 3 names the files in capitals; the file operations use the names as stored, so
+        // The repair names the files in capitals; the file operations use the names as stored, so
         // that on a case-sensitive file system they denote the same files.
         const QString database = fsys::NativePath(path);
         const QString storedName = fsys::StoredName(path);

@@ -79,7 +79,7 @@ AfterFailure handleUpgradeFailure(const db::JetError& error) {
             return AfterFailure::EndUpgrade;
         default:
             ShowMessage(QString::number(error.number) + QStringLiteral(": ") + error.description,
-                        16, QStringLiteral("Sub AddFieldBenutzer"));
+                        kStyleError, QStringLiteral("Sub AddFieldBenutzer"));
             return AfterFailure::EndUpgrade;
     }
 }

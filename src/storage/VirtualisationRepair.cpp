@@ -13,6 +13,7 @@
 #include "settings/ModRegistry.h"
 #include "system/ShellProcess.h"
 #include "text/BuiltinText.h"
+#include "text/Languages.h"
 
 namespace kv {
 namespace {
@@ -43,13 +44,11 @@ bool isSeparator(QChar c) {
 }
 
 void setLanguageFromSystem() {
-    App().CurrentLanguageCode = SystemLanguageCode();
-    const QString& code = App().CurrentLanguageCode;
-    App().CurrentLanguage = code == QLatin1String("fr") ? 2 : code == QLatin1String("it") ? 3 : 1;
+    UseLanguage(LanguageWithCode(SystemLanguageCode()));
 }
 
-// Step 2: a copy was made at an earlier start and the administration tool has not finished the
-// move yet. Tells the user, starts the tool and ends the program.
+// The pending move: a copy was made at an earlier start and the administration tool has not
+// finished the move yet. Tells the user, starts the tool and ends the program.
 void finishPendingMove() {
     const QString startAdmin =
         RegReadText(RegRoot::CurrentUser, adminKey(), QStringLiteral("STARTADMINAPP"), QString());
@@ -103,7 +102,8 @@ bool redirectedFolders(const QString& folder, QString& virtualFolder, QString& n
     return true;
 }
 
-// Steps 3 to 5 of one pass; true when a copy was made and recorded, so that another pass runs.
+// One pass over both databases: find the redirected ones and copy them; true when a copy was made
+// and recorded, so that another pass runs.
 bool copyVirtualisedDatabases() {
     InstalledDatabase databases[] = {
         {QStringLiteral("N"), QStringLiteral("Kuvero.mdb"),

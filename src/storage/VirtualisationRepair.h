@@ -13,8 +13,8 @@ namespace kv {
 // How many copies are attempted for a user ("VSKopieCounter" stops them at this value).
 constexpr int VirtualStoreCopyLimit = 10;
 
-// Step 2 of the start-up. May end the program (EndProgram) after starting the administration
-// tool; any other failure ends the repair without a message.
+// Runs early in the start-up, before the installation is located. May end the program (EndProgram)
+// after starting the administration tool; any other failure ends the repair without a message.
 void RepairVirtualisedDatabases();
 
 // Copies the tree below source into target (both ending in "\"), replacing files of the same

@@ -5,6 +5,7 @@
 
 #include "base/AppState.h"
 #include "platform/Environment.h"
+#include "text/Languages.h"
 
 namespace kv {
 namespace {
@@ -196,21 +197,7 @@ QString CantonCodeAt(int index) {
 }
 
 QString SystemLanguageCode() {
-    switch (SystemLanguageId()) {
-        case 1036:
-        case 2060:
-        case 3084:
-        case 4108:
-        case 5132:
-        case 6156:
-        case 1122:
-            return QStringLiteral("fr");
-        case 1040:
-        case 2064:
-            return QStringLiteral("it");
-        default:
-            return QStringLiteral("de");
-    }
+    return LanguageOfSystemId(SystemLanguageId()).codeText();
 }
 
 }  // namespace kv

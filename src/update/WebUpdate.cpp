@@ -14,12 +14,12 @@
 #include "system/HttpFetch.h"
 #include "system/ShellProcess.h"
 #include "text/BuiltinText.h"
+#include "text/Languages.h"
 
 namespace kv {
 namespace {
 
-constexpr int kStyleOkCancelInformation = 65;
-constexpr int kAnswerOk = 1;
+constexpr int kStyleOkCancelInformation = kStyleOkCancel + kStyleInformation;
 constexpr qsizetype kIniBufferCharacters = 128;
 
 int ProgramYear() {
@@ -42,16 +42,8 @@ QString FormSetPath(const QString& code) {
 }
 
 QString LanguageParameter() {
-    switch (App().CurrentLanguage) {
-        case 1:
-            return QStringLiteral("&lang=de");
-        case 2:
-            return QStringLiteral("&lang=fr");
-        case 3:
-            return QStringLiteral("&lang=it");
-        default:
-            return {};
-    }
+    const Language* language = LanguageWithId(App().CurrentLanguage);
+    return language ? QStringLiteral("&lang=") + language->codeText() : QString();
 }
 
 bool IsSectionLine(const QString& line) {

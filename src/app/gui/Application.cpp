@@ -107,7 +107,7 @@ int RunApplication(int argc, char** argv) {
             StartUpResult::Exit) {
             return 0;
         }
-        // Step 14: the selection window, shown without waiting; the program lives in its handlers
+        // The selection window, shown without waiting; the program lives in its handlers
         // until it is closed.
         const auto window = std::make_unique<frmAuswahlKanton>();
         mainWindow = window.get();

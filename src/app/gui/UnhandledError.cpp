@@ -11,7 +11,7 @@
 namespace kv {
 namespace {
 
-constexpr int kErrorStyle = 16;  // OK button, error picture
+constexpr int kErrorStyle = kStyleOk + kStyleError;
 
 QString describeCurrentException() {
     try {

@@ -30,6 +30,7 @@
 #include "system/HttpFetch.h"
 #include "system/gui/WindowHook.h"
 #include "text/BuiltinText.h"
+#include "text/Languages.h"
 
 namespace kv {
 
@@ -804,9 +805,7 @@ void frmAuswahlKanton::OnLanguagePicked(int row) {
     if (row < 0 || row >= languageRows_->rowCount()) return;
     AppState& app = App();
     app.CurrentLanguage = static_cast<qint16>(languageRows_->item(row)->data(Qt::UserRole).toInt());
-    static const std::array<const char*, 3> codes{"de", "fr", "it"};
-    if (app.CurrentLanguage >= 1 && app.CurrentLanguage <= 3)
-        app.CurrentLanguageCode = QLatin1String(codes[app.CurrentLanguage - 1]);
+    if (const Language* language = LanguageWithId(app.CurrentLanguage)) UseLanguage(*language);
     BuildYearListAndCaptions();
     RegWriteValue(RegRoot::CurrentUser, app.ProductKey, QStringLiteral("Sprache"),
                   QString::number(app.CurrentLanguage));
