@@ -2,9 +2,9 @@
 # every probe fails to compile because that header is not found.
 # Arguments: BUILD_DIR, PROBES (target=header pairs separated by ';').
 foreach(probe ${PROBES})
-    string(REPLACE "=" ";" parts ${probe})
-    list(GET parts 0 target)
-    list(GET parts 1 header)
+    string(REPLACE "=" ";" fields ${probe})
+    list(GET fields 0 target)
+    list(GET fields 1 header)
     execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
                     OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
     string(REPLACE "." "\\." pattern ${header})
