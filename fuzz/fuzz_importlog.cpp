@@ -1,7 +1,7 @@
 // The import-log reader: Windows-1252 bytes read as delimited fields.
 #include "FuzzSupport.h"
 #include "migration/DelimitedFields.h"
-#include "migration/Windows1252.h"
+#include "text/CodePage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = kv::DecodeWindows1252(kv::fuzz::Bytes(data, size));

@@ -9,7 +9,6 @@
 #include "base/SelectionWindowHost.h"
 #include "migration/DelimitedFields.h"
 #include "migration/MigrationState.h"
-#include "migration/Windows1252.h"
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/SupportLog.h"
@@ -20,6 +19,7 @@
 #include "system/WindowsCommandLine.h"
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
+#include "text/CodePage.h"
 #include "text/Languages.h"
 
 namespace kv {

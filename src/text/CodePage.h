@@ -11,4 +11,7 @@ namespace kv {
 // same number, as Windows does).
 QString DecodeWindows1252(const QByteArray& bytes);
 
+// The reverse of DecodeWindows1252; characters outside the code page become "?".
+QByteArray EncodeWindows1252(const QString& text);
+
 }  // namespace kv

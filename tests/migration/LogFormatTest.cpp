@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "migration/DelimitedFields.h"
-#include "migration/Windows1252.h"
+#include "text/CodePage.h"
 
 namespace kv {
 namespace {

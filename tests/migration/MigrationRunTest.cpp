@@ -13,10 +13,10 @@
 #include "migration/MigrationFixture.h"
 #include "migration/MigrationState.h"
 #include "migration/MigrationTrigger.h"
-#include "migration/Windows1252.h"
 #include "platform/SupportLog.h"
 #include "storage/Database.h"
 #include "text/Catalogue.h"
+#include "text/CodePage.h"
 
 namespace kv::test {
 namespace {

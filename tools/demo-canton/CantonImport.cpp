@@ -13,6 +13,7 @@
 
 #include "DemoInstallation.h"
 #include "platform/FileSystem.h"
+#include "text/CodePage.h"
 
 namespace kv::demo {
 namespace {
@@ -65,7 +66,8 @@ bool WriteLog(const QString& path, const QStringList& problems) {
         text += LogLine(problem) + QStringLiteral("\r\n");
     }
     QSaveFile log(path);
-    return log.open(QIODevice::WriteOnly) && log.write(ToWindows1252(text)) >= 0 && log.commit();
+    return log.open(QIODevice::WriteOnly) && log.write(kv::EncodeWindows1252(text)) >= 0 &&
+           log.commit();
 }
 
 void RecordImportDone(const QString& databasePath) {

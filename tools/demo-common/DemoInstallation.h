@@ -24,10 +24,6 @@ QString MigrationFolder(QChar mode);
 // The product database that carries the migration's bookkeeping for the mode.
 QString MigrationDatabase(QChar mode);
 
-// Text in Windows-1252, the code page in which the family's programs write their logs.
-// Characters that code page lacks become "?".
-QByteArray ToWindows1252(const QString& text);
-
 // A canton code's German name; the code itself when it is unknown.
 QString CantonName(const QString& code);
 
