@@ -19,6 +19,8 @@ namespace {
 
 // Another program of the family: keeps one connection and adds numbered rows to "Protokoll",
 // one transaction each, printing every number once it is committed, until the stop file exists.
+// It writes as fast as a busy workstation does, fifty rows a second; faster than that, the
+// writer's own locks starve every other process, which SQLite's locking does not queue.
 int WriteRowsUntilStopped(int, char**) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(qgetenv("KV_DATABASE").constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -32,7 +34,7 @@ int WriteRowsUntilStopped(int, char**) {
             std::printf("error %s\n", sqlite3_errmsg(db));
         }
         std::fflush(stdout);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     sqlite3_close(db);
     return 0;
@@ -110,10 +112,18 @@ class SharedRepairTest : public StorageTest {
 
 TEST_F(SharedRepairTest, ARepairWhileAnotherProcessWritesLosesNoCommittedRow) {
     makeDamaged();
+    db::SetBusyTimeout(3000);  // the workstation's wait, not the short one of the lock tests
     RowWriter writer(database(), path("stop"));
     ASSERT_TRUE(writer.WaitForRows(20));
 
-    db::Database opened = DBOeffnen(database(), folder());
+    db::Database opened = [&] {
+        try {
+            return DBOeffnen(database(), folder());
+        } catch (const ProgramExit&) {
+            ADD_FAILURE() << ui.messages.back().text.toStdString();
+            throw;
+        }
+    }();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
     EXPECT_EQ(backups().size(), 1);
     opened.Close();
