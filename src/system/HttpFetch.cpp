@@ -2,11 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <QLibrary>
+
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <stop_token>
 #include <thread>
 
@@ -14,6 +15,51 @@
 
 namespace kv {
 namespace {
+
+// libcurl is loaded at the first fetch, not with the program: with its TLS and authentication
+// libraries it would add some 30 libraries and 5.6 MB to every start, most of which never asks a
+// server anything. The functions are typed after the library's own header.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+
+    bool loaded() const {
+        return globalInit && easyInit && setopt && perform && cleanup && slistAppend &&
+               slistFreeAll;
+    }
+};
+
+template <typename Function>
+void resolve(QLibrary& library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(library.resolve(name));
+}
+
+// Loaded and initialised once, on the thread that asks first (the main thread); never unloaded.
+// Without the library every fetch gives the empty text, as without a connection.
+const Curl* curlLibrary() {
+    static const Curl curl = [] {
+        Curl functions;
+        QLibrary library(QStringLiteral("curl"), 4);
+        if (!library.load()) return functions;
+        resolve(library, "curl_global_init", functions.globalInit);
+        resolve(library, "curl_easy_init", functions.easyInit);
+        resolve(library, "curl_easy_setopt", functions.setopt);
+        resolve(library, "curl_easy_perform", functions.perform);
+        resolve(library, "curl_easy_cleanup", functions.cleanup);
+        resolve(library, "curl_slist_append", functions.slistAppend);
+        resolve(library, "curl_slist_free_all", functions.slistFreeAll);
+        if (!functions.loaded() || functions.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            return Curl{};
+        }
+        return functions;
+    }();
+    return curl.loaded() ? &curl : nullptr;
+}
 
 FetchLimits& limits() {
     static FetchLimits value;
@@ -62,13 +108,13 @@ size_t collect(char* data, size_t size, size_t count, void* userData) {
 }
 
 // Runs on a worker thread: touches nothing but its own handle and buffer.
-QByteArray fetch(const QByteArray& url, FetchLimits limits, std::stop_token stop) {
+QByteArray fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, std::stop_token stop) {
     using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
     using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
-    Easy curl(curl_easy_init(), &curl_easy_cleanup);
+    Easy curl(lib.easyInit(), lib.cleanup);
     if (!curl) return {};
-    Headers headers(curl_slist_append(nullptr, "Cache-Control: no-cache"), &curl_slist_free_all);
-    if (headers) headers.reset(curl_slist_append(headers.release(), "Pragma: no-cache"));
+    Headers headers(lib.slistAppend(nullptr, "Cache-Control: no-cache"), lib.slistFreeAll);
+    if (headers) headers.reset(lib.slistAppend(headers.release(), "Pragma: no-cache"));
 
     Transfer transfer;
     transfer.maxBytes = limits.maxBytes;
@@ -76,25 +122,25 @@ QByteArray fetch(const QByteArray& url, FetchLimits limits, std::stop_token stop
     transfer.deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(limits.totalSeconds);
     CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "VB-Tec:INET");
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_perform(h);
+    lib.setopt(h, CURLOPT_URL, url.constData());
+    lib.setopt(h, CURLOPT_USERAGENT, "VB-Tec:INET");
+    lib.setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    lib.setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.setopt(h, CURLOPT_MAXREDIRS, 10L);
+    lib.setopt(h, CURLOPT_NOSIGNAL, 1L);
+    lib.setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    lib.setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib.setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    lib.setopt(h, CURLOPT_NOPROGRESS, 0L);
+    lib.setopt(h, CURLOPT_XFERINFOFUNCTION, &progress);
+    lib.setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    lib.setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.setopt(h, CURLOPT_WRITEFUNCTION, &collect);
+    lib.setopt(h, CURLOPT_WRITEDATA, &transfer);
+    lib.perform(h);
     // A break in the middle keeps what was read (as the Windows read loop did); a body above the
     // limit, or one that missed the deadline, is not the server's reply and gives nothing.
     if (transfer.tooLarge || transfer.late) return {};
@@ -106,8 +152,8 @@ QByteArray fetch(const QByteArray& url, FetchLimits limits, std::stop_token stop
 QString FetchUrlText(const QString& url, int /*accessType*/) {
     // accessType 0 means the system's proxy settings: libcurl reads them from the environment.
     if (url.trimmed().isEmpty()) return {};
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    const Curl* curl = curlLibrary();
+    if (!curl) return {};
 
     BusyPointer busy;
     const NetworkWait waiting;
@@ -115,8 +161,8 @@ QString FetchUrlText(const QString& url, int /*accessType*/) {
     auto finished = std::make_shared<std::atomic_bool>(false);
     // The jthread asks the transfer to stop and joins it however this function is left.
     std::jthread worker(
-        [address = url.toUtf8(), current = limits(), result, finished](std::stop_token stop) {
-            *result = fetch(address, current, std::move(stop));
+        [curl, address = url.toUtf8(), current = limits(), result, finished](std::stop_token stop) {
+            *result = fetch(*curl, address, current, std::move(stop));
             finished->store(true);
         });
     Ui().waitWithoutInput([&finished] { return finished->load(); });

@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 
@@ -155,18 +154,28 @@ TEST_F(SingleInstanceTest, WithoutAPrivateRuntimeFolderAPrivateFolderOfTheUserIs
     if (savedTemp.isEmpty()) qunsetenv("TMPDIR");
 }
 
+// A connection to the socket as any program could open it; -1 when it cannot connect.
+int ConnectTo(const QString& socketPath) {
+    const QByteArray native = QFile::encodeName(socketPath);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Connects to the socket as user 65534 (in a forked child) and sends an activation request;
 // false when it could not connect.
 bool RequestAsOtherUser(const QString& socketPath) {
-    const QByteArray native = QFile::encodeName(socketPath);
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, native.constData(), sizeof address.sun_path - 1);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(3);
+        const int fd = ConnectTo(socketPath);
+        if (fd < 0) ::_exit(3);
         // The instance may close the connection at once: the request need not get through.
         (void)::send(fd, "activate\n", 9, MSG_NOSIGNAL);
         ::sleep(1);
@@ -184,16 +193,25 @@ TEST_F(SingleInstanceTest, RequestsCountWholeAndOnlyFromTheSameUser) {
     ASSERT_EQ(nextLine(first), "primary");
     const QString socketPath = SingleInstance::SocketName();
 
-    QLocalSocket pieces;
-    pieces.connectToServer(socketPath);
-    ASSERT_TRUE(pieces.waitForConnected(10000));
+    const int pieces = ConnectTo(socketPath);
+    ASSERT_GE(pieces, 0);
     for (const char* piece : {"acti", "va", "te\n"}) {
-        pieces.write(piece);
-        pieces.flush();
+        ASSERT_EQ(::send(pieces, piece, std::strlen(piece), MSG_NOSIGNAL),
+                  ssize_t(std::strlen(piece)));
         QThread::msleep(100);
     }
     EXPECT_EQ(nextLine(first), "activated");
-    pieces.disconnectFromServer();
+    // A peer that talks on without ever asking is cut off; the instance goes on answering.
+    const int chatter = ConnectTo(socketPath);
+    ASSERT_GE(chatter, 0);
+    const QByteArray noise(200, 'x');
+    (void)::send(chatter, noise.constData(), size_t(noise.size()), MSG_NOSIGNAL);
+    const timeval wait{10, 0};
+    ::setsockopt(chatter, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char byte = 0;
+    EXPECT_EQ(::recv(chatter, &byte, 1, 0), 0);  // closed by the instance
+    ::close(chatter);
+    ::close(pieces);
 
     if (::getuid() != 0) GTEST_SKIP() << "another user is needed for the peer check";
     ::chmod(QFile::encodeName(dir.path()).constData(), 0777);

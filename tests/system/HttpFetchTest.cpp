@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTimer>
 #include <stdexcept>
 
@@ -33,6 +36,41 @@ QByteArray Pattern(int size) {
     QByteArray bytes;
     for (int i = 0; i < size; ++i) bytes.append(char('a' + (i * 7 + i / 26) % 26));
     return bytes;
+}
+
+bool NetworkLibraryLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcurl.so");
+}
+
+// A program start: says whether the network library is in the process before and after one fetch.
+int ReportWhenTheNetworkLibraryLoads(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    test::ScriptedUi ui;
+    SetUserInterface(&ui);
+    const bool before = NetworkLibraryLoaded();
+    const QString reply = FetchUrlText(qEnvironmentVariable("KV_URL"));
+    std::printf("%d %d %s\n", int(before), int(NetworkLibraryLoaded()), qPrintable(reply));
+    SetUserInterface(nullptr);
+    return 0;
+}
+
+[[maybe_unused]] const bool registered =
+    test::RegisterChildProgram("network-library", ReportWhenTheNetworkLibraryLoads);
+
+// Most starts never ask a server anything: the network library with its TLS libraries comes
+// into the process with the first fetch, not with the program.
+TEST_F(HttpFetchTest, TheNetworkLibraryIsLoadedByTheFirstFetch) {
+    test::PackageServer server(R"({"routes": {"/ja": {"body": "ja"}}})");
+    ASSERT_TRUE(server.running());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KV_CHILD_PROGRAM", "network-library");
+    env.insert("KV_URL", server.base() + "/ja");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.readAllStandardOutput().trimmed(), "0 1 ja");
 }
 
 TEST_F(HttpFetchTest, ReturnsWholeBodiesOfAnySize) {

@@ -2,16 +2,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
-#include <memory>
+#include <QSocketNotifier>
 
 #include "platform/Environment.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
 
 namespace kv {
 namespace {
@@ -34,18 +39,80 @@ QString PrivateRuntimeFolder() {
     return priv ? runtime : QString();
 }
 
+// The socket's address; none when the path is too long for one.
+std::optional<sockaddr_un> AddressOf(const QString& name) {
+    const QByteArray native = QFile::encodeName(name);
+    sockaddr_un address{};
+    if (native.isEmpty() || size_t(native.size()) >= sizeof address.sun_path) return {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    return address;
+}
+
+UniqueFd NewSocket() {
+    return UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+}
+
 // True when the other end of the connection runs as this user.
-bool PeerIsThisUser(const QLocalSocket& socket) {
+bool PeerIsThisUser(int fd) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    const auto descriptor = static_cast<int>(socket.socketDescriptor());
-    if (descriptor < 0 ||
-        ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
-        return false;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
     return credentials.uid == ::getuid();
 }
 
+// Waits until the socket is ready for `events` or the time is up.
+bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, int(left.count()));
+        if (ready > 0) return (entry.revents & events) != 0;
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
+
+bool SendAll(int fd, const char* data, size_t size,
+             std::chrono::steady_clock::time_point deadline) {
+    while (size > 0) {
+        const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (sent > 0) {
+            data += sent;
+            size -= size_t(sent);
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && errno == EAGAIN) {
+            if (!WaitFor(fd, POLLOUT, deadline)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+// One accepted connection: its socket, the watch on it and what it has sent so far.
+struct SingleInstance::Connection {
+    UniqueFd fd;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QByteArray received;
+    bool done = false;
+};
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
@@ -59,16 +126,26 @@ QString SingleInstance::SocketName() {
 }
 
 bool SingleInstance::askRunningInstance(const QString& name) {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+    const auto address = AddressOf(name);
+    if (!address) return false;
+    const UniqueFd socket = NewSocket();
+    if (!socket) return false;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) !=
+        0) {
+        // A local socket is connected at once or refused; only a full queue of the instance
+        // makes the connection wait.
+        if (errno != EAGAIN && errno != EINPROGRESS) return false;
+        if (!WaitFor(socket.get(), POLLOUT, deadline)) return false;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+            return false;
+    }
     // Only an instance of this user may make this start end.
-    if (!PeerIsThisUser(socket)) return false;
-    socket.write(kActivate);
-    socket.waitForBytesWritten(kConnectTimeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kConnectTimeoutMs);
+    if (!PeerIsThisUser(socket.get())) return false;
+    SendAll(socket.get(), kActivate, sizeof kActivate - 1, deadline);
     return true;
 }
 
@@ -87,40 +164,72 @@ bool SingleInstance::otherInstanceRunning() {
     // Nobody answers: whatever is left of a killed instance is removed and taken over. Should
     // listening fail all the same, the program runs without being reachable rather than not at
     // all.
-    QLocalServer::removeServer(name);
+    ::unlink(QFile::encodeName(name).constData());
     listen(name);
     return false;
 }
 
 bool SingleInstance::listen(const QString& name) {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name)) return false;
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    const auto address = AddressOf(name);
+    if (!address) return false;
+    UniqueFd socket = NewSocket();
+    if (!socket ||
+        ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        return false;
+    // The folder is the user's alone already; the socket itself is as well.
+    ::chmod(address->sun_path, 0600);
+    if (::listen(socket.get(), SOMAXCONN) != 0) return false;
+    server_ = std::move(socket);
+    serverNotifier_ = std::make_unique<QSocketNotifier>(server_.get(), QSocketNotifier::Read);
+    connect(serverNotifier_.get(), &QSocketNotifier::activated, this,
+            &SingleInstance::acceptConnections);
     return true;
 }
 
 void SingleInstance::acceptConnections() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(*socket)) {
-            socket->abort();
-            continue;
-        }
-        // The request may come in several pieces: it counts once its line is complete.
-        auto received = std::make_shared<QByteArray>();
-        auto readRequest = [this, socket, received] {
-            received->append(socket->readAll());
-            if (received->contains(kActivate)) {
-                received->clear();
-                Q_EMIT activationRequested();
-            } else if (received->size() > kRequestLimit) {
-                socket->abort();
-            }
-        };
-        connect(socket, &QLocalSocket::readyRead, this, readRequest);
-        if (socket->bytesAvailable() > 0) readRequest();
+    for (;;) {
+        UniqueFd fd(::accept4(server_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!fd) return;
+        if (!PeerIsThisUser(fd.get())) continue;  // closed at once
+        auto connection = std::make_unique<Connection>();
+        connection->fd = std::move(fd);
+        connection->notifier =
+            std::make_unique<QSocketNotifier>(connection->fd.get(), QSocketNotifier::Read);
+        Connection& added = *connection;
+        connect(added.notifier.get(), &QSocketNotifier::activated, this,
+                [this, &added] { readRequest(added); });
+        connections_.push_back(std::move(connection));
+        readRequest(added);
     }
+}
+
+// The request may come in several pieces: it counts once its line is complete. The connection
+// ends when the peer closes it or sends too much.
+void SingleInstance::readRequest(Connection& connection) {
+    if (connection.done) return;
+    char buffer[256];
+    for (;;) {
+        const ssize_t got = ::recv(connection.fd.get(), buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EAGAIN) return;
+        if (got <= 0) break;
+        connection.received.append(buffer, got);
+        if (connection.received.contains(kActivate)) {
+            connection.received.clear();
+            Q_EMIT activationRequested();
+        } else if (connection.received.size() > kRequestLimit) {
+            break;
+        }
+    }
+    connection.done = true;
+    connection.notifier->setEnabled(false);
+    // Dropped once this handler of its own notifier has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            std::erase_if(connections_, [](const auto& connection) { return connection->done; });
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace kv

@@ -5,12 +5,33 @@
 // asks it to bring its window to the front and ends. Both ends check that the other runs as the
 // same user. A socket left behind by an instance that was killed accepts no connection: it is
 // removed and taken over.
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace kv {
+
+// A file descriptor that is closed with its owner.
+class UniqueFd {
+  public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd();
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -32,11 +53,15 @@ class SingleInstance : public QObject {
     void activationRequested();
 
   private:
+    struct Connection;
     static bool askRunningInstance(const QString& name);
     bool listen(const QString& name);
     void acceptConnections();
+    void readRequest(Connection& connection);
 
-    QLocalServer* server_ = nullptr;
+    UniqueFd server_;
+    std::unique_ptr<QSocketNotifier> serverNotifier_;
+    std::vector<std::unique_ptr<Connection>> connections_;
 };
 
 }  // namespace kv
