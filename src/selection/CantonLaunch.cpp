@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
 
 #include "base/AppState.h"
 #include "base/SelectionWindowHost.h"
@@ -157,6 +158,13 @@ QStringList ServerEntries(const QString& serverList) {
     return entries;
 }
 
+// The whole enquiry, the server list and every server asked, ends within twice the time one
+// reply may take: a list of servers that keep silent would otherwise hold the window for each
+// of them in turn.
+std::chrono::seconds EnquiryLimit() {
+    return std::chrono::seconds(2 * CurrentFetchLimits().totalSeconds);
+}
+
 LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveFormsWanted) {
     RepairMachineSetting(QStringLiteral("Pfad_") + launch.mode, QStringLiteral("Pfad"),
                          launch.installFolder);
@@ -166,7 +174,8 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
                                                                    : QStringLiteral("Kuvero.mdb");
     const bool fullPackage = !fsys::FileExists(launch.databaseFolder + databaseFile);
 
-    const QStringList servers = ServerEntries(FetchUrlText(App().PackageServerUrl, 0));
+    const FetchDeadline deadline = std::chrono::steady_clock::now() + EnquiryLimit();
+    const QStringList servers = ServerEntries(FetchUrlText(App().PackageServerUrl, 0, deadline));
     SupportLog(QStringLiteral("download"),
                Describe(launch) + QStringLiteral(": server list ") +
                    Logged(App().PackageServerUrl) + QStringLiteral(": ") +
@@ -176,8 +185,15 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
         return LaunchOutcome::KeepWindow;
     }
     QString reply;
-    for (const QString& server : servers) {
-        reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0);
+    for (qsizetype next = 0; next < servers.size(); ++next) {
+        const QString& server = servers[next];
+        if (std::chrono::steady_clock::now() >= deadline) {
+            SupportLog(QStringLiteral("download"),
+                       QStringLiteral("the time for the enquiry is up; not asked: ") +
+                           LoggedList(servers.mid(next)));
+            break;
+        }
+        reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0, deadline);
         SupportLog(
             QStringLiteral("download"),
             Logged(server) + QStringLiteral(" answered: ") +

@@ -56,7 +56,7 @@ QString guidName(const QString& storedName) {
 void showRepairFailure(const db::JetError& error, const QString& path) {
     ShowMessage(error.description + QLatin1Char(' ') + QString::number(error.number) +
                     QStringLiteral(" DBRepair :") + path,
-                0, QString());
+                kStyleOk, QString());
 }
 
 // Another process's long write keeps a shared file busy for longer than one open waits. That
@@ -156,12 +156,12 @@ db::Database DBOeffnen(const QString& path, const QString& folder, bool exclusiv
             if (DBRepair(path, folder)) return db::Database::Open(path, exclusive, readOnly);
             ShowMessage(CatalogueText(QStringLiteral("msgReperatur")) + QLatin1Char(' ') +
                             QStringLiteral(" DBOeffnen :") + path,
-                        0, App().ErrorSourceName);
+                        kStyleOk, App().ErrorSourceName);
             EndProgram(1);
         }
         ShowMessage(error.description + QLatin1Char(' ') + QString::number(error.number) +
                         QStringLiteral(" DBOeffnen :") + path,
-                    0, App().ErrorSourceName);
+                    kStyleOk, App().ErrorSourceName);
         EndProgram(1);
     }
 }

@@ -108,7 +108,8 @@ size_t collect(char* data, size_t size, size_t count, void* userData) {
 }
 
 // Runs on a worker thread: touches nothing but its own handle and buffer.
-QByteArray fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, std::stop_token stop) {
+QByteArray fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, FetchDeadline deadline,
+                 std::stop_token stop) {
     using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
     using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
     Easy curl(lib.easyInit(), lib.cleanup);
@@ -116,11 +117,13 @@ QByteArray fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, std
     Headers headers(lib.slistAppend(nullptr, "Cache-Control: no-cache"), lib.slistFreeAll);
     if (headers) headers.reset(lib.slistAppend(headers.release(), "Pragma: no-cache"));
 
+    const auto now = std::chrono::steady_clock::now();
     Transfer transfer;
     transfer.maxBytes = limits.maxBytes;
     transfer.stop = std::move(stop);
-    transfer.deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(limits.totalSeconds);
+    transfer.deadline = std::min(now + std::chrono::seconds(limits.totalSeconds), deadline);
+    const auto left = std::chrono::ceil<std::chrono::seconds>(transfer.deadline - now).count();
+    if (left <= 0) return {};
     CURL* h = curl.get();
     lib.setopt(h, CURLOPT_URL, url.constData());
     lib.setopt(h, CURLOPT_USERAGENT, "VB-Tec:INET");
@@ -130,7 +133,7 @@ QByteArray fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, std
     lib.setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     lib.setopt(h, CURLOPT_MAXREDIRS, 10L);
     lib.setopt(h, CURLOPT_NOSIGNAL, 1L);
-    lib.setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    lib.setopt(h, CURLOPT_CONNECTTIMEOUT, std::min<long>(limits.connectSeconds, long(left)));
     lib.setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     lib.setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     lib.setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -149,7 +152,11 @@ QByteArray fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, std
 
 }  // namespace
 
-QString FetchUrlText(const QString& url, int /*accessType*/) {
+QString FetchUrlText(const QString& url, int accessType) {
+    return FetchUrlText(url, accessType, FetchDeadline::max());
+}
+
+QString FetchUrlText(const QString& url, int /*accessType*/, FetchDeadline deadline) {
     // accessType 0 means the system's proxy settings: libcurl reads them from the environment.
     if (url.trimmed().isEmpty()) return {};
     const Curl* curl = curlLibrary();
@@ -160,11 +167,11 @@ QString FetchUrlText(const QString& url, int /*accessType*/) {
     auto result = std::make_shared<QByteArray>();
     auto finished = std::make_shared<std::atomic_bool>(false);
     // The jthread asks the transfer to stop and joins it however this function is left.
-    std::jthread worker(
-        [curl, address = url.toUtf8(), current = limits(), result, finished](std::stop_token stop) {
-            *result = fetch(*curl, address, current, std::move(stop));
-            finished->store(true);
-        });
+    std::jthread worker([curl, address = url.toUtf8(), current = limits(), deadline, result,
+                         finished](std::stop_token stop) {
+        *result = fetch(*curl, address, current, deadline, std::move(stop));
+        finished->store(true);
+    });
     Ui().waitWithoutInput([&finished] { return finished->load(); });
     worker.join();
     return DecodeWindows1252(*result);

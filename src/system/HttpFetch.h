@@ -5,6 +5,7 @@
 // body above the size limit) gives the empty text; a transfer that breaks off in the middle
 // gives the text read so far. The body of an error page (404, 500) is returned like any other.
 #include <QString>
+#include <chrono>
 
 #include "text/CodePage.h"  // DecodeWindows1252, for the callers that decode replies
 
@@ -17,6 +18,11 @@ namespace kv {
 // out, also when a handler inside the wait throws. accessType is accepted for the callers' sake
 // (0: the system's proxy settings).
 QString FetchUrlText(const QString& url, int accessType = 0);
+
+// The same, ending by `deadline` at the latest (also while it connects), so that the fetches of
+// one enquiry share one time limit.
+using FetchDeadline = std::chrono::steady_clock::time_point;
+QString FetchUrlText(const QString& url, int accessType, FetchDeadline deadline);
 
 // Time and size limits of a fetch. The defaults follow the Windows client: 60 s to connect,
 // 30 s without any data; and the whole reply within 60 s, so that a server that keeps sending

@@ -50,7 +50,7 @@ void ReportFailure(const QString& commandLine, const QString& reason = QString()
     QString text = CatalogueText(QStringLiteral("Datei nicht gefunden")) + QStringLiteral(" (") +
                    commandLine + QLatin1Char(')');
     if (!reason.isEmpty()) text += QStringLiteral("\r\n\r\n") + reason;
-    ShowMessage(text, 0, QString());
+    ShowMessage(text, kStyleOk, QString());
 }
 
 void SetSelectionWindowNormal() {

@@ -355,6 +355,27 @@ TEST_F(CantonLaunchTest, UnreachableOrHugeRepliesGiveReadableMessages) {
     }
 }
 
+// Servers that keep sending without ever finishing: each reply is cut off at its deadline, and
+// the enquiry as a whole at twice that, so the third server is not asked any more.
+TEST_F(CantonLaunchTest, TheWholeEnquiryEndsWithinItsOwnLimit) {
+    SetFetchLimits({5, 5, saved_.maxBytes, 2});
+    test::PackageServer server(R"({"list": "{base}/a;{base}/b;{base}/c", "servers": {
+        "a": {"body": "bereit|", "trickle": 0.1},
+        "b": {"body": "bereit|", "trickle": 0.1},
+        "c": {"body": "bereit|", "trickle": 0.1}}})");
+    ASSERT_TRUE(server.running());
+    App().PackageServerUrl = server.base() + QStringLiteral("/list");
+
+    EXPECT_EQ(launch(true), LaunchOutcome::KeepWindow);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QLatin1String(kNoConnection));
+    QStringList asked;
+    for (const QString& request : server.requestPaths()) asked << request.section('?', 0, 0);
+    EXPECT_EQ(asked, (QStringList{"/list", "/a", "/b"}));
+    EXPECT_TRUE(supportLog().contains("the time for the enquiry is up; not asked: "))
+        << qPrintable(supportLog());
+}
+
 TEST_F(CantonLaunchTest, MachineSettingsAreRepairedAndAnExistingDatabaseAsksForAnUpdate) {
     // The older generation's mode-less name under its own key stands in for "DB_Pfad_N".
     App().LegacyProductKey = App().ProductKey + QStringLiteral("\\2003");
