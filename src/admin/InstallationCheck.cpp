@@ -399,6 +399,12 @@ class Checker {
     }
 
     void checkServers() {
+        const QString networkProblem = NetworkLibraryProblem();
+        if (!networkProblem.isEmpty()) {
+            add(QStringLiteral("network"), CheckLevel::Error, t("network"),
+                t("network.missing").arg(networkProblem), t("advice.network"));
+            return;
+        }
         App().CurrentMode = QStringLiteral("N");
         const QString listUrl = TrimBlanks(
             ReadUserSetting(App().ProductKey, QStringLiteral("ServerInterface_N"),

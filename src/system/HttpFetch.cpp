@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <QLibrary>
+#include <dlfcn.h>
 
 #include <array>
 #include <atomic>
@@ -11,14 +11,15 @@
 #include <stop_token>
 #include <thread>
 
+#include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 
 namespace kv {
 namespace {
 
-// libcurl is loaded at the first fetch, not with the program: with its TLS and authentication
-// libraries it would add some 30 libraries and 5.6 MB to every start, most of which never asks a
-// server anything. The functions are typed after the library's own header.
+// libcurl is loaded at the first fetch (dlopen, never closed), not with the program: with its
+// TLS and authentication libraries it would add some 30 libraries and 5.6 MB to every start,
+// most of which never asks a server anything. The functions are typed after its own header.
 struct Curl {
     decltype(&curl_global_init) globalInit = nullptr;
     decltype(&curl_easy_init) easyInit = nullptr;
@@ -34,31 +35,54 @@ struct Curl {
     }
 };
 
+// The library's file as the loader finds it (LD_LIBRARY_PATH, then the system's folders).
+constexpr char kCurlLibrary[] = "libcurl.so.4";
+
 template <typename Function>
-void resolve(QLibrary& library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(library.resolve(name));
+void resolve(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
 }
 
+struct LoadedCurl {
+    Curl functions;
+    QString problem;  // why the library cannot be used; empty when it can
+};
+
 // Loaded and initialised once, on the thread that asks first (the main thread); never unloaded.
-// Without the library every fetch gives the empty text, as without a connection.
-const Curl* curlLibrary() {
-    static const Curl curl = [] {
-        Curl functions;
-        QLibrary library(QStringLiteral("curl"), 4);
-        if (!library.load()) return functions;
-        resolve(library, "curl_global_init", functions.globalInit);
-        resolve(library, "curl_easy_init", functions.easyInit);
-        resolve(library, "curl_easy_setopt", functions.setopt);
-        resolve(library, "curl_easy_perform", functions.perform);
-        resolve(library, "curl_easy_cleanup", functions.cleanup);
-        resolve(library, "curl_slist_append", functions.slistAppend);
-        resolve(library, "curl_slist_free_all", functions.slistFreeAll);
-        if (!functions.loaded() || functions.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            return Curl{};
+// Without the library every fetch gives the empty text, as without a connection, and the
+// support log says why.
+const LoadedCurl& loadedCurl() {
+    static const LoadedCurl loaded = [] {
+        LoadedCurl result;
+        void* library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            result.problem = QString::fromLocal8Bit(::dlerror());
+        } else {
+            Curl& functions = result.functions;
+            resolve(library, "curl_global_init", functions.globalInit);
+            resolve(library, "curl_easy_init", functions.easyInit);
+            resolve(library, "curl_easy_setopt", functions.setopt);
+            resolve(library, "curl_easy_perform", functions.perform);
+            resolve(library, "curl_easy_cleanup", functions.cleanup);
+            resolve(library, "curl_slist_append", functions.slistAppend);
+            resolve(library, "curl_slist_free_all", functions.slistFreeAll);
+            if (!functions.loaded()) {
+                result.problem = QLatin1String(kCurlLibrary) +
+                                 QStringLiteral(": a function is missing: ") +
+                                 QString::fromLocal8Bit(::dlerror());
+            } else if (functions.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+                result.problem =
+                    QLatin1String(kCurlLibrary) + QStringLiteral(": curl_global_init failed");
+            }
         }
-        return functions;
+        if (!result.problem.isEmpty()) {
+            result.functions = Curl{};
+            SupportLog(QStringLiteral("download"),
+                       QStringLiteral("the network library cannot be used: ") + result.problem);
+        }
+        return result;
     }();
-    return curl.loaded() ? &curl : nullptr;
+    return loaded;
 }
 
 FetchLimits& limits() {
@@ -159,8 +183,9 @@ QString FetchUrlText(const QString& url, int accessType) {
 QString FetchUrlText(const QString& url, int /*accessType*/, FetchDeadline deadline) {
     // accessType 0 means the system's proxy settings: libcurl reads them from the environment.
     if (url.trimmed().isEmpty()) return {};
-    const Curl* curl = curlLibrary();
-    if (!curl) return {};
+    const LoadedCurl& library = loadedCurl();
+    if (!library.problem.isEmpty()) return {};
+    const Curl* curl = &library.functions;
 
     BusyPointer busy;
     const NetworkWait waiting;
@@ -175,6 +200,10 @@ QString FetchUrlText(const QString& url, int /*accessType*/, FetchDeadline deadl
     Ui().waitWithoutInput([&finished] { return finished->load(); });
     worker.join();
     return DecodeWindows1252(*result);
+}
+
+QString NetworkLibraryProblem() {
+    return loadedCurl().problem;
 }
 
 FetchLimits CurrentFetchLimits() {

@@ -24,6 +24,10 @@ QString FetchUrlText(const QString& url, int accessType = 0);
 using FetchDeadline = std::chrono::steady_clock::time_point;
 QString FetchUrlText(const QString& url, int accessType, FetchDeadline deadline);
 
+// Why the network library (libcurl, loaded at the first fetch) cannot be used, as the loader
+// says; empty when it can. Loads it when no fetch has yet.
+QString NetworkLibraryProblem();
+
 // Time and size limits of a fetch. The defaults follow the Windows client: 60 s to connect,
 // 30 s without any data; and the whole reply within 60 s, so that a server that keeps sending
 // without ever finishing cannot hold the window. A reply that misses the deadline is no reply

@@ -1,6 +1,7 @@
 // The installed program's options, run as a child process the way a shell or a script runs it:
 // without any display.
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -20,11 +21,13 @@ struct ProgramRun {
 
 class CommandLineTest : public KvTest {
   protected:
-    ProgramRun run(const QStringList& arguments) {
+    ProgramRun run(const QStringList& arguments,
+                   const QList<std::pair<QString, QString>>& extraEnvironment = {}) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(name));
+        for (const auto& [name, value] : extraEnvironment) environment.insert(name, value);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(KUVERO_PROGRAM), arguments);
         ProgramRun result;
@@ -97,6 +100,33 @@ TEST_F(CommandLineTest, CheckPrintsTheDiagnosisAndItsVerdict) {
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_GE(root["errors"].toInt(), 1);
     EXPECT_TRUE(root["items"].isArray());
+}
+
+// Without a usable network library the program still runs; --check names the library and the
+// package that brings it, rather than blaming the servers.
+TEST_F(CommandLineTest, CheckNamesAMissingNetworkLibrary) {
+    writeFile(
+        "registry/machine.reg",
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n"
+        "\"ServerInterface_N\"=\"http://127.0.0.1:9/list\"\n");
+    const QString broken = writeFile("lib/libcurl.so.4", "");  // found first, and no library
+    const ProgramRun json = run({"--check", "--json"}, {{"LD_LIBRARY_PATH", path("lib")}});
+    EXPECT_EQ(json.exitCode, 1);
+    bool named = false;
+    const QJsonArray items = QJsonDocument::fromJson(json.out.toUtf8()).object()["items"].toArray();
+    for (const QJsonValue& value : items) {
+        const QJsonObject item = value.toObject();
+        if (item["item"].toString() != "network") continue;
+        named = true;
+        EXPECT_EQ(item["status"].toString(), "ERROR");
+        EXPECT_TRUE(item["detail"].toString().contains(broken))
+            << item["detail"].toString().toStdString();
+        EXPECT_TRUE(item["advice"].toString().contains("libcurl4"));
+    }
+    EXPECT_TRUE(named) << json.out.toStdString();
+    QFile log(SupportLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("the network library cannot be used: "));
 }
 
 }  // namespace
