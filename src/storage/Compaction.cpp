@@ -125,7 +125,9 @@ class TableCopy {
     };
 
     // Rows with lower < row id < upper (lower inclusive when it is the lowest value), ascending
-    // or descending, until the end or the first error.
+    // or descending, until the end or the first error. A damaged page can yield cells out of
+    // order or outside the range asked for (a page cut off by a truncation reads as zeros: row
+    // id 0, no values); those are no rows of the table and are left out.
     Scan scan(qint64 lower, qint64 upper, bool descending) {
         Scan result;
         StatementPtr select = TryPrepare(
@@ -149,8 +151,12 @@ class TableCopy {
                 return result;
             }
             if (rc != SQLITE_ROW) return result;
+            const qint64 rowId = sqlite3_column_int64(select.get(), 0);
+            if (rowId < from || rowId > to) continue;
             copyRow(select.get());
-            result.last = sqlite3_column_int64(select.get(), 0);
+            // The row id furthest along the scan's direction: the one to go on from.
+            if (result.rows == 0 || (descending ? rowId < result.last : rowId > result.last))
+                result.last = rowId;
             ++result.rows;
         }
     }
@@ -162,7 +168,7 @@ class TableCopy {
             const qint64 start = after + step - 1;  // scan() starts one above its lower bound
             Scan probe = scan(start, before, false);
             if (probe.complete) return;
-            if (probe.rows > 0) {
+            if (probe.rows > 0 && probe.last > after) {
                 after = probe.last;
                 step = 1;
             } else {
@@ -247,10 +253,38 @@ QStringList userTables(const std::vector<SchemaEntry>& schema) {
     return tables;
 }
 
+// The database file under the connection, read through SQLite's own handle (opening another
+// descriptor of the file would drop the POSIX locks this process holds on it); null when there
+// is none.
+sqlite3_file* mainFile(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods) {
+        return nullptr;
+    }
+    return file;
+}
+
+// The first page holds the list of the file's tables. A file cut off within it can no longer
+// say which tables it had, and a copy of what is left would pass for the whole database.
+bool firstPageComplete(sqlite3* db) {
+    sqlite3_file* file = mainFile(db);
+    sqlite3_int64 size = 0;
+    unsigned char header[18] = {};
+    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK ||
+        file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) {
+        return false;
+    }
+    const int stored = header[16] << 8 | header[17];
+    const sqlite3_int64 pageSize = stored == 1 ? 65536 : stored;
+    return size >= pageSize;
+}
+
 // A compaction that would hand back a file without tables (an empty source, a schema that could
-// not be read) or without a table of the source has not repaired anything: it fails, and the
-// source stays as it is.
+// not be read, a first page cut off) or without a table of the source has not repaired anything:
+// it fails, and the source stays as it is.
 void requireEveryTable(sqlite3* source, const QString& work, const QString& sourceName) {
+    if (!firstPageComplete(source)) Fail(Failure::Damaged, sourceName);
     const QStringList wanted = userTables(readableSchema(source));
     if (wanted.isEmpty()) Fail(Failure::NotADatabase, sourceName);
     ConnectionPtr result =
@@ -365,12 +399,9 @@ void writeBack(sqlite3* target, const QString& repaired, const QString& subject)
 // Copies the file through the connection's own handle. Opening and closing another descriptor
 // of the file would drop every POSIX lock this process holds on it, the repair's lock included.
 void copyThroughConnection(sqlite3* db, const QString& target) {
-    sqlite3_file* file = nullptr;
+    sqlite3_file* file = mainFile(db);
     sqlite3_int64 size = 0;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
-        Fail(Failure::FileAccess);
-    }
+    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK) Fail(Failure::FileAccess);
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         Fail(QFileInfo::exists(target) ? Failure::FileExists : Failure::FileAccess);

@@ -113,6 +113,16 @@ const Damage kRepairable[] = {
          f.resize(f.size() * 2 / 3);
      },
      kRows / 3},
+    // Cut off just inside a leaf page: the rest of the page reads as zeros, cells of row id 0
+    // without values, which the scan must neither copy nor take for a row to go on from (it
+    // probed the same place for ever).
+    {"TruncatedInsideALeafPage",
+     [](const QString& file) {
+         const int pageSize = RawValue(file, "PRAGMA page_size").toInt();
+         QFile f(file);
+         f.resize(qint64(LeafPage(file, "Konten", 3) - 1) * pageSize + 100);
+     },
+     kRows / 10},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damage, RepairableDamageTest, ::testing::ValuesIn(kRepairable),
@@ -146,6 +156,25 @@ TEST_P(NoDatabaseTest, IsShownAndEndsTheProgramUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, NoDatabaseTest, ::testing::Values("RandomBytes", "EmptyFile"),
                          [](const auto& info) { return std::string(info.param); });
+
+// The first page lists the tables: a file cut off inside it cannot say which tables it had, and
+// a "repaired" copy of the rest would lack them.
+TEST_F(DBOeffnenTest, AFileCutOffInsideItsFirstPageIsNotPassedOffAsRepaired) {
+    const QString file = makeFilled();
+    const int pageSize = RawValue(file, "PRAGMA page_size").toInt();
+    QFile(file).resize(pageSize * 5 / 6);
+    const QByteArray damaged = contentOf(file);
+
+    EXPECT_THROW(DBOeffnen(database(), folder(), false, false), ProgramExit);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_TRUE(ui.messages[0].text.endsWith(" DBRepair :" + database().toUpper()))
+        << ui.messages[0].text.toStdString();
+    EXPECT_EQ(ui.messages[1].title, "DBRepair");
+    EXPECT_EQ(contentOf(file), damaged);
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_EQ(contentOf(path("BACKUP/" + backups()[0])), damaged);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+}
 
 TEST_F(DBOeffnenTest, OtherFailuresShowTheEngineErrorAndEndTheProgram) {
     QDir().mkpath(database());  // a folder named like the database
