@@ -21,7 +21,9 @@ class CantonLaunchTest : public test::LaunchInstallationTest {
         App().LastYear = QStringLiteral("2010");
         SetLaunchToday([] { return QDate(2011, 1, 29); });
         saved_ = CurrentFetchLimits();
-        SetFetchLimits({5, 1, saved_.maxBytes});  // a silent server gives up after 1 s
+        // A silent server gives up after 3 s: short, and still far above what a loaded machine
+        // makes a server that answers wait.
+        SetFetchLimits({5, 3, saved_.maxBytes});
         // Wine that starts every program and reports that it ended at once, so that the (32-bit)
         // PE files with version resources can be started; it writes the request it got.
         writeExecutable(QStringLiteral("bin/wine"), "cat > \"" +
