@@ -636,6 +636,8 @@ int measureOpenCost() {
 int runAll(int rounds) {
     QTemporaryDir dir;
     if (!dir.isValid()) return 2;
+    // The repairs and messages of the runs go to a support log of their own, not the user's.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path()));
     db::SetBusyTimeout(3000);
     // KV_RELIABILITY_RUNS picks runs by name (kills, settings, damage, repair, limits).
     const QString only = qEnvironmentVariable("KV_RELIABILITY_RUNS");
