@@ -104,6 +104,15 @@ class SharedRepairTest : public StorageTest {
         OverwritePage(database(), LeafPage(database(), "Konten", 4));
         return database();
     }
+    // DBOeffnen; when it ends the program after all, the failure names the message it showed.
+    db::Database openExpectingNoEnd() {
+        try {
+            return DBOeffnen(database(), folder());
+        } catch (const ProgramExit&) {
+            ADD_FAILURE() << ui.messages.back().text.toStdString();
+            throw;
+        }
+    }
     QByteArray content() const {
         QFile file(database());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -116,14 +125,7 @@ TEST_F(SharedRepairTest, ARepairWhileAnotherProcessWritesLosesNoCommittedRow) {
     RowWriter writer(database(), path("stop"));
     ASSERT_TRUE(writer.WaitForRows(20));
 
-    db::Database opened = [&] {
-        try {
-            return DBOeffnen(database(), folder());
-        } catch (const ProgramExit&) {
-            ADD_FAILURE() << ui.messages.back().text.toStdString();
-            throw;
-        }
-    }();
+    db::Database opened = openExpectingNoEnd();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
     EXPECT_EQ(backups().size(), 1);
     opened.Close();
@@ -162,14 +164,7 @@ TEST_F(SharedRepairTest, ABusyDatabaseIsWaitedForAndOnlyThenShownAsHeldElsewhere
         ShellHolder writer(database(), "BEGIN EXCLUSIVE; UPDATE Kanton SET KantonBez = KantonBez;");
         ASSERT_TRUE(writer.Started());
         writer.ReleaseAfter(2.0);
-        db::Database opened = [&] {
-            try {
-                return DBOeffnen(database(), folder());
-            } catch (const ProgramExit&) {
-                ADD_FAILURE() << ui.messages.back().text.toStdString();
-                throw;
-            }
-        }();
+        db::Database opened = openExpectingNoEnd();
         EXPECT_TRUE(opened.IsOpen());
         EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
         EXPECT_GT(ui.busyCalls, 0);
