@@ -164,6 +164,14 @@ constexpr Entry kTexts[] = {
      {"nur für Windows-Kantonsprogramme nötig: apt install wine wine64",
       "nécessaire seulement pour les programmes cantonaux Windows : apt install wine wine64",
       "necessario solo per i programmi cantonali Windows: apt install wine wine64"}},
+    {"wine.broken", {"%1 startet nicht: %2", "%1 ne démarre pas : %2", "%1 non si avvia: %2"}},
+    {"advice.wine.broken",
+     {"Wine neu installieren (apt install --reinstall wine wine64); kann das System keine "
+      "32-Bit-Programme ausführen, das Paket wine32 entfernen",
+      "réinstaller Wine (apt install --reinstall wine wine64) ; si le système n'exécute pas de "
+      "programmes 32 bits, retirer le paquet wine32",
+      "reinstallare Wine (apt install --reinstall wine wine64); se il sistema non esegue "
+      "programmi a 32 bit, rimuovere il pacchetto wine32"}},
     {"advice.wine32",
      {"die 64-Bit-Ausgabe des Kantonsprogramms installieren",
       "installer la version 64 bits du programme cantonal",

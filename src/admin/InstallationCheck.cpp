@@ -375,10 +375,24 @@ class Checker {
         QProcess version;
         version.start(wine, {QStringLiteral("--version")});
         QString versionText = wine;
-        if (version.waitForFinished(5000))
+        if (version.waitForFinished(5000)) {
             versionText = QString::fromLocal8Bit(version.readAllStandardOutput()).trimmed();
-        else
+            // A Wine that cannot even say its version starts no program either: its loader is
+            // missing or damaged, or it is the 32-bit one on a system that runs no 32-bit code.
+            if (version.exitStatus() != QProcess::NormalExit || version.exitCode() != 0 ||
+                versionText.isEmpty()) {
+                const QString reason = QString::fromLocal8Bit(version.readAllStandardError())
+                                           .trimmed()
+                                           .section(QLatin1Char('\n'), 0, 0);
+                add(QStringLiteral("wine"),
+                    windowsPrograms_ > 0 ? CheckLevel::Error : CheckLevel::Warning, subject,
+                    t("wine.broken").arg(wine, reason.isEmpty() ? version.errorString() : reason),
+                    t("advice.wine.broken"));
+                return;
+            }
+        } else {
             version.kill();
+        }
         const bool bits64 = !QStandardPaths::findExecutable(QStringLiteral("wine64")).isEmpty() ||
                             QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine64"));
         const bool bits32 = QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine")) ||

@@ -167,6 +167,17 @@ TEST_F(InstallationCheckTest, FindsEachFaultOfABrokenInstallation) {
              qputenv("PATH", QFile::encodeName(path("emptybin")));
          },
          "wine", CheckLevel::Error, "1"},
+        {"Wine that does not start",
+         [&] {
+             QFile::remove(path("inst/PGMS/" + programName));
+             QFile::copy(KUVERO_PE_FIXTURES "/pe64_10.0.3.1.exe", path("inst/PGMS/" + programName));
+             const QString wine =
+                 writeFile("brokenbin/wine",
+                           "#!/bin/sh\necho 'wine: could not exec the wine loader' >&2\nexit 1\n");
+             QFile::setPermissions(wine, QFile::permissions(wine) | QFileDevice::ExeOwner);
+             qputenv("PATH", QFile::encodeName(path("brokenbin")));
+         },
+         "wine", CheckLevel::Error, "could not exec the wine loader"},
         {"server list not answering", [] {}, "serverlist", CheckLevel::Warning, "127.0.0.1:9"},
     };
     for (const Case& c : cases) {
