@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 
@@ -22,6 +23,7 @@ const QString kKey = QStringLiteral("SOFTWARE\\Corvana\\Kuvero");
 // KV_REGISTRY_CHILD set, it writes and ends before any test runs.
 //   "values:PREFIX:N"  writes the values PREFIX0 .. PREFIX(N-1)
 //   "loop"             rewrites a large value and a counter until it is killed
+//   "hold"             holds the file's lock for 4 s, as a writer on a slow disk does
 [[maybe_unused]] const bool childRan = [] {
     const QByteArray mode = qgetenv("KV_REGISTRY_CHILD");
     if (mode.isEmpty()) return false;
@@ -36,6 +38,15 @@ const QString kKey = QStringLiteral("SOFTWARE\\Corvana\\Kuvero");
                                 QString::number(i)))
                 ++failures;
         }
+    } else if (mode == "hold") {
+        QLockFile lock(file.path() + QStringLiteral(".lock"));
+        lock.setStaleLockTime(2500);
+        if (!lock.tryLock(10000)) ::_exit(2);
+        std::fputs("held\n", stdout);
+        std::fflush(stdout);
+        QThread::msleep(4000);
+        std::fputs("releasing\n", stdout);  // before the lock goes, so it is there when it has
+        std::fflush(stdout);
     } else if (mode == "loop") {
         const QString padding(200000, QLatin1Char('p'));
         for (int i = 0;; ++i) {
@@ -317,6 +328,20 @@ TEST_F(RegistryFileTest, TwoProcessesWritingOneFileLoseNoUpdate) {
         EXPECT_EQ(text(document.value(kKey, QStringLiteral("A%1").arg(i))), QString::number(i));
         EXPECT_EQ(text(document.value(kKey, QStringLiteral("B%1").arg(i))), QString::number(i));
     }
+}
+
+// A writer that holds the lock for longer than a lock may sit unclaimed keeps it: the next write
+// waits for it rather than taking it over and writing over its change.
+TEST_F(RegistryFileTest, ALockOfARunningWriterIsWaitedForHoweverLongItTakes) {
+    const QString file = path("reg/user.reg");
+    ASSERT_TRUE(userFile().setString(kKey, "Before", "1"));
+    QProcess* holder = startChild("hold", file);
+    ASSERT_TRUE(holder->waitForReadyRead(30000));
+    ASSERT_EQ(holder->readLine().trimmed(), "held");
+    EXPECT_TRUE(userFile().setString(kKey, "After", "2"));
+    holder->waitForReadyRead(0);
+    EXPECT_EQ(holder->readLine().trimmed(), "releasing");  // the write came after it, not before
+    ASSERT_TRUE(holder->waitForFinished(30000));
 }
 
 TEST_F(RegistryFileTest, ALockFileLeftEmptyByAKilledWriterDoesNotLoseTheNextWrite) {
