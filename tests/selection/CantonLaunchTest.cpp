@@ -373,7 +373,9 @@ TEST_F(CantonLaunchTest, TheWholeEnquiryEndsWithinItsOwnLimit) {
     EXPECT_EQ(ui.messages[0].text, QLatin1String(kNoConnection));
     QStringList asked;
     for (const QString& request : server.requestPaths()) asked << request.section('?', 0, 0);
-    EXPECT_EQ(asked, (QStringList{"/list", "/a", "/b"}));
+    // The second server is asked unless the list alone took as long as a reply may take.
+    EXPECT_EQ(asked.mid(0, 2), (QStringList{"/list", "/a"}));
+    EXPECT_FALSE(asked.contains("/c"));
     EXPECT_TRUE(supportLog().contains("the time for the enquiry is up; not asked: "))
         << qPrintable(supportLog());
 }
