@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -13,12 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <chrono>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/FileSystem.h"
+#include "platform/LockWait.h"
 
 namespace kv::reg {
 namespace {
@@ -26,20 +24,6 @@ namespace {
 // Plain literals: other static initialisers may use the store before this file's ran.
 constexpr char kHeader[] = "Windows Registry Editor Version 5.00";
 constexpr int kLockTimeoutMs = 10000;
-
-// Takes the lock within the timeout, trying again in short, slightly irregular steps. The wait
-// of QLockFile itself doubles its pause up to seconds, so that a process writing back to back
-// takes the lock each time before a waiting one looks again and the waiting write is refused.
-bool lockWithin(QLockFile& lock, int timeoutMs) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (int attempt = 0;; ++attempt) {
-        if (lock.tryLock(0)) return true;
-        if (lock.error() != QLockFile::LockFailedError || Clock::now() >= deadline) return false;
-        const int pause = std::min(2 + attempt, 15) + QRandomGenerator::global()->bounded(5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    }
-}
 
 bool sameText(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
@@ -584,7 +568,7 @@ bool RegistryFile::update(Change change) {
     // lock that names nobody; such a lock counts as stale once it is this old, well before the
     // wait for it ends (a write holds the lock for milliseconds).
     lock.setStaleLockTime(kLockTimeoutMs / 4);
-    if (!lockWithin(lock, kLockTimeoutMs)) return false;
+    if (!TryLockWithin(lock, kLockTimeoutMs)) return false;
     // Re-read under the lock: another process may have written since our caller last looked.
     QByteArray bytes;
     if (!readFileBytes(path_, bytes)) return false;

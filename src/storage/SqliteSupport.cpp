@@ -1,12 +1,11 @@
 #include "storage/SqliteSupport.h"
 
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <atomic>
 #include <chrono>
-#include <thread>
 
+#include "platform/LockWait.h"
 #include "storage/Database.h"
 
 namespace kv::db {
@@ -63,7 +62,7 @@ int jetCompare(void*, int length1, const void* data1, int length2, const void* d
     return primary != 0 ? primary : folded1.compare(folded2);
 }
 
-// Waits for another process's lock in short, slightly irregular steps until the busy timeout
+// Waits for another process's lock in short steps (platform/LockWait.h) until the busy timeout
 // has passed. SQLite's own busy timeout sleeps in whole seconds where the library was built
 // without usleep, which lets a process that writes often starve the readers of the others.
 int waitForLock(void*, int attempt) {
@@ -71,8 +70,7 @@ int waitForLock(void*, int attempt) {
     thread_local Clock::time_point started;
     if (attempt == 0) started = Clock::now();
     if (Clock::now() - started >= std::chrono::milliseconds(BusyTimeout())) return 0;
-    const int pause = std::min(1 + attempt, 10) + QRandomGenerator::global()->bounded(5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    PauseBeforeRetry(attempt);
     return 1;
 }
 

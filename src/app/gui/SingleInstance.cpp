@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include "platform/Environment.h"
+#include "platform/LockWait.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -159,7 +160,7 @@ bool SingleInstance::otherInstanceRunning() {
 
     // Two starts at the same moment: only one may decide that the socket is stale and take it.
     QLockFile lock(name + QStringLiteral(".lock"));
-    lock.tryLock(kLockTimeoutMs);
+    TryLockWithin(lock, kLockTimeoutMs);
     if (askRunningInstance(name)) return true;
     // Nobody answers: whatever is left of a killed instance is removed and taken over. Should
     // listening fail all the same, the program runs without being reachable rather than not at
