@@ -50,28 +50,140 @@ struct SchemaEntry {
     QString type;
     QString name;
     QString sql;
+    qint64 rootPage = 0;
 };
 
 // The schema as far as it can be read.
 std::vector<SchemaEntry> readableSchema(sqlite3* source) {
     std::vector<SchemaEntry> entries;
     StatementPtr statement = TryPrepare(
-        source, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY rowid"));
+        source,
+        QStringLiteral("SELECT type, name, sql, rootpage FROM sqlite_master ORDER BY rowid"));
     if (!statement) return entries;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
         auto text = [&](int column) {
             return QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column)));
         };
-        entries.push_back({text(0), text(1), text(2)});
+        entries.push_back({text(0), text(1), text(2), sqlite3_column_int64(statement.get(), 3)});
     }
     return entries;
+}
+
+// The database file under the connection, read through SQLite's own handle (opening another
+// descriptor of the file would drop the POSIX locks this process holds on it); null when there
+// is none.
+sqlite3_file* mainFile(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods) {
+        return nullptr;
+    }
+    return file;
+}
+
+// The page size the file's header gives (0 when the header cannot be read).
+int pageSizeOf(sqlite3_file* file) {
+    unsigned char header[18] = {};
+    if (!file || file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) return 0;
+    const int stored = header[16] << 8 | header[17];
+    return stored == 1 ? 65536 : stored;
+}
+
+// The pages of the file as they lie on the disk, read as SQLite reads them: what lies beyond
+// the end of a cut-off file reads as zeros.
+class PageReader {
+  public:
+    explicit PageReader(sqlite3* db) : file_(mainFile(db)), pageSize_(pageSizeOf(file_)) {
+        sqlite3_int64 size = 0;
+        const bool powerOfTwo = pageSize_ >= 512 && (pageSize_ & (pageSize_ - 1)) == 0;
+        if (!powerOfTwo || file_->pMethods->xFileSize(file_, &size) != SQLITE_OK) pageSize_ = 0;
+        if (pageSize_ > 0) pages_ = quint32((size + pageSize_ - 1) / pageSize_);
+    }
+    int pageSize() const { return pageSize_; }
+    quint32 pages() const { return pages_; }
+    // Page number (from 1), padded with zeros so that a read a few bytes past its end, as a
+    // damaged cell may ask for, stays inside.
+    QByteArray page(quint32 number) const {
+        QByteArray bytes(pageSize_ + kPadding, '\0');
+        const int rc = file_->pMethods->xRead(file_, bytes.data(), pageSize_,
+                                              sqlite3_int64(number - 1) * pageSize_);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return {};
+        std::fill(bytes.begin() + pageSize_, bytes.end(), '\0');  // a short read fills with zeros
+        return bytes;
+    }
+
+  private:
+    static constexpr int kPadding = 32;
+    sqlite3_file* file_;
+    int pageSize_;
+    quint32 pages_ = 0;
+};
+
+quint32 bigEndian(const QByteArray& bytes, qsizetype at, int length) {
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i) value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+// SQLite's variable-length integer at bytes[at]: up to nine bytes, seven bits from each of the
+// first eight, all eight from the ninth. at moves past it.
+quint64 varint(const QByteArray& bytes, qsizetype& at) {
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i) {
+        const quint8 byte = quint8(bytes[at++]);
+        value = value << 7 | (byte & 0x7F);
+        if (!(byte & 0x80)) return value;
+    }
+    return value << 8 | quint8(bytes[at++]);
+}
+
+// Row ids of every cell that a lookup by row id in the table's b-tree could reach: the tree is
+// walked from its root through every child that an interior page names (a lookup takes one of
+// them), and the keys of the cells of every leaf reached are collected. Pages are read as SQLite
+// reads them (cell offsets within the page, only interior and leaf pages of a table), so that a
+// row SQLite can find by its id is among them; a page that is no such page ends its branch, as
+// it ends every lookup through it. A cell without any content (a zeroed part of a page) is no row.
+std::vector<qint64> rowIdsOfReachableCells(const PageReader& reader, qint64 root) {
+    std::vector<qint64> ids;
+    const int pageSize = reader.pageSize();
+    if (pageSize == 0) return ids;
+    std::vector<bool> seen(size_t(reader.pages()) + 1, false);
+    std::vector<quint64> pending{quint64(root)};
+    while (!pending.empty()) {
+        const quint64 number = pending.back();
+        pending.pop_back();
+        if (number == 0 || number > reader.pages() || seen[number]) continue;
+        seen[number] = true;
+        const QByteArray page = reader.page(quint32(number));
+        if (page.isEmpty()) continue;
+        const int header = number == 1 ? 100 : 0;
+        const quint8 type = quint8(page[header]);
+        constexpr quint8 interior = 0x05, leaf = 0x0D;
+        if (type != interior && type != leaf) continue;
+        const quint32 cells = bigEndian(page, header + 3, 2);
+        const int pointers = header + (type == leaf ? 8 : 12);
+        if (type == interior) pending.push_back(bigEndian(page, header + 8, 4));
+        for (quint32 i = 0; i < cells && pointers + 2 * qsizetype(i) + 2 <= pageSize; ++i) {
+            qsizetype cell = bigEndian(page, pointers + 2 * qsizetype(i), 2) & (pageSize - 1);
+            if (type == interior) {
+                pending.push_back(bigEndian(page, cell, 4));
+                continue;
+            }
+            const quint64 payload = varint(page, cell);
+            const quint64 rowId = varint(page, cell);
+            if (payload > 0) ids.push_back(qint64(rowId));
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }
 
 class TableCopy {
   public:
     TableCopy(sqlite3* source, sqlite3* target, const QString& table)
-        : source_(source), table_(table) {
+        : source_(source), target_(target), table_(table) {
         QStringList columns;
         bool rowIdAlias = false;
         StatementPtr info =
@@ -88,8 +200,8 @@ class TableCopy {
             }
         }
         rowIdAlias = rowIdAlias && keys == 1;
-        // The row id goes along, so that rows read from both ends meet without duplicates; a
-        // table whose key is the row id carries it in that column already.
+        // The row id goes along, so that every row keeps its id; a table whose key is the row id
+        // carries it in that column already.
         selectList_ = QStringLiteral("_rowid_, ") + columns.join(QStringLiteral(", "));
         firstValue_ = rowIdAlias ? 1 : 0;
         const QStringList targetColumns =
@@ -102,80 +214,46 @@ class TableCopy {
                                         marks.join(QStringLiteral(", "))));
     }
 
-    void run() {
-        if (!insert_) return;
-        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-        constexpr qint64 highest = std::numeric_limits<qint64>::max();
-        Scan forward = scan(lowest, highest, false);
-        if (forward.complete) return;
-        // A damaged page stopped the scan: read the table again from the other end, then probe
-        // the gap between the two for pages that are still reachable.
-        const qint64 after = forward.rows > 0 ? forward.last : lowest;
-        Scan backward = scan(after, highest, true);
-        if (backward.complete) return;
-        const qint64 before = backward.rows > 0 ? backward.last : highest;
-        probeGap(after, before);
+    // Copies every row of the table that can still be read. The rows are read in order until the
+    // end or the first damaged page; after one, every row that a lookup by its row id still
+    // finds is copied: those of the intact pages between and after damaged ones, wherever they
+    // lie.
+    void run(const PageReader& pages, qint64 rootPage) {
+        if (!insert_ || copyInOrder()) return;
+        StatementPtr lookup = TryPrepare(
+            source_,
+            QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(selectList_, Quoted(table_)));
+        StatementPtr copied = TryPrepare(
+            target_, QStringLiteral("SELECT 1 FROM %1 WHERE _rowid_ = ?").arg(Quoted(table_)));
+        if (!lookup || !copied) return;
+        for (const qint64 rowId : rowIdsOfReachableCells(pages, rootPage)) {
+            if (found(copied.get(), rowId)) continue;
+            sqlite3_bind_int64(lookup.get(), 1, rowId);
+            if (sqlite3_step(lookup.get()) == SQLITE_ROW) copyRow(lookup.get());
+            sqlite3_reset(lookup.get());
+        }
     }
 
   private:
-    struct Scan {
-        bool complete = false;
-        qint64 rows = 0;
-        qint64 last = 0;  // row id of the last row read
-    };
-
-    // Rows with lower < row id < upper (lower inclusive when it is the lowest value), ascending
-    // or descending, until the end or the first error. A damaged page can yield cells out of
-    // order or outside the range asked for (a page cut off by a truncation reads as zeros: row
-    // id 0, no values); those are no rows of the table and are left out.
-    Scan scan(qint64 lower, qint64 upper, bool descending) {
-        Scan result;
+    // The rows in the order of their ids; true when the scan reached the end of the table.
+    bool copyInOrder() {
         StatementPtr select = TryPrepare(
-            source_, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ >= ? AND _rowid_ <= ? "
-                                    "ORDER BY _rowid_ %3")
-                         .arg(selectList_, Quoted(table_),
-                              descending ? QStringLiteral("DESC") : QStringLiteral("ASC")));
-        if (!select) return result;
-        const qint64 from = lower == std::numeric_limits<qint64>::min() ? lower : lower + 1;
-        const qint64 to = upper == std::numeric_limits<qint64>::max() ? upper : upper - 1;
-        if (from > to) {
-            result.complete = true;
-            return result;
-        }
-        sqlite3_bind_int64(select.get(), 1, from);
-        sqlite3_bind_int64(select.get(), 2, to);
+            source_,
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY _rowid_").arg(selectList_, Quoted(table_)));
+        if (!select) return false;
         for (;;) {
             const int rc = sqlite3_step(select.get());
-            if (rc == SQLITE_DONE) {
-                result.complete = true;
-                return result;
-            }
-            if (rc != SQLITE_ROW) return result;
-            const qint64 rowId = sqlite3_column_int64(select.get(), 0);
-            if (rowId < from || rowId > to) continue;
+            if (rc == SQLITE_DONE) return true;
+            if (rc != SQLITE_ROW) return false;
             copyRow(select.get());
-            // The row id furthest along the scan's direction: the one to go on from.
-            if (result.rows == 0 || (descending ? rowId < result.last : rowId > result.last))
-                result.last = rowId;
-            ++result.rows;
         }
     }
 
-    void probeGap(qint64 after, qint64 before) {
-        qint64 step = 1;
-        auto gap = [&] { return static_cast<quint64>(before) - static_cast<quint64>(after); };
-        while (after < before && gap() > static_cast<quint64>(step)) {
-            const qint64 start = after + step - 1;  // scan() starts one above its lower bound
-            Scan probe = scan(start, before, false);
-            if (probe.complete) return;
-            if (probe.rows > 0 && probe.last > after) {
-                after = probe.last;
-                step = 1;
-            } else {
-                if (step > std::numeric_limits<qint64>::max() / 2) return;
-                step *= 2;
-            }
-        }
+    static bool found(sqlite3_stmt* query, qint64 rowId) {
+        sqlite3_bind_int64(query, 1, rowId);
+        const bool row = sqlite3_step(query) == SQLITE_ROW;
+        sqlite3_reset(query);
+        return row;
     }
 
     void copyRow(sqlite3_stmt* select) {
@@ -189,6 +267,7 @@ class TableCopy {
     }
 
     sqlite3* source_;
+    sqlite3* target_;
     QString table_;
     QString selectList_;
     int firstValue_ = 0;
@@ -224,11 +303,12 @@ void salvage(sqlite3* source, const QString& work, const QString& sourceName,
                !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
                !entry.sql.isEmpty();
     };
+    const PageReader pages(source);
     for (const SchemaEntry& entry : schema) {
         if (!isUserTable(entry)) continue;
         if (sqlite3_exec(target.get(), entry.sql.toUtf8().constData(), nullptr, nullptr, nullptr) ==
             SQLITE_OK) {
-            TableCopy(source, target.get(), entry.name).run();
+            TableCopy(source, target.get(), entry.name).run(pages, entry.rootPage);
         }
     }
     copySequences(source, target.get());
@@ -253,31 +333,13 @@ QStringList userTables(const std::vector<SchemaEntry>& schema) {
     return tables;
 }
 
-// The database file under the connection, read through SQLite's own handle (opening another
-// descriptor of the file would drop the POSIX locks this process holds on it); null when there
-// is none.
-sqlite3_file* mainFile(sqlite3* db) {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods) {
-        return nullptr;
-    }
-    return file;
-}
-
 // The first page holds the list of the file's tables. A file cut off within it can no longer
 // say which tables it had, and a copy of what is left would pass for the whole database.
 bool firstPageComplete(sqlite3* db) {
     sqlite3_file* file = mainFile(db);
     sqlite3_int64 size = 0;
-    unsigned char header[18] = {};
-    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK ||
-        file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) {
-        return false;
-    }
-    const int stored = header[16] << 8 | header[17];
-    const sqlite3_int64 pageSize = stored == 1 ? 65536 : stored;
-    return size >= pageSize;
+    const int pageSize = pageSizeOf(file);
+    return pageSize > 0 && file->pMethods->xFileSize(file, &size) == SQLITE_OK && size >= pageSize;
 }
 
 // A compaction that would hand back a file without tables (an empty source, a schema that could

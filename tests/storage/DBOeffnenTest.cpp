@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "base/AppState.h"
+#include "common/DamagePatterns.h"
 #include "platform/ProgramExit.h"
 #include "platform/SupportLog.h"
 #include "storage/DBOeffnen.h"
@@ -58,18 +59,23 @@ TEST_F(DBOeffnenTest, AHealthyDatabaseOpensAtOnce) {
     EXPECT_FALSE(QDir(path("BACKUP")).exists());
 }
 
-struct Damage {
-    const char* name;
-    std::function<void(const QString&)> apply;
-    int minimumRows;  // rows of Konten that must survive (-1: the table itself may be lost)
-};
+// Every pattern of damage to a table is repaired: the backup keeps the damaged file, and every
+// row that can still be read by its row id in the damaged file is in the repaired one, with the
+// same values, whatever lies between the damaged pages.
+class RepairableDamageTest : public DBOeffnenTest,
+                             public ::testing::WithParamInterface<damage::Pattern> {};
 
-class RepairableDamageTest : public DBOeffnenTest, public ::testing::WithParamInterface<Damage> {};
-
-TEST_P(RepairableDamageTest, IsRepairedWithBackupAndReadableRowsKept) {
-    const QString file = makeFilled();
-    GetParam().apply(file);
-    const QByteArray damaged = contentOf(file);
+TEST_P(RepairableDamageTest, IsRepairedWithBackupAndEveryReadableRowKept) {
+    // 4000 rows on pages of 1 KiB: some 420 leaves below interior pages below the root.
+    ASSERT_TRUE(damage::MakeFilledDatabase(database(), 4000, 1024));
+    const std::map<QString, qint64> ranges = damage::RowIdRanges(database());
+    ASSERT_TRUE(GetParam().apply(database()));
+    const QByteArray damaged = contentOf(database());
+    const damage::Rows readable = damage::RowsReadableById(database(), ranges);
+    qint64 all = 0;
+    for (const auto& range : ranges) all += range.second;
+    ASSERT_LT(qint64(readable.size()), all);  // the damage costs rows
+    ASSERT_GT(readable.size(), 0u);
 
     db::Database opened = DBOeffnen(database(), folder(), false, false);
     EXPECT_TRUE(opened.IsOpen());
@@ -82,50 +88,17 @@ TEST_P(RepairableDamageTest, IsRepairedWithBackupAndReadableRowsKept) {
         << saved[0].toStdString();
     EXPECT_EQ(contentOf(path("BACKUP/" + saved[0])), damaged);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
-    EXPECT_EQ(RawValue(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(RawValue(database(), "PRAGMA integrity_check"), "ok");
 
-    if (GetParam().minimumRows >= 0) {
-        const int rows = opened.OpenRecordset("Select ID from Konten").RecordCount();
-        EXPECT_GE(rows, GetParam().minimumRows);
-        EXPECT_LT(rows, kRows);  // the damaged page's rows are gone, the others stay
-        EXPECT_EQ(
-            opened.OpenRecordset("Select * from Konten where Name = ?", {"USER1"}).RecordCount(),
-            1);
-        EXPECT_EQ(opened.OpenRecordset("Select * from Kanton").RecordCount(), 27);
-    }
+    const damage::Rows kept = damage::RowsReadableById(database(), ranges);
+    const QStringList lost = damage::RowsLost(readable, kept);
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << readable.size()
+                                << " readable rows lost: " << lost.join(" ").toStdString();
+    EXPECT_EQ(opened.OpenRecordset("Select * from Kanton").RecordCount(), 27);
 }
 
-const Damage kRepairable[] = {
-    // Rows of a damaged leaf page in the middle are lost; the rows before and after it are read
-    // from both ends and from the gap between.
-    {"OverwrittenPage",
-     [](const QString& file) { OverwritePage(file, LeafPage(file, "Konten", 4)); }, kRows - 80},
-    {"TwoOverwrittenPages",
-     [](const QString& file) {
-         const int first = LeafPage(file, "Konten", 3), second = LeafPage(file, "Konten", 9);
-         OverwritePage(file, first);
-         OverwritePage(file, second);
-     },
-     kRows - 160},
-    {"Truncated",
-     [](const QString& file) {
-         QFile f(file);
-         f.resize(f.size() * 2 / 3);
-     },
-     kRows / 3},
-    // Cut off just inside a leaf page: the rest of the page reads as zeros, cells of row id 0
-    // without values, which the scan must neither copy nor take for a row to go on from (it
-    // probed the same place for ever).
-    {"TruncatedInsideALeafPage",
-     [](const QString& file) {
-         const int pageSize = RawValue(file, "PRAGMA page_size").toInt();
-         QFile f(file);
-         f.resize(qint64(LeafPage(file, "Konten", 3) - 1) * pageSize + 100);
-     },
-     kRows / 10},
-};
-
-INSTANTIATE_TEST_SUITE_P(Damage, RepairableDamageTest, ::testing::ValuesIn(kRepairable),
+INSTANTIATE_TEST_SUITE_P(Damage, RepairableDamageTest,
+                         ::testing::ValuesIn(damage::RepairPatterns()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file without any readable table cannot be repaired: a "repaired" empty database would only

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/DamagePatterns.h"
 #include "storage/Database.h"
 
 namespace kv::test {
@@ -129,24 +130,16 @@ void FillRows(const QString& database, const QString& table, int rows) {
             QStringLiteral("INSERT INTO \"%1\" (Name, Kennwort) WITH RECURSIVE c(x) AS (SELECT 1 "
                            "UNION ALL SELECT x + 1 FROM c WHERE x < %2) SELECT 'user' || x, "
                            "hex(randomblob(40)) FROM c")
-                .arg(table)
-                .arg(rows));
+                .arg(table, QString::number(rows)));
 }
 
 int LeafPage(const QString& database, const QString& table, int n) {
-    return RawValue(database, QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND "
-                                             "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET %2")
-                                  .arg(table)
-                                  .arg(n))
-        .toInt();
+    const std::vector<int> leaves = damage::TablePages(database, table, "leaf");
+    return n < int(leaves.size()) ? leaves[size_t(n)] : 0;
 }
 
 void OverwritePage(const QString& database, int page) {
-    const int pageSize = RawValue(database, QStringLiteral("PRAGMA page_size")).toInt();
-    QFile file(database);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
-    file.write(QByteArray(pageSize, '\xAB'));
+    ASSERT_TRUE(damage::OverwritePage(database, page));
 }
 
 void StorageTest::SetUp() {

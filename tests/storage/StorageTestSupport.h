@@ -53,7 +53,7 @@ void OpenForEveryone(const QString& folder);
 
 // Fills a table with rows of text so that it spans many pages.
 void FillRows(const QString& database, const QString& table, int rows);
-// Number of a page of the table's b-tree: its leaf pages in file order, the n-th of them.
+// Number of a page of the table's b-tree: its leaf pages in key order, the n-th of them.
 int LeafPage(const QString& database, const QString& table, int n);
 // Overwrites page (numbered from 1) with bytes that are no b-tree page.
 void OverwritePage(const QString& database, int page);
