@@ -84,6 +84,35 @@ constexpr Entry kTexts[] = {
      {"%1: Tabelle %2 fehlt", "%1 : la table %2 manque", "%1: manca la tabella %2"}},
     {"database.readonly",
      {"%1 ist nicht beschreibbar", "%1 n'est pas accessible en écriture", "%1 non è scrivibile"}},
+    {"database.unreadable",
+     {"%1 kann nicht gelesen werden (Besitzer %2, Rechte %3)",
+      "%1 ne peut pas être lue (propriétaire %2, droits %3)",
+      "%1 non può essere letta (proprietario %2, diritti %3)"}},
+    {"database.busy",
+     {"%1 wird von einem anderen Programm gesperrt: %2",
+      "%1 est verrouillée par un autre programme : %2", "%1 è bloccata da un altro programma: %2"}},
+    {"database.error",
+     {"%1 kann nicht geöffnet werden: %2", "%1 ne peut pas être ouverte : %2",
+      "%1 non può essere aperta: %2"}},
+    {"advice.database.unreadable",
+     {"dem Benutzer Lese- und Schreibrecht auf die Datei geben (chown, chmod); die Datei ist nicht "
+      "beschädigt, und der Programmstart ändert daran nichts",
+      "donner à l'utilisateur le droit de lecture et d'écriture sur le fichier (chown, chmod) ; le "
+      "fichier n'est pas endommagé, et démarrer le programme n'y change rien",
+      "concedere all'utente il diritto di lettura e scrittura sul file (chown, chmod); il file non "
+      "è danneggiato, e avviare il programma non cambia nulla"}},
+    {"advice.database.busy",
+     {"das andere Programm beenden (auch auf anderen Arbeitsplätzen, etwa ein Kantonsprogramm) und "
+      "die Prüfung wiederholen; die Datei ist deswegen nicht beschädigt",
+      "quitter l'autre programme (aussi sur d'autres postes, p. ex. un programme cantonal) et "
+      "refaire la vérification ; le fichier n'est pas endommagé pour autant",
+      "chiudere l'altro programma (anche su altre postazioni, p. es. un programma cantonale) e "
+      "ripetere la verifica; il file non è per questo danneggiato"}},
+    {"advice.database.error",
+     {"Datenträger oder Verbindung zum Dateiserver prüfen und die Prüfung wiederholen",
+      "vérifier le support de données ou la connexion au serveur de fichiers et refaire la "
+      "vérification",
+      "verificare il supporto dati o la connessione al file server e ripetere la verifica"}},
     {"advice.database.missing",
      {"Datenbank aus der Installation oder einer Sicherung zurückholen",
       "récupérer la base de données de l'installation ou d'une sauvegarde",
@@ -211,6 +240,19 @@ constexpr Entry kTexts[] = {
       "vérifier le réseau, le proxy (http_proxy, https_proxy) et le pare-feu ; sans serveur pas de "
       "téléchargement",
       "verificare rete, proxy (http_proxy, https_proxy) e firewall; senza server nessun download"}},
+    {"servers.notasked",
+     {"Nicht gefragte Download-Server", "Serveurs de téléchargement non interrogés",
+      "Server di download non interrogati"}},
+    {"servers.notasked.detail",
+     {"die Zeit für alle Server (%1 s) ist um; nicht gefragt: %2",
+      "le temps pour tous les serveurs (%1 s) est écoulé ; non interrogés : %2",
+      "il tempo per tutti i server (%1 s) è scaduto; non interrogati: %2"}},
+    {"advice.servers.notasked",
+     {"Serverliste prüfen: Einträge, die nicht antworten, verzögern jede Download-Anfrage",
+      "vérifier la liste des serveurs : les entrées qui ne répondent pas retardent chaque demande "
+      "de téléchargement",
+      "verificare l'elenco dei server: le voci che non rispondono ritardano ogni richiesta di "
+      "download"}},
     // support log
     {"log", {"Supportprotokoll", "Journal de support", "Registro di supporto"}},
     {"log.state", {"%1 (%2 Bytes)", "%1 (%2 octets)", "%1 (%2 byte)"}},

@@ -20,6 +20,7 @@ struct CheckItem {
 
 struct CheckOptions {
     int serverTimeoutSeconds = 5;  // per download server; the check asks, it never downloads
+    int serversTotalSeconds = 30;  // the server list and all servers together
 };
 
 // Runs every check in the user's interface language (the stored "Sprache", else the system's).

@@ -11,8 +11,12 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
@@ -191,6 +195,57 @@ QString KvTest::copyData(const QString& name, const QString& target) const {
 
 QString KvTest::dataPath(const QString& name) {
     return QStringLiteral(KUVERO_TEST_DATA "/") + name;
+}
+
+ShellHolder::ShellHolder(const QString& database, const QString& statements) {
+    process_.setProgram(QStringLiteral("sqlite3"));
+    process_.setArguments({database});
+    process_.start();
+    if (!process_.waitForStarted(20000)) return;
+    process_.write((statements + QStringLiteral("\nSELECT 'kv-ready';\n")).toUtf8());
+    QByteArray output;
+    while (!output.contains("kv-ready") && process_.waitForReadyRead(20000)) {
+        output += process_.readAllStandardOutput();
+    }
+    started_ = output.contains("kv-ready");
+}
+
+ShellHolder::~ShellHolder() {
+    Release();
+}
+
+void ShellHolder::Release() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.write("COMMIT;\n.quit\n");
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(20000)) process_.kill();
+    process_.waitForFinished(20000);
+}
+
+void ShellHolder::ReleaseAfter(double seconds) {
+    process_.write(QStringLiteral(".shell sleep %1\nCOMMIT;\n.quit\n").arg(seconds).toUtf8());
+    process_.waitForBytesWritten(20000);
+    process_.closeWriteChannel();
+}
+
+int RunUnprivileged(const QString& folder, const std::function<int()>& check) {
+    if (::geteuid() != 0) return check();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(255);
+        }
+        if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) ::_exit(255);
+        ::_exit(check() & 0xFF);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+void OpenForEveryone(const QString& folder) {
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 }  // namespace kv::test

@@ -4,10 +4,12 @@
 // user interface that records every message and answers from a queue.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 
 #include "platform/UserInterface.h"
 
@@ -49,6 +51,29 @@ QString InstallStandIn(const QString& target, const QByteArray& action = {});
 QStringList StandInRecord(const QString& program);
 // The same, waiting up to 60 seconds for a program that was started and not waited for.
 QStringList AwaitStandInRecord(const QString& program);
+
+// A sqlite3 shell on the database that has run the statements and keeps its transaction or lock
+// open until Release(); Start() returns once the shell has answered.
+class ShellHolder {
+  public:
+    ShellHolder(const QString& database, const QString& statements);
+    ~ShellHolder();
+    bool Started() const { return started_; }
+    void Release();  // commits and ends the shell
+    // Commits after the given time without waiting for it: a long write that ends by itself.
+    void ReleaseAfter(double seconds);
+
+  private:
+    QProcess process_;
+    bool started_ = false;
+};
+
+// Runs check in a child process under an unprivileged user id when running as root (where file
+// permissions would not apply), else directly; returns check's result, or -1 when the child
+// could not drop its privileges or cannot reach folder as that user (the test then skips).
+int RunUnprivileged(const QString& folder, const std::function<int()>& check);
+// Opens a folder for the unprivileged user of RunUnprivileged (the test folder is private).
+void OpenForEveryone(const QString& folder);
 
 // A program that a test starts as a real child process: the test binary itself, started with
 // the environment variable KV_CHILD_PROGRAM naming a registered program, runs it instead of the
