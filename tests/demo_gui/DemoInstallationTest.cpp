@@ -46,7 +46,8 @@ ProcessResult RunProgram(
 
 // The installation with the Linux demo programs, which these tests run directly.
 ProcessResult MakeDemo(const QString& folder, QStringList options = {}) {
-    options << QStringLiteral("--native") << QStringLiteral("--build-dir") << QStringLiteral(KUVERO_BUILD_DIR) << folder;
+    options << QStringLiteral("--native") << QStringLiteral("--build-dir")
+            << QStringLiteral(KUVERO_BUILD_DIR) << folder;
     return RunProgram(QStringLiteral(KUVERO_SOURCE_DIR "/scripts/make-demo"), options);
 }
 
@@ -219,8 +220,7 @@ TEST_F(DemoInstallationTest, CatalogueHasEveryKeyInThreeLanguages) {
             // The program's own selection expression.
             const QString path =
                 QStringLiteral("/Kuvero/elements[@name=\"%1\"]/element[@sprache=\"%2\"]")
-                    .arg(key)
-                    .arg(language);
+                    .arg(key, QString::number(language));
             const pugi::xpath_node_set nodes = catalogue.select_nodes(path.toUtf8().constData());
             ASSERT_EQ(nodes.size(), 1u) << path.toStdString();
             EXPECT_FALSE(QString::fromUtf8(nodes.first().node().text().get()).trimmed().isEmpty())

@@ -61,9 +61,9 @@ TEST_F(WebUpdateTest, DescribesTheInstallationInTheAddress) {
 TEST_F(WebUpdateTest, FollowsTheNumberedCantonOrderAndTheMode) {
     for (const char* code : {"FL", "ZH", "SG", "SH"}) {
         install("pe32_1.5.0.3.exe",
-                QStringLiteral("TAXN%1%2.EXE").arg(QLatin1String(code)).arg(10));
+                QStringLiteral("TAXN%1%2.EXE").arg(QLatin1String(code), QStringLiteral("10")));
         install("pe32_1.5.0.3.exe",
-                QStringLiteral("TAXJ%1%2.EXE").arg(QLatin1String(code)).arg(10));
+                QStringLiteral("TAXJ%1%2.EXE").arg(QLatin1String(code), QStringLiteral("10")));
     }
     writeFile(QStringLiteral("Kuvero Install/ZH/Bmp10_jur/formset.ini"), "[formset]\nversion=J1\n");
     writeFile(QStringLiteral("Kuvero Install/ZH/Bmp10/formset.ini"), "[formset]\nversion=N1\n");

@@ -96,7 +96,7 @@ QString Text(const char* utf8) {
 }
 
 QString ArrayName(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name), QString::number(index));
 }
 
 // The designed fonts, with metric-compatible fonts of the free desktops in their place.
