@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <QUrlQuery>
 #include <chrono>
 
 #include "base/AppState.h"
@@ -71,12 +72,31 @@ bool DefinitiveFormsOffered(const LaunchRequest& launch) {
            App().WebUpdateMode == 1;
 }
 
-// An address as the support log shows it: a password in it stays out of the log.
+// An address as the support log shows it: a password in it, and the values of its query (where
+// download links carry their tokens and signatures), stay out of the log.
 QString Logged(const QString& address) {
-    const QUrl url(address);
-    return url.isValid() && !url.password().isEmpty()
-               ? url.adjusted(QUrl::RemovePassword).toString()
-               : address;
+    QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return address;
+    if (url.password().isEmpty() && !url.hasQuery()) return address;
+    url.setPassword(QString());
+    if (url.hasQuery()) {
+        QUrlQuery query(url);
+        QList<std::pair<QString, QString>> items = query.queryItems();
+        for (auto& item : items) {
+            if (!item.second.isEmpty()) item.second = QStringLiteral("***");
+        }
+        query.setQueryItems(items);
+        url.setQuery(query);
+    }
+    return url.toString();
+}
+
+// A server's reply as the support log shows it: each field that is an address (the last one
+// is the download link) as Logged() shows it.
+QString LoggedReply(const QString& reply) {
+    QStringList fields = reply.left(kShownReplyLimit).split(QLatin1Char('|'));
+    for (QString& field : fields) field = Logged(field);
+    return fields.join(QLatin1Char('|'));
 }
 
 QString LoggedList(const QStringList& addresses) {
@@ -194,10 +214,9 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
             break;
         }
         reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0, deadline);
-        SupportLog(
-            QStringLiteral("download"),
-            Logged(server) + QStringLiteral(" answered: ") +
-                (reply.isEmpty() ? QStringLiteral("nothing") : reply.left(kShownReplyLimit)));
+        SupportLog(QStringLiteral("download"),
+                   Logged(server) + QStringLiteral(" answered: ") +
+                       (reply.isEmpty() ? QStringLiteral("nothing") : LoggedReply(reply)));
         if (reply.contains(QLatin1Char('|')) && reply.section(QLatin1Char('|'), 0, 0) == kReady)
             break;
     }

@@ -249,6 +249,30 @@ TEST_F(CantonLaunchTest, AskingForDefinitiveFormsTakesTheDownloadRoad) {
                              server.base() + QStringLiteral("/download/definitive.exe")));
 }
 
+// The support log names the servers and their replies, but no password or token: the download
+// link of a reply, as the server list's entries, is logged without them and handed over whole.
+TEST_F(CantonLaunchTest, PasswordsAndTokensOfTheEnquiryStayOutOfTheSupportLog) {
+    test::PackageServer server(R"({"list": "{base}/s", "servers": {"s":
+        "bereit|1.1|-|-|http://kunde:pw-link@127.0.0.1:9/download/T.exe?token=tok-4711&lang=de"}})");
+    ASSERT_TRUE(server.running());
+    const QString list = server.base() + QStringLiteral("/list?key=list-key");
+    App().PackageServerUrl = list;
+
+    EXPECT_EQ(launch(true), LaunchOutcome::EndProgram);
+    EXPECT_EQ(
+        awaitLines(QStringLiteral("opened.txt")),
+        QStringList{"http://kunde:pw-link@127.0.0.1:9/download/T.exe?token=tok-4711&lang=de"});
+    const QString log = supportLog();
+    for (const char* secret : {"pw-link", "tok-4711", "list-key"})
+        EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret << "\n" << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("/s answered: bereit|1.1|-|-|http://kunde@127.0.0.1:9/download/"
+                                    "T.exe?token=***&lang=***\n")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(": server list ") + server.base() +
+                             QStringLiteral("/list?key=***: ")));
+}
+
 struct RoadCase {
     const char* name;
     const char* config;   // package server configuration; {base} is its address
