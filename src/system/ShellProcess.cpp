@@ -153,6 +153,7 @@ qint64 StartProgram(const QString& commandLine, bool /*activate*/, QString* erro
     const pid_t pid = child::Spawn(QStringList{native} << SplitWindowsArguments(resolved.arguments),
                                    commandLine, &error);
     if (pid == 0) return fail(child::StartFailure::NotStartable, error);
+    ForgetWindowsProgram(pid);  // an id an ended Windows program had may come round again
     return pid;
 }
 

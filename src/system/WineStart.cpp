@@ -289,6 +289,11 @@ bool IsWindowsProgram(qint64 processId) {
     return reportOf(processId) != nullptr;
 }
 
+void ForgetWindowsProgram(qint64 processId) {
+    const std::lock_guard lock(reports().mutex);
+    reports().byProcess.erase(processId);
+}
+
 std::optional<quint32> WindowsExitCode(qint64 processId) {
     const auto report = reportOf(processId);
     return report ? report->exitCode() : std::nullopt;

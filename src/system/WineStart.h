@@ -25,8 +25,13 @@ constexpr quint32 kFirstExceptionCode = 0xC0000000u;
 qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandLine,
                            const ResolvedCommandLine& resolved, QString* errorText);
 
-// True for a process id that StartWindowsProgram returned.
+// True for a process id that StartWindowsProgram returned, until the id is given to another
+// program (ForgetWindowsProgram).
 bool IsWindowsProgram(qint64 processId);
+
+// The process id now belongs to a program started otherwise (ids are used again once they wrap
+// around): what was kept of a Windows program under it no longer applies.
+void ForgetWindowsProgram(qint64 processId);
 
 // The full exit code of a Windows program started here, once it has ended and reported it.
 std::optional<quint32> WindowsExitCode(qint64 processId);

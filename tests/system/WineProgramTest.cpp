@@ -81,6 +81,34 @@ TEST_F(WineProgramTest, ShellRunStartsInTheWorkingFolderAndKnowsTheWholeExitCode
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// Process ids come round again: a native program that gets the id of an ended Windows program
+// is judged by its own end, not by the exit code the Windows program reported.
+TEST_F(WineProgramTest, AProcessIdUsedAgainNoLongerNamesTheWindowsProgram) {
+    const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"), "crash");
+    const qint64 windows = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false);
+    ASSERT_GT(windows, 0);
+    ASSERT_TRUE(WaitForProcess(windows));
+    ASSERT_TRUE(ProcessCrashed(windows));
+
+    const QString native = writeFile("native.sh", "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(native, QFile::permissions(native) | QFileDevice::ExeOwner);
+    qint64 again = 0;
+    // The kernel hands out the id after the one written here next; another process on the
+    // machine may take it first, so a few tries.
+    for (int attempt = 0; attempt < 20 && again != windows; ++attempt) {
+        QFile next(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+        if (!next.open(QIODevice::WriteOnly) || next.write(QByteArray::number(windows - 1)) <= 0)
+            GTEST_SKIP() << "the next process id cannot be chosen here";
+        next.close();
+        again = StartProgram(QLatin1Char('"') + native + QLatin1Char('"'), false);
+        ASSERT_GT(again, 0);
+        ASSERT_TRUE(WaitForProcess(again));
+    }
+    if (again != windows) GTEST_SKIP() << "other processes kept taking the id";
+    EXPECT_FALSE(IsWindowsProgram(again));
+    EXPECT_FALSE(ProcessCrashed(again));
+}
+
 TEST_F(WineProgramTest, ProgramsWineCannotLoadAreNotStartedAndTheUserLearnsWhy) {
     App().CurrentLanguage = 2;
     const QString truncated = path("PGMS/TAXNBE26.exe");
