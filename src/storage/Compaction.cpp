@@ -46,11 +46,16 @@ void vacuumInto(sqlite3* db, const QString& work, const QString& source) {
     StepAll(vacuum.get(), db, Activity::CompactSource, source);
 }
 
+// Names and statements as the file holds them, byte for byte: damage can leave bytes in them
+// that are no UTF-8, and a table made from a converted statement would not match the columns
+// of the file it is copied from.
 struct SchemaEntry {
-    QString type;
-    QString name;
-    QString sql;
+    QByteArray type;
+    QByteArray name;
+    QByteArray sql;
     qint64 rootPage = 0;
+    bool isTable() const { return type == "table"; }
+    bool isInternal() const { return name.toLower().startsWith("sqlite_"); }
 };
 
 // The schema as far as it can be read.
@@ -62,8 +67,9 @@ std::vector<SchemaEntry> readableSchema(sqlite3* source) {
     if (!statement) return entries;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
         auto text = [&](int column) {
-            return QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column)));
+            return QByteArray(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column)),
+                sqlite3_column_bytes(statement.get(), column));
         };
         entries.push_back({text(0), text(1), text(2), sqlite3_column_int64(statement.get(), 3)});
     }
@@ -180,18 +186,31 @@ std::vector<qint64> rowIdsOfReachableCells(const PageReader& reader, qint64 root
     return ids;
 }
 
+StatementPtr prepareBytes(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return {};
+    }
+    return StatementPtr(raw);
+}
+
+QByteArray quoted(QByteArray name) {
+    return '"' + name.replace('"', "\"\"") + '"';
+}
+
 class TableCopy {
   public:
-    TableCopy(sqlite3* source, sqlite3* target, const QString& table)
-        : source_(source), target_(target), table_(table) {
-        QStringList columns;
+    TableCopy(sqlite3* source, sqlite3* target, const QByteArray& table)
+        : source_(source), target_(target), table_(quoted(table)) {
+        QByteArrayList columns;
         bool rowIdAlias = false;
-        StatementPtr info =
-            TryPrepare(target, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)));
+        StatementPtr info = prepareBytes(target, "PRAGMA table_info(" + table_ + ')');
         int keys = 0;
         while (info && sqlite3_step(info.get()) == SQLITE_ROW) {
-            columns << Quoted(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1))));
+            columns << quoted(
+                QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)),
+                           sqlite3_column_bytes(info.get(), 1)));
             if (sqlite3_column_int(info.get(), 5) > 0) {
                 ++keys;
                 rowIdAlias = QString::fromUtf8(
@@ -202,16 +221,15 @@ class TableCopy {
         rowIdAlias = rowIdAlias && keys == 1;
         // The row id goes along, so that every row keeps its id; a table whose key is the row id
         // carries it in that column already.
-        selectList_ = QStringLiteral("_rowid_, ") + columns.join(QStringLiteral(", "));
+        selectList_ = "_rowid_, " + columns.join(", ");
         firstValue_ = rowIdAlias ? 1 : 0;
-        const QStringList targetColumns =
-            rowIdAlias ? columns : QStringList{QStringLiteral("_rowid_")} + columns;
-        QStringList marks;
-        for (qsizetype i = 0; i < targetColumns.size(); ++i) marks << QStringLiteral("?");
-        insert_ =
-            TryPrepare(target, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                                   .arg(Quoted(table), targetColumns.join(QStringLiteral(", ")),
-                                        marks.join(QStringLiteral(", "))));
+        const QByteArrayList targetColumns =
+            rowIdAlias ? columns : QByteArrayList{"_rowid_"} + columns;
+        QByteArrayList marks;
+        for (qsizetype i = 0; i < targetColumns.size(); ++i) marks << "?";
+        insert_ = prepareBytes(target, "INSERT OR IGNORE INTO " + table_ + " (" +
+                                           targetColumns.join(", ") + ") VALUES (" +
+                                           marks.join(", ") + ')');
     }
 
     // Copies every row of the table that can still be read. The rows are read in order until the
@@ -220,11 +238,10 @@ class TableCopy {
     // lie.
     void run(const PageReader& pages, qint64 rootPage) {
         if (!insert_ || copyInOrder()) return;
-        StatementPtr lookup = TryPrepare(
-            source_,
-            QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ = ?").arg(selectList_, Quoted(table_)));
-        StatementPtr copied = TryPrepare(
-            target_, QStringLiteral("SELECT 1 FROM %1 WHERE _rowid_ = ?").arg(Quoted(table_)));
+        StatementPtr lookup = prepareBytes(
+            source_, "SELECT " + selectList_ + " FROM " + table_ + " WHERE _rowid_ = ?");
+        StatementPtr copied =
+            prepareBytes(target_, "SELECT 1 FROM " + table_ + " WHERE _rowid_ = ?");
         if (!lookup || !copied) return;
         for (const qint64 rowId : rowIdsOfReachableCells(pages, rootPage)) {
             if (found(copied.get(), rowId)) continue;
@@ -237,9 +254,8 @@ class TableCopy {
   private:
     // The rows in the order of their ids; true when the scan reached the end of the table.
     bool copyInOrder() {
-        StatementPtr select = TryPrepare(
-            source_,
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY _rowid_").arg(selectList_, Quoted(table_)));
+        StatementPtr select = prepareBytes(
+            source_, "SELECT " + selectList_ + " FROM " + table_ + " ORDER BY _rowid_");
         if (!select) return false;
         for (;;) {
             const int rc = sqlite3_step(select.get());
@@ -268,8 +284,8 @@ class TableCopy {
 
     sqlite3* source_;
     sqlite3* target_;
-    QString table_;
-    QString selectList_;
+    QByteArray table_;  // quoted
+    QByteArray selectList_;
     int firstValue_ = 0;
     StatementPtr insert_;
 };
@@ -299,14 +315,12 @@ void salvage(sqlite3* source, const QString& work, const QString& sourceName,
     Exec(target.get(), QStringLiteral("PRAGMA journal_mode=OFF; BEGIN"), Activity::Write,
          destination);
     auto isUserTable = [](const SchemaEntry& entry) {
-        return entry.type == QLatin1String("table") &&
-               !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
-               !entry.sql.isEmpty();
+        return entry.isTable() && !entry.isInternal() && !entry.sql.isEmpty();
     };
     const PageReader pages(source);
     for (const SchemaEntry& entry : schema) {
         if (!isUserTable(entry)) continue;
-        if (sqlite3_exec(target.get(), entry.sql.toUtf8().constData(), nullptr, nullptr, nullptr) ==
+        if (sqlite3_exec(target.get(), entry.sql.constData(), nullptr, nullptr, nullptr) ==
             SQLITE_OK) {
             TableCopy(source, target.get(), entry.name).run(pages, entry.rootPage);
         }
@@ -314,10 +328,10 @@ void salvage(sqlite3* source, const QString& work, const QString& sourceName,
     copySequences(source, target.get());
     // Indexes, views and triggers last; one that the salvaged rows violate is left out.
     for (const SchemaEntry& entry : schema) {
-        if (isUserTable(entry) || entry.sql.isEmpty() || entry.type == QLatin1String("table")) {
+        if (isUserTable(entry) || entry.sql.isEmpty() || entry.isTable()) {
             continue;
         }
-        sqlite3_exec(target.get(), entry.sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(target.get(), entry.sql.constData(), nullptr, nullptr, nullptr);
     }
     Exec(target.get(), QStringLiteral("COMMIT"), Activity::Write, destination);
 }
@@ -325,9 +339,8 @@ void salvage(sqlite3* source, const QString& work, const QString& sourceName,
 QStringList userTables(const std::vector<SchemaEntry>& schema) {
     QStringList tables;
     for (const SchemaEntry& entry : schema) {
-        if (entry.type == QLatin1String("table") &&
-            !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
-            tables << entry.name;
+        if (entry.isTable() && !entry.isInternal()) {
+            tables << QString::fromUtf8(entry.name);
         }
     }
     return tables;

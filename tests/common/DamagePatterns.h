@@ -200,6 +200,7 @@ inline bool OverwritePage(const QString& database, int page) {
 // few pages for it).
 struct Pattern {
     const char* name;
+    const char* what;  // for the figures
     std::function<bool(const QString& database)> apply;
 };
 
@@ -260,6 +261,16 @@ inline const std::vector<Pattern>& RepairPatterns() {
             }
             return true;
         };
+        // A byte of a table's definition that is no UTF-8 any more (a column name of
+        // "Sprache"), and a damaged leaf of "Konten", so that the tables are copied row by row.
+        const auto definitionAndLeaf = [leaves](const QString& database) {
+            QFile file(database);
+            if (!file.open(QIODevice::ReadOnly)) return false;
+            const qsizetype at = file.readAll().indexOf("\"SpracheBez\"");
+            file.close();
+            return at >= 0 && Overwrite(database, at + 7, QByteArray(1, '\xFF')) &&
+                   leaves({3})(database);
+        };
         const auto cutInsideALeaf = [](const QString& database) {
             const std::vector<int> all = TablePages(database, QStringLiteral("Konten"), "leaf");
             return all.size() > 4 &&
@@ -269,16 +280,18 @@ inline const std::vector<Pattern>& RepairPatterns() {
             return CutOff(database, QFile(database).size() * 2 / 3);
         };
         return std::vector<Pattern>{
-            {"OneLeaf", leaves({3})},
-            {"TwoLeaves", leaves({3, 5})},
-            {"TwoLeavesSideBySide", leaves({4, 5})},
-            {"ThreeLeaves", leaves({2, 5, 9})},
-            {"EveryThirdLeaf", everyThirdLeaf},
-            {"FirstAndLastLeaf", leaves({0, -1})},
-            {"InteriorPage", interiorPage},
-            {"TwoCellsOfALeaf", cellsOfALeaf},
-            {"CutOffInsideALeaf", cutInsideALeaf},
-            {"CutOffAtTwoThirds", cutAtTwoThirds},
+            {"OneLeaf", "one leaf (the 4th)", leaves({3})},
+            {"TwoLeaves", "two leaves (the 4th and the 6th)", leaves({3, 5})},
+            {"TwoLeavesSideBySide", "two leaves side by side", leaves({4, 5})},
+            {"ThreeLeaves", "three leaves", leaves({2, 5, 9})},
+            {"EveryThirdLeaf", "every third leaf", everyThirdLeaf},
+            {"FirstAndLastLeaf", "the first and the last leaf", leaves({0, -1})},
+            {"InteriorPage", "an interior page below the root", interiorPage},
+            {"TwoCellsOfALeaf", "two cells of a leaf", cellsOfALeaf},
+            {"DefinitionNoLongerUtf8", "a table definition no longer UTF-8, and a leaf",
+             definitionAndLeaf},
+            {"CutOffInsideALeaf", "cut off inside a leaf in the middle", cutInsideALeaf},
+            {"CutOffAtTwoThirds", "cut off at two thirds", cutAtTwoThirds},
         };
     }();
     return patterns;
