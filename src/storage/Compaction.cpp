@@ -232,44 +232,48 @@ class TableCopy {
                                            marks.join(", ") + ')');
     }
 
-    // Copies every row of the table that can still be read. The rows are read in order until the
-    // end or the first damaged page; after one, every row that a lookup by its row id still
-    // finds is copied: those of the intact pages between and after damaged ones, wherever they
-    // lie.
+    // Copies every row of the table that can still be read. The rows are read in order. When a
+    // damaged page ends the scan, or the scan meets row ids out of order (cells of a damaged page
+    // that a lookup would never find there), every row that a lookup by its row id finds is
+    // copied as the lookup reads it: the rows of the intact pages between and after damaged
+    // ones, wherever they lie, each in place of anything the scan took for it.
     void run(const PageReader& pages, qint64 rootPage) {
         if (!insert_ || copyInOrder()) return;
         StatementPtr lookup = prepareBytes(
             source_, "SELECT " + selectList_ + " FROM " + table_ + " WHERE _rowid_ = ?");
-        StatementPtr copied =
-            prepareBytes(target_, "SELECT 1 FROM " + table_ + " WHERE _rowid_ = ?");
-        if (!lookup || !copied) return;
+        StatementPtr remove = prepareBytes(target_, "DELETE FROM " + table_ + " WHERE _rowid_ = ?");
+        if (!lookup || !remove) return;
         for (const qint64 rowId : rowIdsOfReachableCells(pages, rootPage)) {
-            if (found(copied.get(), rowId)) continue;
             sqlite3_bind_int64(lookup.get(), 1, rowId);
-            if (sqlite3_step(lookup.get()) == SQLITE_ROW) copyRow(lookup.get());
+            if (sqlite3_step(lookup.get()) == SQLITE_ROW) {
+                sqlite3_bind_int64(remove.get(), 1, rowId);
+                sqlite3_step(remove.get());
+                sqlite3_reset(remove.get());
+                copyRow(lookup.get());
+            }
             sqlite3_reset(lookup.get());
         }
     }
 
   private:
-    // The rows in the order of their ids; true when the scan reached the end of the table.
+    // The rows in the order of their ids; true when the scan read the whole table in order.
     bool copyInOrder() {
         StatementPtr select = prepareBytes(
             source_, "SELECT " + selectList_ + " FROM " + table_ + " ORDER BY _rowid_");
         if (!select) return false;
+        bool ordered = true;
+        bool first = true;
+        qint64 previous = 0;
         for (;;) {
             const int rc = sqlite3_step(select.get());
-            if (rc == SQLITE_DONE) return true;
+            if (rc == SQLITE_DONE) return ordered;
             if (rc != SQLITE_ROW) return false;
+            const qint64 rowId = sqlite3_column_int64(select.get(), 0);
+            if (!first && rowId <= previous) ordered = false;
+            first = false;
+            previous = rowId;
             copyRow(select.get());
         }
-    }
-
-    static bool found(sqlite3_stmt* query, qint64 rowId) {
-        sqlite3_bind_int64(query, 1, rowId);
-        const bool row = sqlite3_step(query) == SQLITE_ROW;
-        sqlite3_reset(query);
-        return row;
     }
 
     void copyRow(sqlite3_stmt* select) {

@@ -261,6 +261,29 @@ inline const std::vector<Pattern>& RepairPatterns() {
             }
             return true;
         };
+        // One byte of a cell of the 4th leaf: its row id becomes that of a row in the 6th leaf.
+        // The rows read in order then meet that id twice; a lookup by it finds the 6th leaf's.
+        const auto cellKey = [](const QString& database) {
+            const std::vector<int> all = TablePages(database, QStringLiteral("Konten"), "leaf");
+            const int pageSize = PageSize(database);
+            if (all.size() <= 5) return false;
+            QFile file(database);
+            if (!file.open(QIODevice::ReadOnly)) return false;
+            const auto page = [&](int index) {
+                file.seek(qint64(all[size_t(index)] - 1) * pageSize);
+                return file.read(pageSize);
+            };
+            const QByteArray fourth = page(3), sixth = page(5);
+            file.close();
+            const auto cell = [](const QByteArray& leaf, int n) {
+                return quint8(leaf[8 + 2 * n]) << 8 | quint8(leaf[9 + 2 * n]);
+            };
+            // Payload sizes and row ids below 128 take one byte each.
+            const char laterId = sixth[cell(sixth, 1) + 1];
+            const int at = cell(fourth, 2) + 1;
+            return laterId > 0 && fourth[at] > 0 &&
+                   Overwrite(database, qint64(all[3] - 1) * pageSize + at, QByteArray(1, laterId));
+        };
         // A byte of a table's definition that is no UTF-8 any more (a column name of
         // "Sprache"), and a damaged leaf of "Konten", so that the tables are copied row by row.
         const auto definitionAndLeaf = [leaves](const QString& database) {
@@ -288,6 +311,7 @@ inline const std::vector<Pattern>& RepairPatterns() {
             {"FirstAndLastLeaf", "the first and the last leaf", leaves({0, -1})},
             {"InteriorPage", "an interior page below the root", interiorPage},
             {"TwoCellsOfALeaf", "two cells of a leaf", cellsOfALeaf},
+            {"RowIdOfALaterLeaf", "a cell's row id changed into one of a later leaf", cellKey},
             {"DefinitionNoLongerUtf8", "a table definition no longer UTF-8, and a leaf",
              definitionAndLeaf},
             {"CutOffInsideALeaf", "cut off inside a leaf in the middle", cutInsideALeaf},
