@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,91 @@ inline QByteArray rowBytes(sqlite3_stmt* statement) {
     return bytes;
 }
 
+// A damaged record can hold a value in a storage class its column never stores (an integer in
+// a text column): any copy into a table with the same column types converts it, as SQLite does
+// on every write. Such rows are compared as such a table stores them: they go through a table
+// with the declared types of the columns read, in memory.
+class StoredForm {
+  public:
+    explicit StoredForm(sqlite3_stmt* lookup)
+        : memory_(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE) {
+        QStringList columns, marks;
+        for (int i = 0; i < sqlite3_column_count(lookup); ++i) {
+            const char* declared = sqlite3_column_decltype(lookup, i);
+            affinities_.push_back(affinity(declared));
+            columns << QStringLiteral("c%1 %2").arg(QString::number(i),
+                                                    QString::fromUtf8(declared ? declared : ""));
+            marks << QStringLiteral("?");
+        }
+        if (!memory_.db ||
+            sqlite3_exec(memory_.db,
+                         ("CREATE TABLE v (" + columns.join(QStringLiteral(", ")) + ')')
+                             .toUtf8()
+                             .constData(),
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        insert_ = std::make_unique<Statement>(
+            memory_.db, "INSERT INTO v VALUES (" + marks.join(QStringLiteral(", ")) + ')');
+        read_ = std::make_unique<Statement>(memory_.db, QStringLiteral("SELECT * FROM v"));
+        clear_ = std::make_unique<Statement>(memory_.db, QStringLiteral("DELETE FROM v"));
+    }
+
+    // The row as bytes, with every value as the table stores it.
+    QByteArray of(sqlite3_stmt* row) {
+        if (!insert_ || !insert_->statement || !changedOnWrite(row)) return rowBytes(row);
+        for (int i = 0; i < sqlite3_column_count(row); ++i)
+            sqlite3_bind_value(insert_->statement, i + 1, sqlite3_column_value(row, i));
+        sqlite3_step(insert_->statement);
+        sqlite3_reset(insert_->statement);
+        QByteArray bytes = sqlite3_step(read_->statement) == SQLITE_ROW ? rowBytes(read_->statement)
+                                                                        : rowBytes(row);
+        sqlite3_reset(read_->statement);
+        sqlite3_step(clear_->statement);
+        sqlite3_reset(clear_->statement);
+        return bytes;
+    }
+
+  private:
+    enum class Affinity { Text, Numeric, Integer, Real, Blob };
+
+    // SQLite's rules for the affinity of a declared type.
+    static Affinity affinity(const char* declared) {
+        const QByteArray type = QByteArray(declared ? declared : "").toUpper();
+        if (type.contains("INT")) return Affinity::Integer;
+        if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
+            return Affinity::Text;
+        if (type.contains("BLOB") || type.isEmpty()) return Affinity::Blob;
+        if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB"))
+            return Affinity::Real;
+        return Affinity::Numeric;
+    }
+
+    bool changedOnWrite(sqlite3_stmt* row) const {
+        for (int i = 0; i < sqlite3_column_count(row) && size_t(i) < affinities_.size(); ++i) {
+            const int type = sqlite3_column_type(row, i);
+            switch (affinities_[size_t(i)]) {
+                case Affinity::Text:
+                    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return true;
+                    break;
+                case Affinity::Numeric:
+                case Affinity::Integer:
+                    if (type == SQLITE_TEXT || type == SQLITE_FLOAT) return true;
+                    break;
+                case Affinity::Real:
+                    if (type == SQLITE_TEXT) return true;
+                    break;
+                case Affinity::Blob:
+                    break;
+            }
+        }
+        return false;
+    }
+
+    Connection memory_;
+    std::vector<Affinity> affinities_;
+    std::unique_ptr<Statement> insert_, read_, clear_;
+};
+
 inline bool exec(const QString& path, const QString& sql) {
     Connection connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     return connection.db && sqlite3_exec(connection.db, sql.toUtf8().constData(), nullptr, nullptr,
@@ -100,7 +186,8 @@ inline std::map<QString, qint64> RowIdRanges(const QString& healthy) {
 }
 
 // (table, row id) -> the row's values, for every row that "SELECT * FROM table WHERE rowid = ?"
-// reads whole, for each row id from 1 to the table's highest one.
+// reads whole, for each row id from 1 to the table's highest one; each value as a table with the
+// same column types stores it.
 using Rows = std::map<std::pair<QString, qint64>, QByteArray>;
 
 inline Rows RowsReadableById(const QString& database, const std::map<QString, qint64>& ranges) {
@@ -114,10 +201,11 @@ inline Rows RowsReadableById(const QString& database, const std::map<QString, qi
                                                     detail::quoted(table) +
                                                     QStringLiteral(" WHERE rowid = ?"));
         if (!lookup.statement) continue;
+        detail::StoredForm stored(lookup.statement);
         for (qint64 id = 1; id <= highest; ++id) {
             sqlite3_bind_int64(lookup.statement, 1, id);
             if (sqlite3_step(lookup.statement) == SQLITE_ROW)
-                rows[{table, id}] = detail::rowBytes(lookup.statement);
+                rows[{table, id}] = stored.of(lookup.statement);
             sqlite3_reset(lookup.statement);
         }
     }
