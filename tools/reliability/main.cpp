@@ -27,8 +27,10 @@
 #include <functional>
 #include <thread>
 
+#include "common/DamagePatterns.h"
 #include "platform/ProgramExit.h"
 #include "platform/RegistryFile.h"
+#include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "storage/DBOeffnen.h"
 #include "storage/Database.h"
@@ -206,6 +208,32 @@ int childWriteUnderLimit(const QString& path, const QString& file, qint64 limit)
     return 0;
 }
 
+// The support-log rounds: one line per round on standard output ("ready"), then waits for a line
+// on standard input, then writes its lines into the log of that round's state folder.
+constexpr qint64 kLogLimit = 100000;
+constexpr int kLogLinesPerRound = 200;
+
+QString logLine(const QString& writer, int round, int number) {
+    return QStringLiteral("writer %1 round %2 line %3 ")
+               .arg(writer, QString::number(round), QString::number(number)) +
+           QString(50, QLatin1Char('x'));
+}
+
+int childLogWriter(const QString& base, const QString& writer, int rounds) {
+    SetSupportLogLimit(kLogLimit);
+    char go[16];
+    for (int round = 0; round < rounds; ++round) {
+        qputenv("XDG_STATE_HOME",
+                QFile::encodeName(base + QLatin1Char('/') + QString::number(round)));
+        std::puts("ready");
+        std::fflush(stdout);
+        if (!std::fgets(go, sizeof go, stdin)) return 1;
+        for (int i = 0; i < kLogLinesPerRound; ++i)
+            SupportLog(QStringLiteral("event"), logLine(writer, round, i));
+    }
+    return 0;
+}
+
 int runChild(const QStringList& arguments) {
     const QString mode = arguments.value(0);
     if (mode == QLatin1String("settings-loop")) return childSettingsLoop(arguments.value(1));
@@ -215,6 +243,9 @@ int runChild(const QStringList& arguments) {
     }
     if (mode == QLatin1String("row-writer")) {
         return childRowWriter(arguments.value(1), arguments.value(2));
+    }
+    if (mode == QLatin1String("log-writer")) {
+        return childLogWriter(arguments.value(1), arguments.value(2), arguments.value(3).toInt());
     }
     if (mode == QLatin1String("write-under-limit")) {
         return childWriteUnderLimit(arguments.value(1), arguments.value(2),
@@ -328,13 +359,22 @@ void twoProcessesWritingSettings(const QString& folder, int rounds) {
             faults});
 }
 
+// Rows that a lookup by row id could read in the damaged files, and how many of them the repaired
+// files hold with the same values.
+struct RowTally {
+    qint64 readable = 0;
+    qint64 kept = 0;
+};
+
 // One damaged file through DBOeffnen: "repaired", "opened" or "refused" (message, end, file
-// untouched, backup kept); anything else is a fault.
+// untouched, backup kept); anything else is a fault, and so is a repaired file that lacks a row
+// a lookup by its row id could read in the damaged file (the rows of ranges, counted in rows).
 QString openDamaged(const QString& folder, const QByteArray& damaged, bool expectTables,
-                    int& faults) {
+                    int& faults, const std::map<QString, qint64>& ranges, RowTally& rows) {
     const QString database = folder + QStringLiteral("/Kuvero.mdb");
     QDir(folder + QStringLiteral("/BACKUP")).removeRecursively();
     writeContent(database, damaged);
+    const damage::Rows readable = damage::RowsReadableById(database, ranges);
     RecordingUi ui;
     SetUserInterface(&ui);
     QString outcome;
@@ -351,6 +391,13 @@ QString openDamaged(const QString& folder, const QByteArray& damaged, bool expec
         opened.Close();
         if (rawValue(database, QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok")) {
             ++faults;
+        }
+        if (repaired) {
+            const qint64 lost =
+                damage::RowsLost(readable, damage::RowsReadableById(database, ranges)).size();
+            rows.readable += qint64(readable.size());
+            rows.kept += qint64(readable.size()) - lost;
+            if (lost > 0) ++faults;
         }
         outcome = repaired ? QStringLiteral("repaired")
                            : (usable ? QStringLiteral("opened") : QStringLiteral("query 3078"));
@@ -373,6 +420,7 @@ void damagedDatabaseClasses(const QString& folder, int rounds) {
     const QByteArray good = contentOf(healthy);
     const int pageSize = rawValue(healthy, QStringLiteral("PRAGMA page_size")).toInt();
     const int pages = static_cast<int>(good.size() / pageSize);
+    const std::map<QString, qint64> ranges = damage::RowIdRanges(healthy);
     QRandomGenerator random(12);
     auto randomBytes = [&](int size) {
         QByteArray bytes(size, Qt::Uninitialized);
@@ -421,17 +469,115 @@ void damagedDatabaseClasses(const QString& folder, int rounds) {
     for (const DamageClass& damage : classes) {
         int faults = 0;
         std::map<QString, int> outcomes;
+        RowTally rows;
         for (int round = 0; round < perClass; ++round) {
-            ++outcomes[openDamaged(folder, damage.make(), damage.tables, faults)];
+            ++outcomes[openDamaged(folder, damage.make(), damage.tables, faults, ranges, rows)];
         }
         QStringList parts;
         for (const auto& [outcome, count] : outcomes) {
             parts << QStringLiteral("%1 %2").arg(count).arg(outcome);
         }
+        if (rows.readable > 0) {
+            parts << QStringLiteral("%1 of the %2 rows readable by id kept")
+                         .arg(rows.kept)
+                         .arg(rows.readable);
+        }
         report({QStringLiteral("Damaged database: ") + damage.name,
                 QStringLiteral("%1 files").arg(perClass), parts.join(QStringLiteral(", ")),
                 faults});
     }
+}
+
+// Each damage pattern once on a product database with 4000 rows on pages of 1 KiB: the rows a
+// lookup by row id could read in the damaged file, and how many of them the repair kept.
+void repairDamagePatterns(const QString& folder) {
+    const QString healthy = folder + QStringLiteral("/patterns.mdb");
+    for (const damage::Pattern& pattern : damage::RepairPatterns()) {
+        int faults = 0;
+        QString outcome;
+        if (!damage::MakeFilledDatabase(healthy, 4000, 1024)) {
+            ++faults;
+        } else {
+            const std::map<QString, qint64> ranges = damage::RowIdRanges(healthy);
+            qint64 all = 0;
+            for (const auto& range : ranges) all += range.second;
+            if (!pattern.apply(healthy)) ++faults;
+            RowTally rows;
+            outcome = openDamaged(folder, contentOf(healthy), true, faults, ranges, rows);
+            outcome = QStringLiteral("%1; %2 of %3 rows readable by id, %4 of them kept")
+                          .arg(outcome)
+                          .arg(rows.readable > 0 ? rows.readable : -1)
+                          .arg(all)
+                          .arg(rows.kept);
+        }
+        report(
+            {QStringLiteral("Repair of a table of 4000 rows: ") + QString::fromUtf8(pattern.what),
+             QStringLiteral("1 file"), outcome, faults});
+    }
+}
+
+// Four processes write the support log at once, and in each round it becomes full while they
+// write (40 KB below the limit when they start; they write some 85 KB): the log is rotated once,
+// the full log is the older file afterwards, and every line of the round is in one of the two.
+void logRotationWithConcurrentWriters(const QString& folder, int rounds) {
+    const int logRounds = std::max(1, rounds / 10);
+    constexpr int writers = 4;
+    const QString base = folder + QStringLiteral("/log");
+    QObject parent;
+    std::vector<QProcess*> children;
+    for (int w = 0; w < writers; ++w) {
+        children.push_back(startChild(&parent, {QStringLiteral("log-writer"), base,
+                                                QString::number(w), QString::number(logRounds)}));
+    }
+    const auto full = [](int round) {
+        const QByteArray first = "previous log of round " + QByteArray::number(round) + '\n';
+        return first + QByteArray(kLogLimit - 40000 - first.size() - 1, 'p') + '\n';
+    };
+    int faults = 0, keptLogs = 0;
+    qint64 lines = 0, linesFound = 0;
+    for (int round = 0; round < logRounds; ++round) {
+        const QString logFolder = base + QStringLiteral("/%1/kuvero").arg(round);
+        QDir().mkpath(logFolder);
+        writeContent(logFolder + QStringLiteral("/kuvero-start.log"), full(round));
+        for (QProcess* child : children) {
+            while (!child->canReadLine() && child->waitForReadyRead(30000)) {
+            }
+            child->readLine();
+        }
+        for (QProcess* child : children) child->write("go\n");
+        for (QProcess* child : children) child->waitForBytesWritten(30000);
+    }
+    for (QProcess* child : children) {
+        child->closeWriteChannel();
+        if (!child->waitForFinished(120000) || child->exitCode() != 0) ++faults;
+    }
+    for (int round = 0; round < logRounds; ++round) {
+        const QString logFolder = base + QStringLiteral("/%1/kuvero/").arg(round);
+        const QByteArray older = contentOf(logFolder + QStringLiteral("kuvero-start.log.1"));
+        const bool kept = older.startsWith(full(round));
+        keptLogs += kept;
+        QSet<QString> written;
+        for (const QByteArray& line :
+             (older + contentOf(logFolder + QStringLiteral("kuvero-start.log"))).split('\n'))
+            written.insert(QString::fromUtf8(line).section(QStringLiteral(" event: "), 1));
+        int missing = 0;
+        for (int w = 0; w < writers; ++w) {
+            for (int i = 0; i < kLogLinesPerRound; ++i)
+                missing += !written.contains(logLine(QString::number(w), round, i));
+        }
+        lines += writers * kLogLinesPerRound;
+        linesFound += writers * kLogLinesPerRound - missing;
+        if (!kept || missing > 0) ++faults;
+    }
+    report({QStringLiteral("Support log: four processes writing at once while it becomes full"),
+            QStringLiteral("%1 rounds, 4 x %2 lines each").arg(logRounds).arg(kLogLinesPerRound),
+            QStringLiteral("%1 of %2 rounds kept the full log as the older file; %3 of %4 lines "
+                           "in the log or the older file")
+                .arg(keptLogs)
+                .arg(logRounds)
+                .arg(linesFound)
+                .arg(lines),
+            faults});
 }
 
 void repairWhileAnotherProcessWrites(const QString& folder, int rounds) {
@@ -639,7 +785,8 @@ int runAll(int rounds) {
     // The repairs and messages of the runs go to a support log of their own, not the user's.
     qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path()));
     db::SetBusyTimeout(3000);
-    // KV_RELIABILITY_RUNS picks runs by name (kills, settings, damage, repair, limits).
+    // KV_RELIABILITY_RUNS picks runs by name (kills, settings, damage, patterns, repair, limits,
+    // log).
     const QString only = qEnvironmentVariable("KV_RELIABILITY_RUNS");
     auto wanted = [&](const char* name) {
         return only.isEmpty() || only.contains(QLatin1String(name));
@@ -647,8 +794,10 @@ int runAll(int rounds) {
     if (wanted("kills")) killsDuringSettingsWrites(dir.path(), rounds);
     if (wanted("settings")) twoProcessesWritingSettings(dir.path(), rounds);
     if (wanted("damage")) damagedDatabaseClasses(dir.path(), rounds);
+    if (wanted("patterns")) repairDamagePatterns(dir.path());
     if (wanted("repair")) repairWhileAnotherProcessWrites(dir.path(), rounds);
     if (wanted("limits")) diskFullOnEachWritePath(dir.path());
+    if (wanted("log")) logRotationWithConcurrentWriters(dir.path(), rounds);
 
     int faults = 0;
     std::puts("| Fault run | Count | Outcome | Faults |");
