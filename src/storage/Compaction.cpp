@@ -1,6 +1,8 @@
 // Compaction of a database file into a new file, which also repairs: a readable file is copied
 // with VACUUM INTO; a damaged one is salvaged table by table with ordinary queries, keeping every
-// row that can still be read (Debian's SQLite has no page-level recovery extension).
+// row that can still be read: in order up to the first damage, then every row that a lookup by
+// its row id finds, the row ids taken from the table's b-tree pages (Debian's SQLite has no
+// page-level recovery extension).
 // The new file is built under a hidden work name beside the destination and only renamed to the
 // destination when it is complete, so a failed compaction leaves no destination file.
 // The repair of a shared file does all of this under the file's exclusive lock and writes the
@@ -12,7 +14,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <optional>
 
 #include "platform/FileSystem.h"
