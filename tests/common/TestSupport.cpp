@@ -11,8 +11,12 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
@@ -48,6 +52,22 @@ bool RegisterChildProgram(const char* name, ChildProgram program) {
 ChildProgram ChildProgramToRun() {
     const auto found = childPrograms().find(qgetenv("KV_CHILD_PROGRAM"));
     return found == childPrograms().end() ? nullptr : found->second;
+}
+
+ScopedVariable::ScopedVariable(const char* name, const QByteArray& value)
+    : name_(name), saved_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (wasSet_)
+        qputenv(name_, saved_);
+    else
+        qunsetenv(name_);
+}
+
+bool EveryTestMustRun() {
+    return qgetenv("CI") == "true" || qgetenv("KUVERO_REQUIRE_ALL_TESTS") == "1";
 }
 
 void KvTest::SetUp() {
@@ -99,9 +119,7 @@ bool makePrefix(const QString& prefix) {
                    {QStringLiteral("-w")});
 }
 
-}  // namespace
-
-QString PrepareWine() {
+QString WineProblem() {
     if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty())
         return QStringLiteral("Wine is not installed (scripts/deps.sh installs it)");
     const QString prefix = QStringLiteral(KUVERO_BUILD_DIR "/wine-prefix");
@@ -129,6 +147,34 @@ QString PrepareWine() {
     server.setStandardErrorFile(QProcess::nullDevice());
     server.startDetached();
     return {};
+}
+
+}  // namespace
+
+QString PrepareWine() {
+    const QString problem = WineProblem();
+    if (!problem.isEmpty() && EveryTestMustRun()) ADD_FAILURE() << problem.toStdString();
+    return problem;
+}
+
+int RunUnprivileged(const QString& folder, const std::function<int()>& check) {
+    if (::geteuid() != 0) return check();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(255);
+        }
+        if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) ::_exit(255);
+        ::_exit(check() & 0xFF);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+void OpenForEveryone(const QString& folder) {
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 QString WindowsStandIn(int bits) {

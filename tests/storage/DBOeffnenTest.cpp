@@ -285,7 +285,7 @@ TEST_F(DBOeffnenTest, ARepairThatCannotWriteItsBackupLeavesTheFileUnchanged) {
         }
     });
     ::chmod(QFile::encodeName(sub).constData(), 0755);
-    if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
+    if (result == -1) KV_CANNOT_RUN("cannot drop root privileges to test file permissions");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(contentOf(file), damaged);
     EXPECT_FALSE(QDir(sub + "/BACKUP").exists());
@@ -310,7 +310,7 @@ TEST_F(DBOeffnenTest, ADamagedReadOnlyFileKeepsItsBackupButIsNotReplaced) {
                        : 2;
         }
     });
-    if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
+    if (result == -1) KV_CANNOT_RUN("cannot drop root privileges to test file permissions");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(contentOf(file), damaged);
     EXPECT_EQ(backups().size(), 1);

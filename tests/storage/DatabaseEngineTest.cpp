@@ -400,7 +400,7 @@ TEST_F(DatabaseEngineTest, ReadOnlyFileOrFolderRefusesAReadWriteOpen) {
         return readWrite == 3051 && readOnly == 0 ? 0 : 1;
     };
     const int result = RunUnprivileged(folder, check);
-    if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
+    if (result == -1) KV_CANNOT_RUN("cannot drop root privileges to test file permissions");
     EXPECT_EQ(result, 0) << "read-only file";
 
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |

@@ -1,9 +1,5 @@
 #include "storage/StorageTestSupport.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 
@@ -102,26 +98,6 @@ void ShellHolder::ReleaseAfter(double seconds) {
     process_.write(QStringLiteral(".shell sleep %1\nCOMMIT;\n.quit\n").arg(seconds).toUtf8());
     process_.waitForBytesWritten(20000);
     process_.closeWriteChannel();
-}
-
-int RunUnprivileged(const QString& folder, const std::function<int()>& check) {
-    if (::geteuid() != 0) return check();
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(255);
-        }
-        if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) ::_exit(255);
-        ::_exit(check() & 0xFF);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
-    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
-}
-
-void OpenForEveryone(const QString& folder) {
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 void FillRows(const QString& database, const QString& table, int rows) {

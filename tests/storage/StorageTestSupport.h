@@ -1,16 +1,13 @@
 #pragma once
 // Helpers of the storage tests: databases made from the format files in db/ (the same files the
 // demo installation uses), raw SQLite access to check what is stored, lock-holding child
-// processes (the sqlite3 shell, standing in for another program of the family), and running a
-// check as an unprivileged user where file permissions must bite.
+// processes (the sqlite3 shell, standing in for another program of the family).
 #include <sqlite3.h>
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
-#include <memory>
 
 #include "common/TestSupport.h"
 
@@ -43,13 +40,6 @@ class ShellHolder {
     QProcess process_;
     bool started_ = false;
 };
-
-// Runs check in a child process under an unprivileged user id when running as root (where file
-// permissions would not apply), else directly; returns check's result, or -1 when the child
-// could not drop its privileges or cannot reach folder as that user (the test then skips).
-int RunUnprivileged(const QString& folder, const std::function<int()>& check);
-// Opens a folder for the unprivileged user of RunUnprivileged (the test folder is private).
-void OpenForEveryone(const QString& folder);
 
 // Fills a table with rows of text so that it spans many pages.
 void FillRows(const QString& database, const QString& table, int rows);
