@@ -235,6 +235,10 @@ QString KvTest::copyData(const QString& name, const QString& target) const {
     return destination;
 }
 
+void KvTest::installTestCatalogue(const QString& folder) const {
+    copyData(QStringLiteral("common/SprachWahl.xml"), folder + QStringLiteral("/SprachWahl.xml"));
+}
+
 QString KvTest::dataPath(const QString& name) {
     return QStringLiteral(KUVERO_TEST_DATA "/") + name;
 }

@@ -106,6 +106,9 @@ class KvTest : public ::testing::Test {
     // what the program keeps while an entry is unchanged can be tested: the change time still
     // moves with every change.
     void setTimeBack(const QString& name) const;
+    // Puts the tests' text catalogue (tests/data/common/SprachWahl.xml: texts that differ from
+    // their keys) into folder; the caller resets the catalogue before and after (ResetCatalogue).
+    void installTestCatalogue(const QString& folder) const;
     // Copies tests/data/<name> into the temporary folder; returns its path.
     QString copyData(const QString& name, const QString& target = QString()) const;
     static QString dataPath(const QString& name);

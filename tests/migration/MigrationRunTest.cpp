@@ -381,18 +381,23 @@ TEST_F(MigrationRunTest, CantonProgramThatCannotStartIsReportedAndTheRunGoesOn) 
         .setPermissions(QFileDevice::ReadOwner);
     writeFile(QStringLiteral("Data/abx-tax.pro/NP/AG/_IMPORT.LOG"), "alter Eintrag AG\r\n");
     installCantonProgram(QStringLiteral("BE"));
+    installTestCatalogue(QStringLiteral("Kuvero"));
+    ResetCatalogue();
     ui.answers = {1, 7};
 
     RunImportAndReport(&window);
 
     EXPECT_EQ(programsRun(), QStringList({QStringLiteral("TAXNBE10.exe")}));
     ASSERT_EQ(ui.messages.size(), 2u);
-    const QString failed = CatalogueText(QStringLiteral("Datei nicht gefunden")) +
-                           QStringLiteral(" (") + CantonImportCommandLine(QStringLiteral("AG")) +
+    const QString failed = QStringLiteral("Die Datei fehlt (\"") + path(QStringLiteral("Kuvero")) +
+                           QStringLiteral("/PGMS\\TAXNAG10.exe\" ") + kImportArguments +
                            QStringLiteral(")");
     // The message says why the program did not start.
-    EXPECT_TRUE(ui.messages[0].text.startsWith(failed + QStringLiteral("\r\n\r\n")))
-        << ui.messages[0].text.toStdString();
+    EXPECT_EQ(ui.messages[0].text, failed +
+                                       QStringLiteral("\r\n\r\nDas Programm kann nicht gestartet "
+                                                      "werden: ") +
+                                       path(QStringLiteral("Kuvero")) +
+                                       QStringLiteral("/PGMS\\TAXNAG10.exe (Permission denied)"));
     // The failed start goes into the log, so the run is not reported as a success; the log the
     // canton left earlier is still collected.
     EXPECT_EQ(ImportLogText(), failed + QStringLiteral("\r\nalter Eintrag AG\r\n"));

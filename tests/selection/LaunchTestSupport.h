@@ -10,6 +10,7 @@
 #include "base/AppState.h"
 #include "base/SelectionWindowHost.h"
 #include "common/TestSupport.h"
+#include "text/Catalogue.h"
 
 namespace kv::test {
 
@@ -49,6 +50,7 @@ class LaunchInstallationTest : public KvTest {
     }
     void TearDown() override {
         qunsetenv("KUVERO_OPEN_COMMAND");
+        ResetCatalogue();
         KvTest::TearDown();
     }
 

@@ -36,6 +36,10 @@ class RecordingWindow final : public SelectionWindowHost {
 
 class ProcessTest : public test::KvTest {
   protected:
+    void TearDown() override {
+        ResetCatalogue();
+        KvTest::TearDown();
+    }
     // A shell script that is started as a program; $OUT is the file it may write.
     QString writeScript(const QString& name, const QByteArray& body) const {
         const QString file = writeFile(
@@ -216,16 +220,19 @@ TEST_F(ProcessTest, ShellRunReportsWhatCouldNotBeRun) {
     App().SelectionWindow = &window;
     writeFile(QStringLiteral("a file"), "x");
     writeRecorder(QStringLiteral("ok.exe"));
+    installTestCatalogue(QStringLiteral("Kuvero"));
+    App().InstallFolder = path(QStringLiteral("Kuvero")) + QLatin1Char('/');
+    App().CurrentLanguage = 3;
+    ResetCatalogue();
     const QString missing = path("pgms/NV_Support_Participant_LDE.exe") + QStringLiteral(" _vadm");
-    const QString expected = CatalogueText(QStringLiteral("Datei nicht gefunden")) +
-                             QStringLiteral(" (") + missing + QStringLiteral(")\r\n\r\n");
+    const QString expected = QStringLiteral("Il file manca (") + missing +
+                             QStringLiteral(")\r\n\r\nIl programma non è stato trovato: ") +
+                             path("pgms/NV_Support_Participant_LDE.exe");
 
     QString none;
     EXPECT_FALSE(ShellRun(missing, true, 0, none, true));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].text.startsWith(expected)) << qPrintable(ui.messages[0].text);
-    EXPECT_TRUE(ui.messages[0].text.endsWith(QStringLiteral("nicht gefunden: ") +
-                                             path("pgms/NV_Support_Participant_LDE.exe")));
+    EXPECT_EQ(ui.messages[0].text, expected);
     EXPECT_EQ(ui.messages[0].style, 0);
     EXPECT_EQ(ui.messages[0].title, QString());
     EXPECT_EQ(window.normalStateCalls, 0);  // keepWindowState
