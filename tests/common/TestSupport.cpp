@@ -186,6 +186,7 @@ QString InstallStandIn(const QString& target, const QByteArray& action) {
     QFile::remove(target);
     QFile::copy(WindowsStandIn(64), target);
     QFile::remove(target + QStringLiteral(".action"));
+    QFile::remove(target + QStringLiteral(".release"));
     if (!action.isEmpty()) {
         QFile file(target + QStringLiteral(".action"));
         if (file.open(QIODevice::WriteOnly)) file.write(action);

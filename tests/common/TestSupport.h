@@ -77,8 +77,8 @@ QString PrepareWine();
 // The Windows stand-in program (tools/windows-standin), 64 or 32 bits.
 QString WindowsStandIn(int bits);
 
-// Copies the 64-bit stand-in to target and gives it an action ("crash", "exit 3", "stay 2"),
-// empty for none; returns target.
+// Copies the 64-bit stand-in to target and gives it an action ("crash", "exit 3", "stay 2",
+// "wait": until the file target + ".release" exists), empty for none; returns target.
 QString InstallStandIn(const QString& target, const QByteArray& action = {});
 
 // The stand-in's record: its command line and working folder; empty until it has run.

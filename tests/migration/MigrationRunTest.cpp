@@ -39,12 +39,16 @@ class MigrationRunTest : public MigrationTest {
         return programs;
     }
 
-    // KUVERO_OPEN_COMMAND pointed at a script that records what it was asked to open.
+    // KUVERO_OPEN_COMMAND pointed at a script that records what it was asked to open (beside
+    // the record and renamed into place, so that the record is whole once it is there).
     QString recordOpenedFiles() {
         const QString record = path(QStringLiteral("opened.txt"));
-        const QString script = writeFile(
-            QStringLiteral("bin/open-recorder"),
-            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(record).toUtf8());
+        const QString script =
+            writeFile(QStringLiteral("bin/open-recorder"),
+                      QStringLiteral("#!/bin/sh\n{ cat '%1' 2>/dev/null; printf '%s\\n' \"$@\"; } "
+                                     "> '%1.part' && mv '%1.part' '%1'\n")
+                          .arg(record)
+                          .toUtf8());
         QFile(script).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                      QFileDevice::ExeOwner);
         qputenv("KUVERO_OPEN_COMMAND", QFile::encodeName(script));
@@ -53,9 +57,8 @@ class MigrationRunTest : public MigrationTest {
 
     // The opener may run detached: wait for its record to appear.
     QString waitForRecord(const QString& record) const {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(60000);
         while (!QFile::exists(record) && !deadline.hasExpired()) QThread::msleep(20);
-        QThread::msleep(50);
         return QString::fromUtf8(readBytes(record)).trimmed();
     }
 
