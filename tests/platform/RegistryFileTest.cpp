@@ -213,7 +213,11 @@ TEST_F(RegistryFileTest, DamagedOrForeignFilesNeverCrashAndLoseNothing) {
         ASSERT_TRUE(file.setString(kKey, "Sprache", "2"));
         EXPECT_EQ(text(file.value(kKey, "Sprache")), "2");
         const QByteArray after = readAll(file.path());
-        if (c.keepsContent) {
+        if (c.content.isEmpty()) {
+            EXPECT_EQ(after,
+                      "Windows Registry Editor Version 5.00\n\n"
+                      "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Sprache\"=\"2\"\n");
+        } else if (c.keepsContent) {
             EXPECT_TRUE(after.contains(c.content));
         }
     }

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kRows = 600;
 
-QByteArray contentOf(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 class DBOeffnenTest : public StorageTest {
   protected:
     QString folder() const { return dir.path() + "/"; }
@@ -69,7 +64,7 @@ class RepairableDamageTest : public DBOeffnenTest, public ::testing::WithParamIn
 TEST_P(RepairableDamageTest, IsRepairedWithBackupAndReadableRowsKept) {
     const QString file = makeFilled();
     GetParam().apply(file);
-    const QByteArray damaged = contentOf(file);
+    const QByteArray damaged = ContentOf(file);
 
     db::Database opened = DBOeffnen(database(), folder(), false, false);
     EXPECT_TRUE(opened.IsOpen());
@@ -80,7 +75,7 @@ TEST_P(RepairableDamageTest, IsRepairedWithBackupAndReadableRowsKept) {
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(QRegularExpression("^kuvero_[0-9a-f]{32}\\.mdb$").match(saved[0]).hasMatch())
         << saved[0].toStdString();
-    EXPECT_EQ(contentOf(path("BACKUP/" + saved[0])), damaged);
+    EXPECT_EQ(ContentOf(path("BACKUP/" + saved[0])), damaged);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
     EXPECT_EQ(RawValue(file, "PRAGMA integrity_check"), "ok");
 
@@ -148,9 +143,9 @@ TEST_P(NoDatabaseTest, IsShownAndEndsTheProgramUntouched) {
     EXPECT_EQ(ui.messages[1].title, "DBRepair");
     EXPECT_EQ(ui.messages[1].style, 0);
 
-    EXPECT_EQ(contentOf(file), content);
+    EXPECT_EQ(ContentOf(file), content);
     ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(contentOf(path("BACKUP/" + backups()[0])), content);
+    EXPECT_EQ(ContentOf(path("BACKUP/" + backups()[0])), content);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
 }
 
@@ -163,16 +158,16 @@ TEST_F(DBOeffnenTest, AFileCutOffInsideItsFirstPageIsNotPassedOffAsRepaired) {
     const QString file = makeFilled();
     const int pageSize = RawValue(file, "PRAGMA page_size").toInt();
     QFile(file).resize(pageSize * 5 / 6);
-    const QByteArray damaged = contentOf(file);
+    const QByteArray damaged = ContentOf(file);
 
     EXPECT_THROW(DBOeffnen(database(), folder(), false, false), ProgramExit);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_TRUE(ui.messages[0].text.endsWith(" DBRepair :" + database().toUpper()))
         << ui.messages[0].text.toStdString();
     EXPECT_EQ(ui.messages[1].title, "DBRepair");
-    EXPECT_EQ(contentOf(file), damaged);
+    EXPECT_EQ(ContentOf(file), damaged);
     ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(contentOf(path("BACKUP/" + backups()[0])), damaged);
+    EXPECT_EQ(ContentOf(path("BACKUP/" + backups()[0])), damaged);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
 }
 
@@ -245,14 +240,14 @@ TEST_F(DBOeffnenTest, AUserDatabaseWithoutMdbInItsNameCannotBeCompactedOntoItsel
     const QString file = MakeDatabase(path("BKTO.tax"), {"user-schema.sql", "user-demo.sql"});
     FillRows(file, "U_BENUTZER", kRows);
     OverwritePage(file, LeafPage(file, "U_BENUTZER", 4));
-    const QByteArray damaged = contentOf(file);
+    const QByteArray damaged = ContentOf(file);
 
     EXPECT_THROW(DBOeffnen(file, folder()), ProgramExit);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text, "Database already exists. 3204 DBRepair :" + file.toUpper());
     EXPECT_TRUE(ui.messages[1].text.endsWith(" DBOeffnen :" + file));
     EXPECT_EQ(backups(), QStringList{"bkto.tax"});
-    EXPECT_EQ(contentOf(file), damaged);
+    EXPECT_EQ(ContentOf(file), damaged);
     QFile log(SupportLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll())
@@ -268,7 +263,7 @@ TEST_F(DBOeffnenTest, ARepairThatCannotWriteItsBackupLeavesTheFileUnchanged) {
                  "CREATE TABLE Konten (ID INTEGER PRIMARY KEY, Name VARCHAR(50), Kennwort TEXT);");
     FillRows(file, "Konten", kRows);
     OverwritePage(file, LeafPage(file, "Konten", 4));
-    const QByteArray damaged = contentOf(file);
+    const QByteArray damaged = ContentOf(file);
     OpenForEveryone(dir.path());
     ::chmod(QFile::encodeName(sub).constData(), 0555);
 
@@ -287,14 +282,14 @@ TEST_F(DBOeffnenTest, ARepairThatCannotWriteItsBackupLeavesTheFileUnchanged) {
     ::chmod(QFile::encodeName(sub).constData(), 0755);
     if (result == -1) KV_CANNOT_RUN("cannot drop root privileges to test file permissions");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(contentOf(file), damaged);
+    EXPECT_EQ(ContentOf(file), damaged);
     EXPECT_FALSE(QDir(sub + "/BACKUP").exists());
 }
 
 TEST_F(DBOeffnenTest, ADamagedReadOnlyFileKeepsItsBackupButIsNotReplaced) {
     const QString file = makeFilled();
     OverwritePage(file, LeafPage(file, "Konten", 4));
-    const QByteArray damaged = contentOf(file);
+    const QByteArray damaged = ContentOf(file);
     OpenForEveryone(dir.path());
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
@@ -312,7 +307,7 @@ TEST_F(DBOeffnenTest, ADamagedReadOnlyFileKeepsItsBackupButIsNotReplaced) {
     });
     if (result == -1) KV_CANNOT_RUN("cannot drop root privileges to test file permissions");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(contentOf(file), damaged);
+    EXPECT_EQ(ContentOf(file), damaged);
     EXPECT_EQ(backups().size(), 1);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
 }

@@ -216,8 +216,13 @@ TEST_F(DatabaseEngineTest, CompactionCopiesAHealthyFileAndNeverOverwrites) {
     db::CompactDatabase(file, target);
     EXPECT_EQ(RawValue(target, "SELECT count(*) FROM Kanton"), qlonglong(27));
     EXPECT_EQ(RawValue(target, "PRAGMA journal_mode"), "delete");
+    // A target that exists is kept byte for byte, whatever it holds, and nothing is left beside.
+    RawExec(target, "CREATE TABLE Eigenes (x); INSERT INTO Eigenes VALUES ('bleibt')");
+    const QByteArray before = ContentOf(target);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(jetNumber([&] { db::CompactDatabase(file, target); }), 3204);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(ContentOf(target), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 // Failures that need nothing but files and one connection: table of case, action, Jet number.

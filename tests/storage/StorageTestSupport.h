@@ -41,6 +41,9 @@ class ShellHolder {
     bool started_ = false;
 };
 
+// The bytes of a file; "<missing>" when it cannot be read.
+QByteArray ContentOf(const QString& file);
+
 // Fills a table with rows of text so that it spans many pages.
 void FillRows(const QString& database, const QString& table, int rows);
 // Number of a page of the table's b-tree: its leaf pages in file order, the n-th of them.
