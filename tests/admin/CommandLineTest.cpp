@@ -91,15 +91,39 @@ TEST_F(CommandLineTest, CheckPrintsTheDiagnosisAndItsVerdict) {
         "\"ServerInterface_N\"=\"http://127.0.0.1:9/list\"\n");
     const ProgramRun text = run({"--check"});
     EXPECT_EQ(text.exitCode, 1);
-    EXPECT_TRUE(text.out.contains("ERROR")) << text.out.toStdString();
-    EXPECT_TRUE(text.out.contains(path("registry/machine.reg")));
-    EXPECT_TRUE(text.out.contains(SupportLogPath()));
+    // The four folders that are not named are the errors, each with what to do.
+    QStringList errors;
+    for (const QString& line : text.out.split(u'\n')) {
+        if (line.startsWith("ERROR")) errors << line;
+    }
+    QStringList expected;
+    for (const char* mode : {"N", "J"}) {
+        const QString persons = *mode == 'N' ? "natürliche" : "juristische";
+        for (const char* prefix : {"", "DB_"}) {
+            const QString name = QString(prefix) + "Pfad_" + mode;
+            expected << QString(
+                            "ERROR   %1 (%2 Personen): %3 ist nicht eingetragen — Abhilfe: %3 "
+                            "in den Maschineneinstellungen eintragen")
+                            .arg(*prefix ? "Datenbankordner" : "Installationsordner", persons,
+                                 name);
+        }
+    }
+    EXPECT_EQ(errors, expected) << text.out.toStdString();
+    EXPECT_TRUE(text.out.startsWith(
+        "OK      Maschineneinstellungen: " + path("registry/machine.reg") + "\n"))
+        << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("OK      Supportprotokoll: " + SupportLogPath()));
 
     const ProgramRun json = run({"--json", "--check"});
     EXPECT_EQ(json.exitCode, 1);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
-    EXPECT_GE(root["errors"].toInt(), 1);
-    EXPECT_TRUE(root["items"].isArray());
+    EXPECT_EQ(root["errors"].toInt(), 4);
+    QStringList failed;
+    for (const QJsonValue& item : root["items"].toArray()) {
+        if (item["status"].toString() == "ERROR") failed << item["item"].toString();
+    }
+    EXPECT_EQ(failed, QStringList({"folder.install.N", "folder.database.N", "folder.install.J",
+                                   "folder.database.J"}));
 }
 
 // Without a usable network library the program still runs; --check names the library and the

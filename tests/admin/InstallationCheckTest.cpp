@@ -141,44 +141,50 @@ TEST_F(InstallationCheckTest, FindsEachFaultOfABrokenInstallation) {
         std::function<void()> breakIt;
         const char* item;
         CheckLevel level;
-        const char* detail;  // part of what the item says
+        const char* detail;  // what the item says; {dir} is the test folder, {yy} the program year
     };
     const QString programName = "TAXNZH" + ProgramYearDigits(programsYear_) + ".exe";
+    // The program year is the tax year after the one remembered: its last two digits.
+    const QString yy = QString::number((programsYear_ + 1) % 100).rightJustified(2, u'0');
     const std::vector<Case> cases = {
         {"installation folder missing", [&] { QDir(path("inst")).removeRecursively(); },
-         "folder.install.N", CheckLevel::Error, "inst"},
+         "folder.install.N", CheckLevel::Error, "{dir}/inst/ fehlt"},
         {"database folder missing", [&] { QDir(path("db")).removeRecursively(); },
-         "folder.database.N", CheckLevel::Error, "db"},
+         "folder.database.N", CheckLevel::Error, "{dir}/db/ fehlt"},
         {"pictures missing", [&] { QDir(path("inst/TaxBmps")).removeRecursively(); },
-         "folder.pictures.N", CheckLevel::Warning, "inst/Tax_Bmps"},
+         "folder.pictures.N", CheckLevel::Warning, "{dir}/inst/Tax_Bmps{yy}/ fehlt"},
         {"unreadable settings line",
          [&] { writeMachine("Pfad_X=C:\\kaputt\n[HKEY_CURRENT_USER\\x]\n"); }, "settings.machine",
-         CheckLevel::Warning, "8, 9"},
+         CheckLevel::Warning,
+         "{dir}/registry/machine.reg: Zeile(n) 8, 9 können nicht gelesen werden und werden "
+         "übergangen"},
         {"machine settings missing", [&] { QFile::remove(path("registry/machine.reg")); },
-         "settings.machine", CheckLevel::Error, "machine.reg"},
+         "settings.machine", CheckLevel::Error, "{dir}/registry/machine.reg fehlt"},
         {"damaged database",
          [&] {
              QFile file(path("db/Kuvero.mdb"));
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              file.write(QByteArray(100, 'x'));
          },
-         "database.N", CheckLevel::Error, "Kuvero.mdb"},
+         "database.N", CheckLevel::Error,
+         "{dir}/db/Kuvero.mdb ist beschädigt: Unrecognized database format "
+         "'{dir}/db/Kuvero.mdb'. 3343"},
         {"missing table", [&] { Exec(path("db/KuveroJur.mdb"), "DROP TABLE Kanton;"); },
-         "database.J", CheckLevel::Error, "Kanton"},
+         "database.J", CheckLevel::Error, "{dir}/db/KuveroJur.mdb: Tabelle Kanton fehlt"},
         {"user database without its lock table",
          [&] {
              Exec(path("db/BKTO.tax"), ReadFile(KUVERO_SOURCE_DIR "/db/user-schema.sql"));
              Exec(path("db/BKTO.tax"), "DROP TABLE Gesperrt;");
          },
-         "users.database", CheckLevel::Error, "Gesperrt"},
+         "users.database", CheckLevel::Error, "{dir}/db/BKTO.tax: Tabelle Gesperrt fehlt"},
         {"program locked",
          [&] {
              Exec(path("db/BKTO.tax"), ReadFile(KUVERO_SOURCE_DIR "/db/user-schema.sql"));
              Exec(path("db/BKTO.tax"), "INSERT INTO Gesperrt VALUES (-1);");
          },
-         "users", CheckLevel::Warning, "0 Benutzer, Programm gesperrt: ja"},
+         "users", CheckLevel::Warning, "{dir}/db/BKTO.tax: 0 Benutzer, Programm gesperrt: ja"},
         {"no catalogue", [&] { QFile::remove(path("inst/SprachWahl.xml")); }, "catalogue",
-         CheckLevel::Warning, "SprachWahl.xml"},
+         CheckLevel::Warning, "SprachWahl.xml fehlt in {dir}/inst/ und {dir}/db/"},
         {"Windows canton program and no Wine",
          [&] {
              QFile::remove(path("inst/PGMS/" + programName));
@@ -186,7 +192,8 @@ TEST_F(InstallationCheckTest, FindsEachFaultOfABrokenInstallation) {
              QDir().mkpath(path("emptybin"));
              qputenv("PATH", QFile::encodeName(path("emptybin")));
          },
-         "wine", CheckLevel::Error, "1"},
+         "wine", CheckLevel::Error,
+         "nicht installiert; 1 Kantonsprogramm(e) sind Windows-Programme"},
         {"Wine that does not start",
          [&] {
              QFile::remove(path("inst/PGMS/" + programName));
@@ -197,8 +204,10 @@ TEST_F(InstallationCheckTest, FindsEachFaultOfABrokenInstallation) {
              QFile::setPermissions(wine, QFile::permissions(wine) | QFileDevice::ExeOwner);
              qputenv("PATH", QFile::encodeName(path("brokenbin")));
          },
-         "wine", CheckLevel::Error, "could not exec the wine loader"},
-        {"server list not answering", [] {}, "serverlist", CheckLevel::Warning, "127.0.0.1:9"},
+         "wine", CheckLevel::Error,
+         "{dir}/brokenbin/wine startet nicht: wine: could not exec the wine loader"},
+        {"server list not answering", [] {}, "serverlist", CheckLevel::Warning,
+         "http://127.0.0.1:9/list antwortet nicht"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,8 +217,9 @@ TEST_F(InstallationCheckTest, FindsEachFaultOfABrokenInstallation) {
         const CheckItem* item = Find(items, QString::fromLatin1(c.item));
         ASSERT_NE(item, nullptr) << FormatCheckText(items).toStdString();
         EXPECT_EQ(item->level, c.level) << item->detail.toStdString();
-        EXPECT_TRUE(item->detail.contains(QString::fromUtf8(c.detail)))
-            << item->detail.toStdString();
+        EXPECT_EQ(item->detail, QString::fromUtf8(c.detail)
+                                    .replace(QStringLiteral("{dir}"), dir.path())
+                                    .replace(QStringLiteral("{yy}"), yy));
         EXPECT_FALSE(item->advice.isEmpty());
         EXPECT_EQ(CheckExitCode(items), c.level == CheckLevel::Error ? 1 : 0);
     }

@@ -54,6 +54,22 @@ ChildProgram ChildProgramToRun() {
     return found == childPrograms().end() ? nullptr : found->second;
 }
 
+ScopedVariable::ScopedVariable(const char* name, const QByteArray& value)
+    : name_(name), saved_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (wasSet_)
+        qputenv(name_, saved_);
+    else
+        qunsetenv(name_);
+}
+
+bool EveryTestMustRun() {
+    return qgetenv("CI") == "true" || qgetenv("KUVERO_REQUIRE_ALL_TESTS") == "1";
+}
+
 void KvTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     qputenv("KUVERO_MACHINE_REGISTRY", QFile::encodeName(path("registry/machine.reg")));
@@ -103,9 +119,7 @@ bool makePrefix(const QString& prefix) {
                    {QStringLiteral("-w")});
 }
 
-}  // namespace
-
-QString PrepareWine() {
+QString WineProblem() {
     if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty())
         return QStringLiteral("Wine is not installed (scripts/deps.sh installs it)");
     const QString prefix = QStringLiteral(KUVERO_BUILD_DIR "/wine-prefix");
@@ -135,6 +149,34 @@ QString PrepareWine() {
     return {};
 }
 
+}  // namespace
+
+QString PrepareWine() {
+    const QString problem = WineProblem();
+    if (!problem.isEmpty() && EveryTestMustRun()) ADD_FAILURE() << problem.toStdString();
+    return problem;
+}
+
+int RunUnprivileged(const QString& folder, const std::function<int()>& check) {
+    if (::geteuid() != 0) return check();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(255);
+        }
+        if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) ::_exit(255);
+        ::_exit(check() & 0xFF);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+void OpenForEveryone(const QString& folder) {
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
 QString WindowsStandIn(int bits) {
     return QStringLiteral(KUVERO_WINDOWS_STANDIN_DIR "/standin%1.exe").arg(bits);
 }
@@ -144,6 +186,7 @@ QString InstallStandIn(const QString& target, const QByteArray& action) {
     QFile::remove(target);
     QFile::copy(WindowsStandIn(64), target);
     QFile::remove(target + QStringLiteral(".action"));
+    QFile::remove(target + QStringLiteral(".release"));
     if (!action.isEmpty()) {
         QFile file(target + QStringLiteral(".action"));
         if (file.open(QIODevice::WriteOnly)) file.write(action);
@@ -193,6 +236,10 @@ QString KvTest::copyData(const QString& name, const QString& target) const {
     return destination;
 }
 
+void KvTest::installTestCatalogue(const QString& folder) const {
+    copyData(QStringLiteral("common/SprachWahl.xml"), folder + QStringLiteral("/SprachWahl.xml"));
+}
+
 QString KvTest::dataPath(const QString& name) {
     return QStringLiteral(KUVERO_TEST_DATA "/") + name;
 }
@@ -226,26 +273,6 @@ void ShellHolder::ReleaseAfter(double seconds) {
     process_.write(QStringLiteral(".shell sleep %1\nCOMMIT;\n.quit\n").arg(seconds).toUtf8());
     process_.waitForBytesWritten(20000);
     process_.closeWriteChannel();
-}
-
-int RunUnprivileged(const QString& folder, const std::function<int()>& check) {
-    if (::geteuid() != 0) return check();
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(255);
-        }
-        if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) ::_exit(255);
-        ::_exit(check() & 0xFF);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
-    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
-}
-
-void OpenForEveryone(const QString& folder) {
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 }  // namespace kv::test

@@ -239,8 +239,17 @@ TEST_F(DemoInstallationTest, HoldsTheProductAndUserDatabases) {
         EXPECT_EQ(Column(database, "SELECT SpracheID FROM Sprache ORDER BY SpracheID"),
                   QStringList({"1", "2", "3"}))
             << file;
-        EXPECT_EQ(Column(database, "SELECT COUNT(*) FROM Versionsinfo").size(), 1) << file;
+        // The versions the web update reports, as the format files give them.
+        EXPECT_EQ(Column(database,
+                         "SELECT Kanton || ' ' || Jahr || ' ' || Version FROM "
+                         "Versionsinfo WHERE Kanton <> 'KLV' ORDER BY Kanton"),
+                  QStringList({"AG 2026 26.1.3", "BE 2026 26.1.4", "ZH 2026 26.2.0"}))
+            << file;
     }
+    // The natural persons' file has a KLV version for the newest program year (this year).
+    const QByteArray klv = "SELECT Version FROM Versionsinfo WHERE Kanton = 'KLV' AND Jahr = " +
+                           QByteArray::number(QDate::currentDate().year());
+    EXPECT_EQ(Column(demo("Kuvero.mdb"), klv.constData()).size(), 1);
     EXPECT_GE(Column(demo("BKTO.tax"), "SELECT Name FROM U_BENUTZER").size(), 2);
 }
 

@@ -69,16 +69,19 @@ TEST_F(WineMigrationTest, ImportsGetTheirCommandLineAndACrashedOneIsInTheLog) {
 
 TEST_F(WineMigrationTest, ARunningWindowsProgramIsFoundByItsNameInAnyCaseUntilItEnds) {
     const QString name = WatchedExporterName();
-    const QString program = InstallStandIn(path(QStringLiteral("Abraxas/") + name), "stay 2");
+    // The program runs until the test lets it end.
+    const QString program = InstallStandIn(path(QStringLiteral("Abraxas/") + name), "wait");
     QString noFolder;
     qint64 pid = 0;
     ASSERT_TRUE(ShellRun(QLatin1Char('"') + program + QStringLiteral("\" /Aktiv:0"), true, 0,
                          noFolder, true, &pid));
+    ASSERT_FALSE(AwaitStandInRecord(program).isEmpty());
     EXPECT_TRUE(IsProcessRunning(name.toLower()));
     EXPECT_TRUE(IsProcessRunning(name.toUpper()));
+    QFile(program + QStringLiteral(".release")).open(QIODevice::WriteOnly);
     WaitForProcessEnd(pid);
     // Wine reports the end a moment before the process is gone.
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(60000);
     while (IsProcessRunning(name) && !deadline.hasExpired()) QThread::msleep(20);
     EXPECT_FALSE(IsProcessRunning(name));
 }

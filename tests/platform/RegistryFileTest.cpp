@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
@@ -212,7 +213,11 @@ TEST_F(RegistryFileTest, DamagedOrForeignFilesNeverCrashAndLoseNothing) {
         ASSERT_TRUE(file.setString(kKey, "Sprache", "2"));
         EXPECT_EQ(text(file.value(kKey, "Sprache")), "2");
         const QByteArray after = readAll(file.path());
-        if (c.keepsContent) {
+        if (c.content.isEmpty()) {
+            EXPECT_EQ(after,
+                      "Windows Registry Editor Version 5.00\n\n"
+                      "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Sprache\"=\"2\"\n");
+        } else if (c.keepsContent) {
             EXPECT_TRUE(after.contains(c.content));
         }
     }
@@ -275,14 +280,16 @@ TEST_F(RegistryFileTest, RefusedWritesAreReportedAndChangeNothing) {
     EXPECT_FALSE(userFile("plain-file/sub/user.reg").setString(kKey, "A", "1"));
     EXPECT_FALSE(RegistryFile("/proc/kuvero-test/machine.reg", "HKEY_LOCAL_MACHINE", 0644)
                      .setString(kKey, "A", "1"));
-    // A read-only folder (only meaningful where permissions bind the test's user).
-    if (::geteuid() != 0) {
-        QDir().mkpath(path("ro"));
-        QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_FALSE(userFile("ro/user.reg").setString(kKey, "A", "1"));
-        QFile::setPermissions(
-            path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    // A read-only folder, for a user whom permissions bind.
+    QDir().mkpath(path("ro"));
+    test::OpenForEveryone(dir.path());
+    ::chmod(QFile::encodeName(path("ro")).constData(), 0555);
+    const int result = test::RunUnprivileged(
+        path("ro"), [&] { return userFile("ro/user.reg").setString(kKey, "A", "1") ? 1 : 0; });
+    ::chmod(QFile::encodeName(path("ro")).constData(), 0755);
+    if (result == -1) KV_CANNOT_RUN("cannot drop root privileges to test file permissions");
+    EXPECT_EQ(result, 0) << "a write into a read-only folder reported success";
+    EXPECT_FALSE(QFile::exists(path("ro/user.reg")));
 }
 
 TEST_F(RegistryFileTest, UserFileIsPrivateAndExistingFilesKeepTheirMode) {

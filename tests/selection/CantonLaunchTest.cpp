@@ -6,7 +6,6 @@
 #include "selection/LaunchTestSupport.h"
 #include "settings/ModRegistry.h"
 #include "system/HttpFetch.h"
-#include "text/BuiltinText.h"
 
 namespace kv {
 namespace {
@@ -165,7 +164,10 @@ TEST_P(DefinitiveFormsQuestion, IsAskedFromThe30thOfJanuaryForProvisionalForms) 
     if (c.asked) {
         EXPECT_EQ(ui.messages[0].style, 1060);
         EXPECT_EQ(ui.messages[0].title, QStringLiteral("Update Manager"));
-        EXPECT_EQ(ui.messages[0].text, BuiltinText(QStringLiteral("abfrageNachDefFormular")));
+        EXPECT_EQ(ui.messages[0].text,
+                  QStringLiteral("Das installierte Modul enthält nur den unterjährigen "
+                                 "Formularsatz. Möchten Sie prüfen ob die definitiven Formulare "
+                                 "online verfügbar sind?"));
     }
     EXPECT_FALSE(awaitLines(QStringLiteral("child.txt")).isEmpty());
 }

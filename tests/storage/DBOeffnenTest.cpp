@@ -16,19 +16,15 @@ namespace {
 
 constexpr int kRows = 600;
 
-QByteArray contentOf(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 class DBOeffnenTest : public StorageTest {
   protected:
     QString folder() const { return dir.path() + "/"; }
     QString database() const { return path("Kuvero.mdb"); }
 
     // A product database whose U_BENUTZER-like table spans many pages.
-    QString makeFilled() {
-        const QString file = MakeDatabase(database(), {"product-schema.sql", "product-data.sql"},
+    QString makeFilled(const QString& name = {}) {
+        const QString file = MakeDatabase(name.isEmpty() ? database() : name,
+                                          {"product-schema.sql", "product-data.sql"},
                                           "CREATE TABLE \"Konten\" (\"ID\" INTEGER PRIMARY KEY, "
                                           "\"Name\" VARCHAR(50) COLLATE NOCASE, \"Kennwort\" "
                                           "VARCHAR(100) COLLATE NOCASE);");
@@ -39,9 +35,9 @@ class DBOeffnenTest : public StorageTest {
         return QDir(path("BACKUP")).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
     // Everything in the database folder besides the database and the backup folder: work files.
-    QStringList leftovers(const QString& name = "Kuvero.mdb") const {
+    QStringList leftovers(const QString& name = "Kuvero.mdb", const QString& folder = {}) const {
         QStringList entries =
-            QDir(dir.path())
+            QDir(folder.isEmpty() ? dir.path() : folder)
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         entries.removeAll(name);
         entries.removeAll("BACKUP");
@@ -70,7 +66,7 @@ TEST_P(RepairableDamageTest, IsRepairedWithBackupAndEveryReadableRowKept) {
     ASSERT_TRUE(damage::MakeFilledDatabase(database(), 4000, 1024));
     const std::map<QString, qint64> ranges = damage::RowIdRanges(database());
     ASSERT_TRUE(GetParam().apply(database()));
-    const QByteArray damaged = contentOf(database());
+    const QByteArray damaged = ContentOf(database());
     const damage::Rows readable = damage::RowsReadableById(database(), ranges);
     qint64 all = 0;
     for (const auto& range : ranges) all += range.second;
@@ -86,7 +82,7 @@ TEST_P(RepairableDamageTest, IsRepairedWithBackupAndEveryReadableRowKept) {
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(QRegularExpression("^kuvero_[0-9a-f]{32}\\.mdb$").match(saved[0]).hasMatch())
         << saved[0].toStdString();
-    EXPECT_EQ(contentOf(path("BACKUP/" + saved[0])), damaged);
+    EXPECT_EQ(ContentOf(path("BACKUP/" + saved[0])), damaged);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
     EXPECT_EQ(RawValue(database(), "PRAGMA integrity_check"), "ok");
 
@@ -121,9 +117,9 @@ TEST_P(NoDatabaseTest, IsShownAndEndsTheProgramUntouched) {
     EXPECT_EQ(ui.messages[1].title, "DBRepair");
     EXPECT_EQ(ui.messages[1].style, 0);
 
-    EXPECT_EQ(contentOf(file), content);
+    EXPECT_EQ(ContentOf(file), content);
     ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(contentOf(path("BACKUP/" + backups()[0])), content);
+    EXPECT_EQ(ContentOf(path("BACKUP/" + backups()[0])), content);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
 }
 
@@ -136,16 +132,16 @@ TEST_F(DBOeffnenTest, AFileCutOffInsideItsFirstPageIsNotPassedOffAsRepaired) {
     const QString file = makeFilled();
     const int pageSize = RawValue(file, "PRAGMA page_size").toInt();
     QFile(file).resize(pageSize * 5 / 6);
-    const QByteArray damaged = contentOf(file);
+    const QByteArray damaged = ContentOf(file);
 
     EXPECT_THROW(DBOeffnen(database(), folder(), false, false), ProgramExit);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_TRUE(ui.messages[0].text.endsWith(" DBRepair :" + database().toUpper()))
         << ui.messages[0].text.toStdString();
     EXPECT_EQ(ui.messages[1].title, "DBRepair");
-    EXPECT_EQ(contentOf(file), damaged);
+    EXPECT_EQ(ContentOf(file), damaged);
     ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(contentOf(path("BACKUP/" + backups()[0])), damaged);
+    EXPECT_EQ(ContentOf(path("BACKUP/" + backups()[0])), damaged);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
 }
 
@@ -218,14 +214,14 @@ TEST_F(DBOeffnenTest, AUserDatabaseWithoutMdbInItsNameCannotBeCompactedOntoItsel
     const QString file = MakeDatabase(path("BKTO.tax"), {"user-schema.sql", "user-demo.sql"});
     FillRows(file, "U_BENUTZER", kRows);
     OverwritePage(file, LeafPage(file, "U_BENUTZER", 4));
-    const QByteArray damaged = contentOf(file);
+    const QByteArray damaged = ContentOf(file);
 
     EXPECT_THROW(DBOeffnen(file, folder()), ProgramExit);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text, "Database already exists. 3204 DBRepair :" + file.toUpper());
     EXPECT_TRUE(ui.messages[1].text.endsWith(" DBOeffnen :" + file));
     EXPECT_EQ(backups(), QStringList{"bkto.tax"});
-    EXPECT_EQ(contentOf(file), damaged);
+    EXPECT_EQ(ContentOf(file), damaged);
     QFile log(SupportLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll())
@@ -233,61 +229,53 @@ TEST_F(DBOeffnenTest, AUserDatabaseWithoutMdbInItsNameCannotBeCompactedOntoItsel
                               ": not repaired: Database already exists. 3204"));
 }
 
-TEST_F(DBOeffnenTest, ARepairThatCannotWriteItsBackupLeavesTheFileUnchanged) {
-    const QString sub = path("daten");
-    QDir().mkpath(sub);
-    const QString file = sub + "/Kuvero.mdb";
-    MakeDatabase(file, {"product-schema.sql", "product-data.sql"},
-                 "CREATE TABLE Konten (ID INTEGER PRIMARY KEY, Name VARCHAR(50), Kennwort TEXT);");
-    FillRows(file, "Konten", kRows);
-    OverwritePage(file, LeafPage(file, "Konten", 4));
-    const QByteArray damaged = contentOf(file);
-    OpenForEveryone(dir.path());
-    ::chmod(QFile::encodeName(sub).constData(), 0555);
+// A repair that cannot write leaves the damaged file as it was: whether the backup folder
+// cannot be made (nothing is saved) or the file itself is read-only (the backup stays, the file is
+// not replaced). Both end with the access error of the repair, then the open's message.
+TEST_F(DBOeffnenTest, ARepairThatCannotWriteLeavesTheDamagedFileUnchanged) {
+    const struct {
+        const char* name;
+        QString folder;  // of the database
+        mode_t folderMode;
+        bool fileReadOnly;
+        int backups;
+    } cases[] = {
+        {"file is read-only", dir.path(), 0777, true, 1},
+        {"backup folder cannot be made", path("daten"), 0555, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(c.folder);
+        const QString file = makeFilled(c.folder + "/Kuvero.mdb");
+        OverwritePage(file, LeafPage(file, "Konten", 4));
+        const QByteArray damaged = ContentOf(file);
+        OpenForEveryone(dir.path());
+        if (c.fileReadOnly)
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        ::chmod(QFile::encodeName(c.folder).constData(), c.folderMode);
 
-    const int result = RunUnprivileged(sub, [&] {
-        try {
-            DBOeffnen(file, sub + "/");
-            return 1;
-        } catch (const ProgramExit&) {
-            const bool ordered =
-                ui.messages.size() == 2 &&
-                ui.messages[0].text == "Path/File access error 75 DBRepair :" + file.toUpper() &&
-                ui.messages[1].text.endsWith(" DBOeffnen :" + file);
-            return ordered ? 0 : 2;
-        }
-    });
-    ::chmod(QFile::encodeName(sub).constData(), 0755);
-    if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(contentOf(file), damaged);
-    EXPECT_FALSE(QDir(sub + "/BACKUP").exists());
-}
-
-TEST_F(DBOeffnenTest, ADamagedReadOnlyFileKeepsItsBackupButIsNotReplaced) {
-    const QString file = makeFilled();
-    OverwritePage(file, LeafPage(file, "Konten", 4));
-    const QByteArray damaged = contentOf(file);
-    OpenForEveryone(dir.path());
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
-
-    const int result = RunUnprivileged(dir.path(), [&] {
-        try {
-            DBOeffnen(file, folder());
-            return 1;
-        } catch (const ProgramExit&) {
-            return ui.messages.size() == 2 &&
-                           ui.messages[0].text.endsWith(" 75 DBRepair :" + file.toUpper())
-                       ? 0
-                       : 2;
-        }
-    });
-    if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(contentOf(file), damaged);
-    EXPECT_EQ(backups().size(), 1);
-    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+        const int result = RunUnprivileged(c.folder, [&] {
+            try {
+                DBOeffnen(file, c.folder + "/");
+                return 1;
+            } catch (const ProgramExit&) {
+                const bool ordered = ui.messages.size() == 2 &&
+                                     ui.messages[0].text ==
+                                         "Path/File access error 75 DBRepair :" + file.toUpper() &&
+                                     ui.messages[1].text.endsWith(" DBOeffnen :" + file);
+                return ordered ? 0 : 2;
+            }
+        });
+        ::chmod(QFile::encodeName(c.folder).constData(), 0755);
+        if (result == -1) KV_CANNOT_RUN("cannot drop root privileges to test file permissions");
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ContentOf(file), damaged);
+        const QDir saved(c.folder + "/BACKUP");
+        EXPECT_EQ(saved.exists(), c.backups > 0);
+        EXPECT_EQ(saved.entryList(QDir::Files | QDir::Hidden | QDir::System).size(), c.backups);
+        EXPECT_TRUE(leftovers("Kuvero.mdb", c.folder).isEmpty())
+            << leftovers("Kuvero.mdb", c.folder).join(" ").toStdString();
+    }
 }
 
 TEST_F(DBOeffnenTest, NewGuidHexGivesThirtyTwoCapitalHexDigits) {

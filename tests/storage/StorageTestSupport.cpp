@@ -70,6 +70,11 @@ QString MakeDatabase(const QString& path, const QStringList& formatFiles, const 
     return path;
 }
 
+QByteArray ContentOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 void FillRows(const QString& database, const QString& table, int rows) {
     RawExec(database,
             QStringLiteral("INSERT INTO \"%1\" (Name, Kennwort) WITH RECURSIVE c(x) AS (SELECT 1 "

@@ -1,14 +1,12 @@
 #pragma once
 // Helpers of the storage tests: databases made from the format files in db/ (the same files the
-// demo installation uses) and raw SQLite access to check what is stored.
+// demo installation uses), raw SQLite access to check what is stored, the bytes of a file.
 #include <sqlite3.h>
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
-#include <memory>
 
 #include "common/TestSupport.h"
 
@@ -25,6 +23,9 @@ QVariant RawValue(const QString& database, const QString& sql);
 // Makes a database from format files (e.g. "user-schema.sql", "user-demo.sql") plus extra SQL.
 QString MakeDatabase(const QString& path, const QStringList& formatFiles,
                      const QString& extraSql = QString());
+
+// The bytes of a file; "<missing>" when it cannot be read.
+QByteArray ContentOf(const QString& file);
 
 // Fills a table with rows of text so that it spans many pages.
 void FillRows(const QString& database, const QString& table, int rows);

@@ -109,31 +109,46 @@ TEST_F(WineProgramTest, AProcessIdUsedAgainNoLongerNamesTheWindowsProgram) {
     EXPECT_FALSE(ProcessCrashed(again));
 }
 
+// A file Wine cannot load is not started, and the reason says why; a 32-bit program runs where
+// Wine has 32-bit support (the record shows it ran), and is refused with its own reason where not.
 TEST_F(WineProgramTest, ProgramsWineCannotLoadAreNotStartedAndTheUserLearnsWhy) {
     App().CurrentLanguage = 2;
-    const QString truncated = path("PGMS/TAXNBE26.exe");
-    {
-        QFile source(test::WindowsStandIn(64));
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        writeFile(QStringLiteral("PGMS/TAXNBE26.exe"), source.read(4096));
-    }
-    QString reason;
-    EXPECT_EQ(StartProgram(QLatin1Char('"') + truncated + QLatin1Char('"'), false, &reason), 0);
-    EXPECT_TRUE(reason.contains(QStringLiteral("Wine ne peut pas charger"))) << qPrintable(reason);
-
-    // A 32-bit program: where Wine has 32-bit support it runs like the 64-bit one.
-    const QString program32 = path("PGMS/TAXNGE26.exe");
-    QFile::copy(test::WindowsStandIn(32), program32);
-    reason.clear();
-    const qint64 pid =
-        StartProgram(QLatin1Char('"') + program32 + QLatin1Char('"'), false, &reason);
-    if (pid != 0) {
-        WaitForProcess(pid);
-        EXPECT_FALSE(test::StandInRecord(program32).isEmpty());
-    } else {
-        EXPECT_TRUE(reason.contains(QStringLiteral("programme Windows 32 bits")))
-            << qPrintable(reason);
-        EXPECT_TRUE(test::StandInRecord(program32).isEmpty());
+    QFile standIn64(test::WindowsStandIn(64)), standIn32(test::WindowsStandIn(32));
+    ASSERT_TRUE(standIn64.open(QIODevice::ReadOnly) && standIn32.open(QIODevice::ReadOnly));
+    const QString program = path("PGMS/TAXNBE26.exe");
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool mayRun;
+        QString reason;
+    } cases[] = {
+        {"truncated", standIn64.read(4096), false,
+         QStringLiteral("Wine ne peut pas charger %1 : le fichier est endommagé ou n'est pas un "
+                        "programme Windows.")
+             .arg(program)},
+        {"32 bits", standIn32.readAll(), true,
+         QStringLiteral("%1 est un programme Windows 32 bits, et Wine ne peut pas exécuter de "
+                        "programmes 32 bits sur cet ordinateur. Installez la prise en charge 32 "
+                        "bits de Wine (paquet « wine32 »).")
+             .arg(program)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("PGMS/TAXNBE26.exe"), c.content);
+        QFile::remove(program + QStringLiteral(".record"));
+        QString reason;
+        const qint64 pid =
+            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        if (c.mayRun && pid != 0) {
+            EXPECT_TRUE(WaitForProcess(pid));
+            EXPECT_EQ(test::StandInRecord(program).value(0),
+                      QLatin1Char('"') + driveForm(program) + QLatin1Char('"'));
+            EXPECT_FALSE(ProcessCrashed(pid));
+            continue;
+        }
+        EXPECT_EQ(pid, 0);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_TRUE(test::StandInRecord(program).isEmpty());
     }
 }
 

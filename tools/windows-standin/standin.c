@@ -7,6 +7,8 @@
  *       "exit N"   ends with exit code N (decimal, the full 32 bits);
  *       "crash"    crashes with an access violation;
  *       "stay S"   stays running S seconds, then ends with 0;
+ *       "wait"     stays running until "<its own path>.release" exists (five minutes at the
+ *                  most), then ends with 0;
  *       "window"   shows its command line and folder in a message box until it is closed;
  *     without the file it ends with 0. */
 #include <windows.h>
@@ -85,6 +87,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR arguments, in
         *nowhere = 1;
     }
     if (StartsWith(action, "stay")) Sleep(NumberAfter(action) * 1000);
+    if (StartsWith(action, "wait")) {
+        static WCHAR release[kPathSize];
+        PathWithSuffix(L".release", release);
+        for (int i = 0; i < 6000 && GetFileAttributesW(release) == INVALID_FILE_ATTRIBUTES; ++i)
+            Sleep(50);
+    }
     if (StartsWith(action, "window")) {
         static WCHAR text[2 * kPathSize + 64];
         lstrcpynW(text, commandLine, kPathSize);
