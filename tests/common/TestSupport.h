@@ -103,7 +103,6 @@ class ShellHolder {
     bool started_ = false;
 };
 
-
 // A program that a test starts as a real child process: the test binary itself, started with
 // the environment variable KV_CHILD_PROGRAM naming a registered program, runs it instead of the
 // tests (from main, so every static object of the program exists) and ends with its result.
