@@ -1,7 +1,5 @@
 #include "admin/InstallationCheck.h"
 
-#include <sqlite3.h>
-
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -247,7 +245,7 @@ class Checker {
         const QString native = fsys::NativePath(path);
         try {
             db::Database database = db::Database::Open(path, false, true);
-            const QString damage = integrityProblem(native);
+            const QString damage = integrityProblem(path);
             if (!damage.isEmpty()) {
                 add(id, CheckLevel::Error, subject, t("database.damaged").arg(native, damage),
                     t("advice.database.damaged"));
@@ -279,31 +277,11 @@ class Checker {
         return true;
     }
 
-    // SQLite's own structure check, read-only; empty when the file is sound.
-    static QString integrityProblem(const QString& native) {
-        sqlite3* handle = nullptr;
-        const QByteArray name = QFile::encodeName(native);
-        QString problem;
-        if (sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
-            problem = QString::fromUtf8(sqlite3_errmsg(handle));
-        } else {
-            sqlite3_busy_timeout(handle, 3000);
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &statement, nullptr) !=
-                SQLITE_OK) {
-                problem = QString::fromUtf8(sqlite3_errmsg(handle));
-            } else if (sqlite3_step(statement) == SQLITE_ROW) {
-                const QString result = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-                if (result != QLatin1String("ok")) problem = result;
-            } else {
-                problem = QString::fromUtf8(sqlite3_errmsg(handle));
-            }
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(handle);
-        return problem;
+    // The walk of every page, read-only; empty when the file is sound. A file that passes is
+    // remembered, so that the program's next start does not walk it again.
+    static QString integrityProblem(const QString& path) {
+        const db::PageWalk::Result walked = db::PageWalk(path, true).Run();
+        return walked.verdict == db::PageWalk::Verdict::Sound ? QString() : walked.finding;
     }
 
     void checkUsers() {

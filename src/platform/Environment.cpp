@@ -43,6 +43,15 @@ QString PrivateTemporaryFolder() {
         QDir(QDir::tempPath()).filePath(QStringLiteral("kuvero-start-%1").arg(::getuid())));
 }
 
+QString UserCacheFolder() {
+    // XDG: a relative XDG_CACHE_HOME is invalid and must be ignored.
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    if (!QDir().mkpath(cache)) return {};
+    return PrivateFolder(cache + QStringLiteral("/kuvero"));
+}
+
 QString PersonalDocumentsFolder() {
     const QString overridden = qEnvironmentVariable("KUVERO_DOCUMENTS");
     if (!overridden.isEmpty()) return QDir::cleanPath(overridden);

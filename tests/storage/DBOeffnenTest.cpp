@@ -8,6 +8,7 @@
 #include "platform/ProgramExit.h"
 #include "platform/SupportLog.h"
 #include "storage/DBOeffnen.h"
+#include "storage/DeferredWalks.h"
 #include "storage/StorageTestSupport.h"
 
 namespace kv::test {
@@ -18,6 +19,13 @@ constexpr int kRows = 600;
 QByteArray contentOf(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Damage that the open finds: the file ends a page before the page count in its header.
+void CutOffLastPage(const QString& file) {
+    const int pageSize = RawValue(file, "PRAGMA page_size").toInt();
+    QFile f(file);
+    f.resize(f.size() - pageSize);
 }
 
 class DBOeffnenTest : public StorageTest {
@@ -61,7 +69,8 @@ TEST_F(DBOeffnenTest, AHealthyDatabaseOpensAtOnce) {
 struct Damage {
     const char* name;
     std::function<void(const QString&)> apply;
-    int minimumRows;  // rows of Konten that must survive (-1: the table itself may be lost)
+    int minimumRows;   // rows of Konten that must survive (-1: the table itself may be lost)
+    bool foundAtOpen;  // else by the walk of every page, once the window has painted
 };
 
 class RepairableDamageTest : public DBOeffnenTest, public ::testing::WithParamInterface<Damage> {};
@@ -71,8 +80,13 @@ TEST_P(RepairableDamageTest, IsRepairedWithBackupAndReadableRowsKept) {
     GetParam().apply(file);
     const QByteArray damaged = contentOf(file);
 
-    db::Database opened = DBOeffnen(database(), folder(), false, false);
-    EXPECT_TRUE(opened.IsOpen());
+    {
+        db::Database opened = DBOeffnen(database(), folder(), false, false);
+        EXPECT_TRUE(opened.IsOpen());
+        EXPECT_EQ(backups().size(), GetParam().foundAtOpen ? 1 : 0);
+    }
+    // What the program does once its window has painted.
+    RunDeferredWalksNow();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
     EXPECT_EQ(App().ErrorSourceName, "DBRepair");
 
@@ -85,6 +99,7 @@ TEST_P(RepairableDamageTest, IsRepairedWithBackupAndReadableRowsKept) {
     EXPECT_EQ(RawValue(file, "PRAGMA integrity_check"), "ok");
 
     if (GetParam().minimumRows >= 0) {
+        db::Database opened = DBOeffnen(database(), folder(), false, false);
         const int rows = opened.OpenRecordset("Select ID from Konten").RecordCount();
         EXPECT_GE(rows, GetParam().minimumRows);
         EXPECT_LT(rows, kRows);  // the damaged page's rows are gone, the others stay
@@ -99,20 +114,21 @@ const Damage kRepairable[] = {
     // Rows of a damaged leaf page in the middle are lost; the rows before and after it are read
     // from both ends and from the gap between.
     {"OverwrittenPage",
-     [](const QString& file) { OverwritePage(file, LeafPage(file, "Konten", 4)); }, kRows - 80},
+     [](const QString& file) { OverwritePage(file, LeafPage(file, "Konten", 4)); }, kRows - 80,
+     false},
     {"TwoOverwrittenPages",
      [](const QString& file) {
          const int first = LeafPage(file, "Konten", 3), second = LeafPage(file, "Konten", 9);
          OverwritePage(file, first);
          OverwritePage(file, second);
      },
-     kRows - 160},
+     kRows - 160, false},
     {"Truncated",
      [](const QString& file) {
          QFile f(file);
          f.resize(f.size() * 2 / 3);
      },
-     kRows / 3},
+     kRows / 3, true},
     // Cut off just inside a leaf page: the rest of the page reads as zeros, cells of row id 0
     // without values, which the scan must neither copy nor take for a row to go on from (it
     // probed the same place for ever).
@@ -122,7 +138,7 @@ const Damage kRepairable[] = {
          QFile f(file);
          f.resize(qint64(LeafPage(file, "Konten", 3) - 1) * pageSize + 100);
      },
-     kRows / 10},
+     kRows / 10, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damage, RepairableDamageTest, ::testing::ValuesIn(kRepairable),
@@ -209,7 +225,7 @@ TEST_F(DBOeffnenTest, ADatabaseOpenedExclusivelyElsewhereIsShownWithItsNumber) {
 
 TEST_F(DBOeffnenTest, TheRepairedFileKeepsItsNameAndTheLockFileGoes) {
     const QString file = makeFilled();
-    OverwritePage(file, LeafPage(file, "Konten", 2));
+    CutOffLastPage(file);
     writeFile("Kuvero.ldb", "lock");
     // The program writes names in any letter case; the file keeps the name it is stored under.
     db::Database opened = DBOeffnen(dir.path() + "\\KUVERO.MDB", folder());
@@ -230,7 +246,7 @@ TEST_F(DBOeffnenTest, TheRepairedFileKeepsItsNameAndTheLockFileGoes) {
 TEST_F(DBOeffnenTest, TwoRepairsLeaveTwoBackups) {
     for (int round = 0; round < 2; ++round) {
         const QString file = makeFilled();
-        OverwritePage(file, LeafPage(file, "Konten", 5));
+        CutOffLastPage(file);
         DBOeffnen(database(), folder());
     }
     const QStringList saved = backups();
@@ -244,7 +260,7 @@ TEST_F(DBOeffnenTest, AUserDatabaseWithoutMdbInItsNameCannotBeCompactedOntoItsel
     // file stays as it was and the backup copy keeps the plain lower-case name.
     const QString file = MakeDatabase(path("BKTO.tax"), {"user-schema.sql", "user-demo.sql"});
     FillRows(file, "U_BENUTZER", kRows);
-    OverwritePage(file, LeafPage(file, "U_BENUTZER", 4));
+    CutOffLastPage(file);
     const QByteArray damaged = contentOf(file);
 
     EXPECT_THROW(DBOeffnen(file, folder()), ProgramExit);
@@ -267,7 +283,7 @@ TEST_F(DBOeffnenTest, ARepairThatCannotWriteItsBackupLeavesTheFileUnchanged) {
     MakeDatabase(file, {"product-schema.sql", "product-data.sql"},
                  "CREATE TABLE Konten (ID INTEGER PRIMARY KEY, Name VARCHAR(50), Kennwort TEXT);");
     FillRows(file, "Konten", kRows);
-    OverwritePage(file, LeafPage(file, "Konten", 4));
+    CutOffLastPage(file);
     const QByteArray damaged = contentOf(file);
     OpenForEveryone(dir.path());
     ::chmod(QFile::encodeName(sub).constData(), 0555);
@@ -293,7 +309,7 @@ TEST_F(DBOeffnenTest, ARepairThatCannotWriteItsBackupLeavesTheFileUnchanged) {
 
 TEST_F(DBOeffnenTest, ADamagedReadOnlyFileKeepsItsBackupButIsNotReplaced) {
     const QString file = makeFilled();
-    OverwritePage(file, LeafPage(file, "Konten", 4));
+    CutOffLastPage(file);
     const QByteArray damaged = contentOf(file);
     OpenForEveryone(dir.path());
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
