@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include "dialogs/GifPicture.h"
 #include "platform/FileSystem.h"
 
 namespace kv {
@@ -31,6 +32,10 @@ QByteArray ReadAll(const QString& nativePath) {
 }
 
 QPixmap Decode(const QByteArray& data, const char* format = nullptr) {
+    if (!format && IsGifData(data)) {
+        const QImage image = DecodeGif(data);
+        return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    }
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer, format);
