@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsqlite3-dev sqlite3 libcurl4-openssl-dev libpugixml-dev libgif-dev
+    libsqlite3-dev sqlite3 libcurl4-openssl-dev libpugixml-dev
     libgtest-dev libgmock-dev
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core
     xvfb xauth x11-apps x11-utils imagemagick python3

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <mutex>
 
 namespace kv {
 
@@ -48,8 +49,17 @@ QString UserCacheFolder() {
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
         cache = QDir::homePath() + QStringLiteral("/.cache");
-    if (!QDir().mkpath(cache)) return {};
-    return PrivateFolder(cache + QStringLiteral("/kuvero"));
+    // Asked for every picture and database of the start: the folder is made and checked once
+    // (per cache folder; the walk of the databases asks from its own thread).
+    static std::mutex mutex;
+    static QHash<QString, QString> made;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = made.constFind(cache);
+    if (found != made.cend()) return *found;
+    const QString folder =
+        QDir().mkpath(cache) ? PrivateFolder(cache + QStringLiteral("/kuvero")) : QString();
+    if (!folder.isEmpty()) made.insert(cache, folder);
+    return folder;
 }
 
 QString PersonalDocumentsFolder() {
