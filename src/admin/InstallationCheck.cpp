@@ -1,6 +1,5 @@
 #include "admin/InstallationCheck.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -255,7 +254,7 @@ class Checker {
         }
         try {
             db::Database database = db::Database::Open(path, false, true);
-            const DatabaseProblem problem = structureProblem(native);
+            const DatabaseProblem problem = structureProblem(path);
             if (problem.state != DatabaseState::Sound) {
                 addDatabaseProblem(id, subject, native, problem);
                 return false;
@@ -342,50 +341,12 @@ class Checker {
         return QStringLiteral("%1").arg(uint(status.st_mode & 07777), 4, 8, QLatin1Char('0'));
     }
 
-    // SQLite's own structure check, read-only.
-    static DatabaseProblem structureProblem(const QString& native) {
-        sqlite3* handle = nullptr;
-        const QByteArray name = QFile::encodeName(native);
-        DatabaseProblem problem;
-        const auto failed = [&problem, &handle](int rc) {
-            const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
-            switch (rc & 0xFF) {
-                case SQLITE_CORRUPT:
-                case SQLITE_NOTADB:
-                    problem = {DatabaseState::Damaged, text};
-                    break;
-                case SQLITE_BUSY:
-                case SQLITE_LOCKED:
-                    problem = {DatabaseState::Busy, text};
-                    break;
-                case SQLITE_PERM:
-                case SQLITE_AUTH:
-                    problem = {DatabaseState::Unreadable, text};
-                    break;
-                default:
-                    problem = {DatabaseState::Failed, text};
-            }
-        };
-        int rc = sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-        if (rc != SQLITE_OK) {
-            failed(rc);
-        } else {
-            sqlite3_busy_timeout(handle, 3000);
-            sqlite3_stmt* statement = nullptr;
-            rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &statement, nullptr);
-            if (rc != SQLITE_OK) {
-                failed(rc);
-            } else if ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-                const QString result = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-                if (result != QLatin1String("ok")) problem = {DatabaseState::Damaged, result};
-            } else {
-                failed(rc);
-            }
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(handle);
-        return problem;
+    // The walk of every page, read-only. A file that passes is remembered, so that the program's
+    // next start does not walk it again.
+    static DatabaseProblem structureProblem(const QString& path) {
+        const db::PageWalk::Result walked = db::PageWalk(path, true).Run();
+        if (walked.verdict == db::PageWalk::Verdict::Sound) return {};
+        return {DatabaseState::Damaged, walked.finding};
     }
 
     void checkUsers() {

@@ -33,8 +33,8 @@ const QString kSaveQuery =
 const QString kLockQuery =
     QStringLiteral("Select Check4 from U_BENUTZER where ") + QLatin1String(kNameMatches);
 
-db::Database openUserDatabase() {
-    return DBOeffnen(App().UserDatabasePath, App().DatabaseFolder);
+void withUserDatabase(const std::function<void(db::Database&)>& work) {
+    WithDatabase(App().UserDatabasePath, App().DatabaseFolder, work);
 }
 
 QPixmap bitmap(const QString& file) {
@@ -259,8 +259,10 @@ int Anmeldung::LookUpUser() {
     int result = 0;
     QString refusalKey;
     QString refusalAppended;
-    {
-        db::Database database = openUserDatabase();
+    withUserDatabase([&](db::Database& database) {
+        result = 0;
+        refusalKey.clear();
+        refusalAppended.clear();
         db::Recordset account = database.OpenRecordset(kLookUpQuery, {name});
         if (account.IsEOF()) {
             App().CurrentUser.clear();
@@ -277,7 +279,7 @@ int Anmeldung::LookUpUser() {
         } else {
             refusalKey = QStringLiteral("Das Benutzerkonto wurde gesperrt.");
         }
-    }  // closed before the message waits for the user: other programs share the file
+    });  // closed before the message waits for the user: other programs share the file
     if (!refusalKey.isEmpty()) Message(refusalKey, refusalAppended);
     return result;
 }
@@ -357,22 +359,24 @@ void Anmeldung::ChangePassword() {
 }
 
 void Anmeldung::SaveNewPassword() {
-    db::Database database = openUserDatabase();
-    db::Recordset account = database.OpenRecordset(kSaveQuery, {text_->text()});
-    if (account.IsEOF()) return;
-    account.Edit();
-    account.SetField(QStringLiteral("Kennwort"), CurrentPassword());
-    account.SetField(QStringLiteral("Check1"), false);
-    account.Update();
+    withUserDatabase([this](db::Database& database) {
+        db::Recordset account = database.OpenRecordset(kSaveQuery, {text_->text()});
+        if (account.IsEOF()) return;
+        account.Edit();
+        account.SetField(QStringLiteral("Kennwort"), CurrentPassword());
+        account.SetField(QStringLiteral("Check1"), false);
+        account.Update();
+    });
 }
 
 void Anmeldung::LockUserAccount() {
-    db::Database database = openUserDatabase();
-    db::Recordset account = database.OpenRecordset(kLockQuery, {text_->text()});
-    if (account.IsEOF()) return;
-    account.Edit();
-    account.SetField(QStringLiteral("Check4"), true);
-    account.Update();
+    withUserDatabase([this](db::Database& database) {
+        db::Recordset account = database.OpenRecordset(kLockQuery, {text_->text()});
+        if (account.IsEOF()) return;
+        account.Edit();
+        account.SetField(QStringLiteral("Check4"), true);
+        account.Update();
+    });
 }
 
 }  // namespace kv

@@ -27,6 +27,11 @@ QString PrivateFolder(const QString& folder);
 // made private as by PrivateFolder; empty when that fails.
 QString PrivateTemporaryFolder();
 
+// The program's folder in the user's cache ($XDG_CACHE_HOME/kuvero, else ~/.cache/kuvero), made
+// private as by PrivateFolder (the cache folder itself is made when missing); empty when that
+// fails. What lies there can be made again from the installation: it only spares work.
+QString UserCacheFolder();
+
 // The system's default language as a Windows language identifier, derived from the locale
 // (LC_ALL, then LC_MESSAGES, then LANG): de_CH 2055, fr_CH 4108, it_CH 2064, en_US 1033, ...
 // 0 when no locale is set or it is unknown.

@@ -168,6 +168,14 @@ bool inScope() {
 }
 
 // stat() of a native path, once per scope.
+FileStamp stampOf(const struct stat& st) {
+    const auto ns = [](const timespec& t) {
+        return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return FileStamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+                     static_cast<qint64>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 bool statPath(const QString& native, struct stat& st) {
     const QString& key = native.isEmpty() ? QStringLiteral(".") : native;
     ScopeState& state = scope();
@@ -417,11 +425,7 @@ void ForgetFileTests() {
 std::optional<FileStamp> NativeFileStamp(const QString& nativePath) {
     struct stat st {};
     if (nativePath.isEmpty() || !statPath(nativePath, st)) return std::nullopt;
-    const auto ns = [](const timespec& t) {
-        return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
-    };
-    return FileStamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
-                     static_cast<qint64>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    return stampOf(st);
 }
 
 QString NativePath(const QString& path) {
@@ -465,6 +469,7 @@ FileStatus StatFile(const QString& path) {
         return status;
     status.isFile = true;
     status.size = st.st_size;
+    status.stamp = stampOf(st);
     // In UTC: a conversion to local time would look at the system's time zone file each time.
     const qint64 ms = static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     status.modifiedUtc = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());

@@ -9,8 +9,9 @@
 namespace kv {
 namespace {
 
-db::Database openUserDatabase() {
-    return DBOeffnen(App().UserDatabasePath, App().DatabaseFolder, false, false);
+// Every operation opens the user database, runs its one query and closes it again.
+void withUserDatabase(const std::function<void(db::Database&)>& work) {
+    WithDatabase(App().UserDatabasePath, App().DatabaseFolder, work);
 }
 
 const QString kAccountQuery =
@@ -19,48 +20,46 @@ const QString kAccountQuery =
 }  // namespace
 
 bool UserExists(const QString& name) {
-    db::Database database = openUserDatabase();
-    db::Recordset accounts = database.OpenRecordset(kAccountQuery, {name});
-    const bool found = !accounts.IsEOF() && accounts.RecordCount() > 0;
-    accounts.Close();
-    database.Close();
+    bool found = false;
+    withUserDatabase([&](db::Database& database) {
+        db::Recordset accounts = database.OpenRecordset(kAccountQuery, {name});
+        found = !accounts.IsEOF() && accounts.RecordCount() > 0;
+    });
     return found;
 }
 
 void ClearLoginDate() {
-    db::Database database = openUserDatabase();
-    db::Recordset accounts = database.OpenRecordset(kAccountQuery, {App().CurrentUser});
-    if (!accounts.IsEOF()) {
+    withUserDatabase([](db::Database& database) {
+        db::Recordset accounts = database.OpenRecordset(kAccountQuery, {App().CurrentUser});
+        if (accounts.IsEOF()) return;
         accounts.Edit();
         accounts.SetField(QStringLiteral("LoginDatum"), QVariant());
         accounts.Update();
-    }
-    accounts.Close();
-    database.Close();
+    });
 }
 
 bool IsGroupOneUser() {
-    db::Database database = openUserDatabase();
-    db::Recordset account = database.OpenRecordset(
-        QStringLiteral("Select ID, Gruppe from U_BENUTZER where ") + QLatin1String(kNameMatches),
-        {App().CurrentUser});
     bool groupOne = false;
-    if (!account.IsEOF()) {
+    withUserDatabase([&](db::Database& database) {
+        db::Recordset account =
+            database.OpenRecordset(QStringLiteral("Select ID, Gruppe from U_BENUTZER where ") +
+                                       QLatin1String(kNameMatches),
+                                   {App().CurrentUser});
+        if (account.IsEOF()) return;
         const QVariant group = account.Field(QStringLiteral("Gruppe"));
         bool numeric = false;
         groupOne = !group.isNull() && group.toDouble(&numeric) == 1.0 && numeric;
-    }
-    account.Close();
-    database.Close();
+    });
     return groupOne;
 }
 
 bool IsProgramLocked() {
-    db::Database database = openUserDatabase();
-    db::Recordset lock = database.OpenRecordset(QStringLiteral("Select Gesperrt from  Gesperrt"));
-    const bool locked = !lock.IsEOF() && db::AsYesNo(lock.Field(QStringLiteral("Gesperrt")));
-    lock.Close();
-    database.Close();
+    bool locked = false;
+    withUserDatabase([&](db::Database& database) {
+        db::Recordset lock =
+            database.OpenRecordset(QStringLiteral("Select Gesperrt from  Gesperrt"));
+        locked = !lock.IsEOF() && db::AsYesNo(lock.Field(QStringLiteral("Gesperrt")));
+    });
     return locked;
 }
 

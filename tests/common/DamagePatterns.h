@@ -290,6 +290,7 @@ struct Pattern {
     const char* name;
     const char* what;  // for the figures
     std::function<bool(const QString& database)> apply;
+    bool foundAtOpen = false;  // the file is shorter than its header says; else found by the walk
 };
 
 // The damage patterns the repair is run over: damaged leaves of the table in the middle, side by
@@ -402,8 +403,8 @@ inline const std::vector<Pattern>& RepairPatterns() {
             {"RowIdOfALaterLeaf", "a cell's row id changed into one of a later leaf", cellKey},
             {"DefinitionNoLongerUtf8", "a table definition no longer UTF-8, and a leaf",
              definitionAndLeaf},
-            {"CutOffInsideALeaf", "cut off inside a leaf in the middle", cutInsideALeaf},
-            {"CutOffAtTwoThirds", "cut off at two thirds", cutAtTwoThirds},
+            {"CutOffInsideALeaf", "cut off inside a leaf in the middle", cutInsideALeaf, true},
+            {"CutOffAtTwoThirds", "cut off at two thirds", cutAtTwoThirds, true},
         };
     }();
     return patterns;

@@ -77,6 +77,7 @@ void KvTest::SetUp() {
     qputenv("KUVERO_COMMON_APPDATA", QFile::encodeName(path("ProgramData")));
     qputenv("KUVERO_DOCUMENTS", QFile::encodeName(path("Documents")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheDir.path()));
     QDir().mkpath(path("registry"));
     ResetApp();
     fsys::SetAttributeProvider({});

@@ -132,6 +132,7 @@ class KvTest : public ::testing::Test {
 
     QTemporaryDir dir;
     QTemporaryDir stateDir;  // XDG_STATE_HOME: the support log of the messages a test shows
+    QTemporaryDir cacheDir;  // XDG_CACHE_HOME: what the program keeps in the user's cache
     ScriptedUi ui;
 };
 

@@ -9,12 +9,20 @@
 #include "platform/ProgramExit.h"
 #include "platform/SupportLog.h"
 #include "storage/DBOeffnen.h"
+#include "storage/DeferredWalks.h"
 #include "storage/StorageTestSupport.h"
 
 namespace kv::test {
 namespace {
 
 constexpr int kRows = 600;
+
+// Damage that the open finds: the file ends a page before the page count in its header.
+void CutOffLastPage(const QString& file) {
+    const int pageSize = RawValue(file, "PRAGMA page_size").toInt();
+    QFile f(file);
+    f.resize(f.size() - pageSize);
+}
 
 class DBOeffnenTest : public StorageTest {
   protected:
@@ -57,7 +65,9 @@ TEST_F(DBOeffnenTest, AHealthyDatabaseOpensAtOnce) {
 
 // Every pattern of damage to a table is repaired: the backup keeps the damaged file, and every
 // row that can still be read by its row id in the damaged file is in the repaired one, with the
-// same values, whatever lies between the damaged pages.
+// same values, whatever lies between the damaged pages. Damage the open finds (the file is
+// shorter than its header says) is repaired at once; damage in the table's pages by the walk of
+// every page once the window has painted.
 class RepairableDamageTest : public DBOeffnenTest,
                              public ::testing::WithParamInterface<damage::Pattern> {};
 
@@ -73,8 +83,13 @@ TEST_P(RepairableDamageTest, IsRepairedWithBackupAndEveryReadableRowKept) {
     ASSERT_LT(qint64(readable.size()), all);  // the damage costs rows
     ASSERT_GT(readable.size(), 0u);
 
-    db::Database opened = DBOeffnen(database(), folder(), false, false);
-    EXPECT_TRUE(opened.IsOpen());
+    {
+        db::Database opened = DBOeffnen(database(), folder(), false, false);
+        EXPECT_TRUE(opened.IsOpen());
+        EXPECT_EQ(backups().size(), GetParam().foundAtOpen ? 1 : 0);
+    }
+    // What the program does once its window has painted.
+    RunDeferredWalksNow();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
     EXPECT_EQ(App().ErrorSourceName, "DBRepair");
 
@@ -90,7 +105,8 @@ TEST_P(RepairableDamageTest, IsRepairedWithBackupAndEveryReadableRowKept) {
     const QStringList lost = damage::RowsLost(readable, kept);
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << readable.size()
                                 << " readable rows lost: " << lost.join(" ").toStdString();
-    EXPECT_EQ(opened.OpenRecordset("Select * from Kanton").RecordCount(), 27);
+    db::Database repaired = DBOeffnen(database(), folder(), false, false);
+    EXPECT_EQ(repaired.OpenRecordset("Select * from Kanton").RecordCount(), 27);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, RepairableDamageTest,
@@ -178,7 +194,7 @@ TEST_F(DBOeffnenTest, ADatabaseOpenedExclusivelyElsewhereIsShownWithItsNumber) {
 
 TEST_F(DBOeffnenTest, TheRepairedFileKeepsItsNameAndTheLockFileGoes) {
     const QString file = makeFilled();
-    OverwritePage(file, LeafPage(file, "Konten", 2));
+    CutOffLastPage(file);
     writeFile("Kuvero.ldb", "lock");
     // The program writes names in any letter case; the file keeps the name it is stored under.
     db::Database opened = DBOeffnen(dir.path() + "\\KUVERO.MDB", folder());
@@ -199,7 +215,7 @@ TEST_F(DBOeffnenTest, TheRepairedFileKeepsItsNameAndTheLockFileGoes) {
 TEST_F(DBOeffnenTest, TwoRepairsLeaveTwoBackups) {
     for (int round = 0; round < 2; ++round) {
         const QString file = makeFilled();
-        OverwritePage(file, LeafPage(file, "Konten", 5));
+        CutOffLastPage(file);
         DBOeffnen(database(), folder());
     }
     const QStringList saved = backups();
@@ -213,7 +229,7 @@ TEST_F(DBOeffnenTest, AUserDatabaseWithoutMdbInItsNameCannotBeCompactedOntoItsel
     // file stays as it was and the backup copy keeps the plain lower-case name.
     const QString file = MakeDatabase(path("BKTO.tax"), {"user-schema.sql", "user-demo.sql"});
     FillRows(file, "U_BENUTZER", kRows);
-    OverwritePage(file, LeafPage(file, "U_BENUTZER", 4));
+    CutOffLastPage(file);
     const QByteArray damaged = ContentOf(file);
 
     EXPECT_THROW(DBOeffnen(file, folder()), ProgramExit);
@@ -247,7 +263,7 @@ TEST_F(DBOeffnenTest, ARepairThatCannotWriteLeavesTheDamagedFileUnchanged) {
         SCOPED_TRACE(c.name);
         QDir().mkpath(c.folder);
         const QString file = makeFilled(c.folder + "/Kuvero.mdb");
-        OverwritePage(file, LeafPage(file, "Konten", 4));
+        CutOffLastPage(file);
         const QByteArray damaged = ContentOf(file);
         OpenForEveryone(dir.path());
         if (c.fileReadOnly)

@@ -260,12 +260,13 @@ const FailureCase kFailureCases[] = {
          for (int i = 0; i < 8192; ++i) bytes.append(char((i * 7919 + 13) % 251));
          Database::Open(t.writeFile("Kuvero.mdb", bytes));
      }},
+    // The open reads the header and the schema; the query that reads the page meets its damage.
     {"DamagedPage", 3197,
      [](DatabaseEngineTest& t) {
          const QString file = MakeDatabase(t.path("BKTO.tax"), {"user-schema.sql"});
          FillRows(file, "U_BENUTZER", 500);
          OverwritePage(file, LeafPage(file, "U_BENUTZER", 3));
-         Database::Open(file);
+         Database::Open(file).OpenRecordset("Select Name from U_BENUTZER");
      }},
     {"NoSuchTable", 3078,
      [](DatabaseEngineTest& t) { openUsers(t).OpenRecordset("Select * from Benutzer"); }},

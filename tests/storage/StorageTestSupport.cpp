@@ -5,6 +5,7 @@
 
 #include "common/DamagePatterns.h"
 #include "storage/Database.h"
+#include "storage/DeferredWalks.h"
 
 namespace kv::test {
 
@@ -96,11 +97,19 @@ void StorageTest::SetUp() {
     KvTest::SetUp();
     // Lock tests wait for the busy timeout; keep it short (it still proves the bounded wait).
     db::SetBusyTimeout(500);
+    ForgetDeferredWalks();
 }
 
 void StorageTest::TearDown() {
+    StopDeferredWalks();
+    ForgetDeferredWalks();
     db::SetBusyTimeout(3000);
     KvTest::TearDown();
+}
+
+QString StorageTest::supportLog() const {
+    QFile file(stateDir.filePath(QStringLiteral("kuvero/kuvero-start.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 }  // namespace kv::test

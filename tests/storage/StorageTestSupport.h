@@ -34,10 +34,13 @@ int LeafPage(const QString& database, const QString& table, int n);
 // Overwrites page (numbered from 1) with bytes that are no b-tree page.
 void OverwritePage(const QString& database, int page);
 
+// Every case starts without noted or finished walks of every page (storage/DeferredWalks.h).
 class StorageTest : public KvTest {
   protected:
     void SetUp() override;
     void TearDown() override;
+    // The support log the case wrote so far.
+    QString supportLog() const;
 };
 
 }  // namespace kv::test

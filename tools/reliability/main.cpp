@@ -34,6 +34,7 @@
 #include "platform/UserInterface.h"
 #include "storage/DBOeffnen.h"
 #include "storage/Database.h"
+#include "storage/DeferredWalks.h"
 
 namespace kv {
 namespace {
@@ -366,47 +367,58 @@ struct RowTally {
     qint64 kept = 0;
 };
 
-// One damaged file through DBOeffnen: "repaired", "opened" or "refused" (message, end, file
-// untouched, backup kept); anything else is a fault, and so is a repaired file that lacks a row
-// a lookup by its row id could read in the damaged file (the rows of ranges, counted in rows).
+// One damaged file as the program meets it: DBOeffnen and the first query (WithDatabase, which
+// repairs damage the query meets), then the walk of every page that follows the first paint.
+// Outcomes: "opened", "repaired before the first paint", "repaired after the walk", "query 3078",
+// "refused at open" or "refused after the walk" (message, end, file untouched, backup kept);
+// anything else is a fault, and so is a repaired file that lacks a row a lookup by its row id
+// could read in the damaged file (the rows of ranges, counted in rows).
 QString openDamaged(const QString& folder, const QByteArray& damaged, bool expectTables,
                     int& faults, const std::map<QString, qint64>& ranges, RowTally& rows) {
     const QString database = folder + QStringLiteral("/Kuvero.mdb");
-    QDir(folder + QStringLiteral("/BACKUP")).removeRecursively();
+    const QString backups = folder + QStringLiteral("/BACKUP");
+    QDir(backups).removeRecursively();
     writeContent(database, damaged);
     const damage::Rows readable = damage::RowsReadableById(database, ranges);
     RecordingUi ui;
     SetUserInterface(&ui);
+    ForgetDeferredWalks();
     QString outcome;
+    bool painted = false;
     try {
-        db::Database opened = DBOeffnen(database, folder + QLatin1Char('/'));
-        const bool repaired = !QDir(folder + QStringLiteral("/BACKUP")).isEmpty();
         bool usable = true;
         try {
-            opened.OpenRecordset(QStringLiteral("Select * from Sprache")).RecordCount();
+            WithDatabase(database, folder + QLatin1Char('/'), [](db::Database& opened) {
+                opened.OpenRecordset(QStringLiteral("Select * from Sprache")).RecordCount();
+            });
         } catch (const db::JetError& error) {
             usable = false;
             if (expectTables || error.number != db::jet::NoSuchTable) ++faults;
         }
-        opened.Close();
+        const bool repairedBefore = !QDir(backups).isEmpty();
+        painted = true;
+        RunDeferredWalksNow();
+        const bool repairedAfter = !repairedBefore && !QDir(backups).isEmpty();
         if (rawValue(database, QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok")) {
             ++faults;
         }
-        if (repaired) {
+        if (repairedBefore || repairedAfter) {
             const qint64 lost =
                 damage::RowsLost(readable, damage::RowsReadableById(database, ranges)).size();
             rows.readable += qint64(readable.size());
             rows.kept += qint64(readable.size()) - lost;
             if (lost > 0) ++faults;
         }
-        outcome = repaired ? QStringLiteral("repaired")
-                           : (usable ? QStringLiteral("opened") : QStringLiteral("query 3078"));
+        outcome = repairedBefore  ? QStringLiteral("repaired before the first paint")
+                  : repairedAfter ? QStringLiteral("repaired after the walk")
+                  : usable        ? QStringLiteral("opened")
+                                  : QStringLiteral("query 3078");
     } catch (const ProgramExit&) {
         const bool untouched = contentOf(database) == damaged;
-        const bool backupKept =
-            QDir(folder + QStringLiteral("/BACKUP")).entryList(QDir::Files).size() == 1;
+        const bool backupKept = QDir(backups).entryList(QDir::Files).size() == 1;
         if (!untouched || !backupKept || ui.messages.size() != 2) ++faults;
-        outcome = QStringLiteral("refused");
+        outcome =
+            painted ? QStringLiteral("refused after the walk") : QStringLiteral("refused at open");
     } catch (const db::JetError&) {
         ++faults;
         outcome = QStringLiteral("escaped");
@@ -615,8 +627,12 @@ void repairWhileAnotherProcessWrites(const QString& folder, int rounds) {
         readRows(10);
         RecordingUi ui;
         SetUserInterface(&ui);
+        ForgetDeferredWalks();
         try {
+            // The damaged page is found by the walk that follows the first paint.
             DBOeffnen(database, folder + QLatin1Char('/')).Close();
+            RunDeferredWalksNow();
+            if (QDir(folder + QStringLiteral("/BACKUP")).isEmpty()) ++faults;
         } catch (...) {
             ++faults;
         }
@@ -736,10 +752,12 @@ void diskFullOnEachWritePath(const QString& folder) {
     }
 }
 
-// What the damage check adds to an open of a 50 MB file: the first open walks every page, later
-// opens of the unchanged file only compare its stamp; an open without any check is the floor.
+// What the damage check costs on a 50 MB file: an open reads the header and the schema, whatever
+// the file's size; the walk of every page runs apart from it. An open without any check is the
+// floor.
 int measureOpenCost() {
     QTemporaryDir dir;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.path()));
     const QString database = dir.filePath(QStringLiteral("Gross.mdb"));
     makeProductDatabase(database);
     rawExec(database,
@@ -756,10 +774,9 @@ int measureOpenCost() {
         action();
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     };
-    const double first = timeMs([&] { db::Database::Open(database).Close(); });
-    std::vector<double> again, bare, walk;
+    std::vector<double> open, bare, walk;
     for (int i = 0; i < 15; ++i) {
-        again.push_back(timeMs([&] { db::Database::Open(database).Close(); }));
+        open.push_back(timeMs([&] { db::Database::Open(database).Close(); }));
         bare.push_back(timeMs([&] {
             sqlite3* db = nullptr;
             sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE,
@@ -767,15 +784,14 @@ int measureOpenCost() {
             sqlite3_exec(db, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
             sqlite3_close(db);
         }));
-        walk.push_back(
-            timeMs([&] { rawValue(database, QStringLiteral("PRAGMA quick_check(1)")); }));
+        walk.push_back(timeMs([&] { db::PageWalk(database).Run(); }));
     }
     std::printf(
-        "| File size | First open (walks every page) | Later opens, file unchanged | "
-        "Open without any check | The walk alone |\n|---|---|---|---|---|\n");
-    std::printf("| %.1f MB | %.1f ms | %.2f ms | %.2f ms | %.1f ms |\n",
-                static_cast<double>(QFileInfo(database).size()) / 1e6, first, median(again),
-                median(bare), median(walk));
+        "| File size | Open (header and schema) | Open without any check | The walk of every "
+        "page |\n|---|---|---|---|\n");
+    std::printf("| %.1f MB | %.2f ms | %.2f ms | %.1f ms |\n",
+                static_cast<double>(QFileInfo(database).size()) / 1e6, median(open), median(bare),
+                median(walk));
     return 0;
 }
 

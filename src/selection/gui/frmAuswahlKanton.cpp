@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "base/AppState.h"
+#include "dialogs/DesignFont.h"
 #include "dialogs/SkinnedButton.h"
 #include "migration/MigrationTrigger.h"
 #include "platform/FileSystem.h"
@@ -99,25 +100,6 @@ QString ArrayName(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name), QString::number(index));
 }
 
-// The designed fonts, with metric-compatible fonts of the free desktops in their place.
-void InstallFontSubstitutes() {
-    static const bool installed = [] {
-        QFont::insertSubstitutions(QStringLiteral("Calibri"), {QStringLiteral("Carlito")});
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("DejaVu Sans")});
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
-QFont DesignFont(const QString& family, qreal points, bool bold) {
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 void SetForeColour(QWidget* control, const QColor& colour) {
     QPalette palette = control->palette();
     for (const QPalette::ColorGroup group :
@@ -167,7 +149,6 @@ class BackgroundPanel final : public QWidget {
 
 frmAuswahlKanton::frmAuswahlKanton(QWidget* parent, std::function<QDate()> today)
     : QWidget(parent) {
-    InstallFontSubstitutes();
     if (today) model_.today = std::move(today);
     setObjectName(QStringLiteral("frmAuswahlKanton"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
