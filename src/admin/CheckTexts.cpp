@@ -211,6 +211,46 @@ constexpr Entry kTexts[] = {
       "vérifier le réseau, le proxy (http_proxy, https_proxy) et le pare-feu ; sans serveur pas de "
       "téléchargement",
       "verificare rete, proxy (http_proxy, https_proxy) e firewall; senza server nessun download"}},
+    // setup values: our machine file or the Wine prefix's registry. %1: the value as used, %2:
+    // the view ("32 Bit", "64 Bit"), %3: the value as Wine's registry holds it (origin.unusable:
+    // %1 the view, %2 Wine's value)
+    {"origin", {"Einstellung %1", "Paramètre %1", "Impostazione %1"}},
+    {"origin.ours",
+     {"aus den Maschineneinstellungen: %1", "des paramètres de la machine : %1",
+      "dalle impostazioni del computer: %1"}},
+    {"origin.both",
+     {"aus den Maschineneinstellungen: %1 (die Wine-Registry, %2, hat %3; nicht verwendet)",
+      "des paramètres de la machine : %1 (le registre de Wine, %2, contient %3 ; non utilisé)",
+      "dalle impostazioni del computer: %1 (il registro di Wine, %2, contiene %3; non usato)"}},
+    {"origin.wine",
+     {"aus der Wine-Registry (%2): %3, das ist %1", "du registre de Wine (%2) : %3, soit %1",
+      "dal registro di Wine (%2): %3, cioè %1"}},
+    {"origin.unusable",
+     {"in der Wine-Registry (%1): %2 benennt keinen Ordner in Wine (nicht verwendet)",
+      "dans le registre de Wine (%1) : %2 ne désigne aucun dossier de Wine (non utilisé)",
+      "nel registro di Wine (%1): %2 non indica alcuna cartella di Wine (non usato)"}},
+    {"advice.origin.unusable",
+     {"den Wert in den Maschineneinstellungen eintragen oder das Windows-Setup wiederholen",
+      "renseigner la valeur dans les paramètres de la machine ou relancer l'installation Windows",
+      "impostare il valore nelle impostazioni del computer o ripetere l'installazione Windows"}},
+    {"view.32", {"32 Bit", "32 bits", "32 bit"}},
+    {"view.64", {"64 Bit", "64 bits", "64 bit"}},
+    // kuvero-start --run-windows. %1: the program, %2: its exit code
+    {"run.usage",
+     {"--run-windows braucht eine Windows-Programmdatei, z. B. --run-windows ~/Downloads/Setup.exe",
+      "--run-windows attend un fichier de programme Windows, p. ex. --run-windows "
+      "~/Downloads/Setup.exe",
+      "--run-windows richiede un file di programma Windows, p. es. --run-windows "
+      "~/Downloads/Setup.exe"}},
+    {"run.notwindows",
+     {"%1 ist kein Windows-Programm.", "%1 n'est pas un programme Windows.",
+      "%1 non è un programma Windows."}},
+    {"run.ended",
+     {"%1 endete mit dem Code %2.", "%1 s'est terminé avec le code %2.",
+      "%1 è terminato con il codice %2."}},
+    {"run.crashed",
+     {"%1 ist abgestürzt (Ausnahme %2).", "%1 s'est arrêté brutalement (exception %2).",
+      "%1 si è interrotto in modo anomalo (eccezione %2)."}},
     // support log
     {"log", {"Supportprotokoll", "Journal de support", "Registro di supporto"}},
     {"log.state", {"%1 (%2 Bytes)", "%1 (%2 octets)", "%1 (%2 byte)"}},

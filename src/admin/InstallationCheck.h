@@ -22,6 +22,10 @@ struct CheckOptions {
     int serverTimeoutSeconds = 5;  // per download server; the check asks, it never downloads
 };
 
+// The interface language as the start-up would choose it (the stored "Sprache", else the
+// system's), without writing it back.
+void ChooseInterfaceLanguage();
+
 // Runs every check in the user's interface language (the stored "Sprache", else the system's).
 std::vector<CheckItem> RunInstallationCheck(const CheckOptions& options = {});
 

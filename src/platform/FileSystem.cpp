@@ -414,14 +414,29 @@ void ForgetFileTests() {
     scope().forget();
 }
 
-std::optional<FileStamp> NativeFileStamp(const QString& nativePath) {
-    struct stat st {};
-    if (nativePath.isEmpty() || !statPath(nativePath, st)) return std::nullopt;
+namespace {
+
+FileStamp stampOf(const struct stat& st) {
     const auto ns = [](const timespec& t) {
         return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
     };
     return FileStamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
                      static_cast<qint64>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+}  // namespace
+
+std::optional<FileStamp> NativeFileStamp(const QString& nativePath) {
+    struct stat st {};
+    if (nativePath.isEmpty() || !statPath(nativePath, st)) return std::nullopt;
+    return stampOf(st);
+}
+
+std::optional<FileStamp> CurrentFileStamp(const QString& nativePath) {
+    struct stat st {};
+    if (nativePath.isEmpty() || ::stat(QFile::encodeName(nativePath).constData(), &st) != 0)
+        return std::nullopt;
+    return stampOf(st);
 }
 
 QString NativePath(const QString& path) {

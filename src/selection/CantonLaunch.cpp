@@ -93,7 +93,11 @@ QString Describe(const LaunchRequest& launch) {
 LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     if (App().SelectionWindow) App().SelectionWindow->setNormalWindowState();
     QString reason;
-    const qint64 process = StartProgram(launch.commandLine, false, &reason);
+    // Written below once the program runs; a Windows program finds them from its start on.
+    const std::vector<UserSetting> written{{QStringLiteral("Kanton_") + launch.mode, launch.canton},
+                                           {QStringLiteral("Jahr_") + launch.mode, launch.year},
+                                           {QStringLiteral("NatJur"), launch.mode}};
+    const qint64 process = StartProgram(launch.commandLine, false, &reason, written);
     const bool staysOpen = App().CommandLine.join(QLatin1Char(' ')) == QLatin1String("autologin");
     SupportLog(
         QStringLiteral("launch"),
@@ -112,11 +116,8 @@ LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
         ShowMessage(text, kStyleError, QString());
         return LaunchOutcome::KeepWindow;
     }
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Kanton_") + launch.mode,
-                  launch.canton);
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Jahr_") + launch.mode,
-                  launch.year);
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("NatJur"), launch.mode);
+    for (const UserSetting& setting : written)
+        RegWriteValue(RegRoot::CurrentUser, App().ProductKey, setting.name, setting.value);
     return staysOpen ? LaunchOutcome::KeepWindow : LaunchOutcome::EndProgram;
 }
 

@@ -3,27 +3,30 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "platform/RegistryFile.h"
 #include "platform/UserInterface.h"
+#include "settings/WineSettings.h"
 #include "system/ChildProcesses.h"
 
 namespace kv {
 namespace {
 
 const QString kStarterName = QStringLiteral("kuvero-wine-start.exe");
-// What the starter accepts on its standard input (its buffer, less the terminating NUL).
-constexpr qsizetype kRequestLimit = 262143;
 constexpr quint32 kBadExeFormat = 193;
 constexpr quint16 kMachineI386 = 0x14c;
 
@@ -172,9 +175,15 @@ quint16 peMachine(const QString& nativePath) {
     return qFromLittleEndian<quint16>(head.constData() + offset + 4);
 }
 
-// The request goes into the pipe whole before the starter runs; the pipe is made large enough.
+// The request goes into the pipe whole before the starter runs; the pipe is made large enough
+// (up to the system's limit for pipes, 1 MiB unless changed).
 bool sendRequest(Pipe& input, const QByteArray& request) {
-    ::fcntl(input.write.get(), F_SETPIPE_SZ, int(std::max<qsizetype>(request.size(), 65536)));
+    const int capacity = ::fcntl(input.write.get(), F_SETPIPE_SZ,
+                                 int(std::clamp<qsizetype>(request.size(), 65536, INT_MAX)));
+    if (capacity < request.size()) {
+        errno = E2BIG;
+        return false;
+    }
     ::fcntl(input.write.get(), F_SETFL, O_NONBLOCK);
     qsizetype sent = 0;
     while (sent < request.size()) {
@@ -187,6 +196,69 @@ bool sendRequest(Pipe& input, const QByteArray& request) {
     input.write.reset();  // the starter reads to the end
     return true;
 }
+
+// What the starter reads on its standard input (kuvero-wine-start.c): the program's drive path
+// and the command line, then one record per registry value, each field ended by a NUL:
+// where ("M" machine, both views; "U" user; "L" user, once the program is loaded), key, name,
+// type and data (hexadecimal).
+class StarterRequest {
+  public:
+    StarterRequest(const QString& program, const QString& commandLine)
+        : bytes_(program.toUtf8() + '\0' + commandLine.toUtf8() + '\0') {}
+
+    void addFamilySettings() {
+        addHive(reg::Hive::Machine, 'M');
+        addHive(reg::Hive::User, 'U');
+    }
+    void addSettingsOnStart(const std::vector<UserSetting>& settings) {
+        const QString key = FamilyKeys().value(0);
+        for (const UserSetting& setting : settings)
+            add('L', key, setting.name, reg::kTypeString, utf16WithNul(setting.value));
+    }
+    const QByteArray& bytes() const { return bytes_; }
+
+  private:
+    static QByteArray utf16WithNul(const QString& text) {
+        const QString withNul = text + QChar(0);
+        return QByteArray(reinterpret_cast<const char*>(withNul.utf16()), withNul.size() * 2);
+    }
+    // A folder or file of ours as the Windows programs name it ("/srv/kuvero/" ->
+    // "Z:\srv\kuvero\"); other texts unchanged.
+    static QByteArray inDriveForm(const reg::StoredValue& value) {
+        if (value.type != reg::kTypeString || !HoldsOurPath(value.name)) return value.bytes;
+        QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t*>(value.bytes.constData()), value.bytes.size() / 2);
+        const qsizetype nul = text.indexOf(QChar(0));
+        if (nul >= 0) text.truncate(nul);
+        // The family reads these without their quotes.
+        text = text.remove(QLatin1Char('"')).trimmed();
+        const bool absolute =
+            (text.startsWith(QLatin1Char('/')) && !text.startsWith(QLatin1String("//"))) ||
+            (text.startsWith(QLatin1Char('\\')) && !text.startsWith(QLatin1String("\\\\")));
+        return absolute ? utf16WithNul(WineDrivePath(text)) : value.bytes;
+    }
+    void addHive(reg::Hive hive, char where) {
+        const reg::RegistryDocument document = reg::RegistryFile::ForHive(hive).read();
+        QSet<QString> done;
+        for (const QString& key : FamilyKeys()) {
+            for (const reg::StoredValue& value : document.valuesBelow(key)) {
+                const QString identity =
+                    value.key.toCaseFolded() + QChar(0) + value.name.toCaseFolded();
+                if (done.contains(identity)) continue;  // the older key lies below the product key
+                done.insert(identity);
+                add(where, value.key, value.name, value.type, inDriveForm(value));
+            }
+        }
+    }
+    void add(char where, const QString& key, const QString& name, quint32 type,
+             const QByteArray& data) {
+        bytes_ += where;
+        bytes_ += '\0' + key.toUtf8() + '\0' + name.toUtf8() + '\0' + QByteArray::number(type, 16) +
+                  '\0' + data.toHex() + '\0';
+    }
+
+    QByteArray bytes_;
+};
 
 // Until the starter tells whether the program was loaded, or ends without a word. Creating the
 // Wine prefix on a first start takes a while: the windows keep painting under the busy pointer.
@@ -257,7 +329,8 @@ QString verdictText(const StarterReport& report, pid_t starter, const QString& n
 }  // namespace
 
 qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandLine,
-                           const ResolvedCommandLine& resolved, QString* errorText) {
+                           const ResolvedCommandLine& resolved, QString* errorText,
+                           const std::vector<UserSetting>& settingsOnStart) {
     const QString shown = resolved.program;
     const auto fail = [errorText](const QString& text) {
         if (errorText) *errorText = text;
@@ -270,15 +343,17 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     if (starter.isEmpty())
         return fail(
             child::StartFailureText(child::StartFailure::NotStartable, shown, kStarterName));
-    const QByteArray request = WineDrivePath(nativeProgram).toUtf8() + '\0' +
-                               WineCommandLine(commandLine, resolved, nativeProgram).toUtf8();
-    if (request.size() > kRequestLimit)
-        return fail(child::StartFailureText(child::StartFailure::NotStartable, shown,
-                                            QString::fromLocal8Bit(std::strerror(E2BIG))));
-    StarterRun run = runStarter({wine, starter}, request, commandLine);
+    const QString windowsLine = WineCommandLine(commandLine, resolved, nativeProgram);
+    if (windowsLine.size() > kMaxWindowsCommandLine)
+        return fail(child::StartFailureText(child::StartFailure::CommandLineTooLong, shown,
+                                            QString::number(windowsLine.size())));
+    StarterRequest request(WineDrivePath(nativeProgram), windowsLine);
+    request.addFamilySettings();
+    request.addSettingsOnStart(settingsOnStart);
+    StarterRun run = runStarter({wine, starter}, request.bytes(), commandLine);
     // A Wine server that is just ending can turn a new program away without a word: once more.
     if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting)
-        run = runStarter({wine, starter}, request, commandLine);
+        run = runStarter({wine, starter}, request.bytes(), commandLine);
     if (run.pid == 0)
         return fail(child::StartFailureText(child::StartFailure::NotStartable, shown, run.error));
     const QString problem = verdictText(*run.report, run.pid, nativeProgram, shown);

@@ -5,13 +5,21 @@
 // program was loaded, waits for it and reports its full 32-bit exit code.
 //
 // The program path in the command line becomes its Wine drive form ("Z:\srv\Kuvero\..."), so
-// that the program finds its own folder. The user's Wine prefix is used (WINEPREFIX, else
+// that the program finds its own folder. The family's settings go with it: before the program
+// runs, the starter writes every value below the family's keys (settings/WineSettings.h) of both
+// settings files into Wine's registry, the machine values in its 64-bit and its 32-bit view, the
+// values that hold a folder or file of ours in their Wine drive form. Settings that the caller
+// writes after a successful start are written into Wine's registry once the program is loaded,
+// before its first instruction. The program gets standard handles of its own (NUL): nothing it
+// writes reaches the starter's report. The user's Wine prefix is used (WINEPREFIX, else
 // ~/.wine); a first start that creates the prefix takes a while, during which the windows keep
 // painting under the busy pointer.
 #include <QString>
 
 #include <optional>
+#include <vector>
 
+#include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"
 
 namespace kv {
@@ -19,11 +27,17 @@ namespace kv {
 // Exit codes from here on are exception codes (0xC0000005 access violation, ...): a crash.
 constexpr quint32 kFirstExceptionCode = 0xC0000000u;
 
+// The longest command line a Windows program receives, in UTF-16 units (CreateProcessW's limit
+// of 32767 with the closing NUL).
+constexpr qsizetype kMaxWindowsCommandLine = 32766;
+
 // Starts the Windows program nativeProgram, which the command line names as resolved tells.
 // Returns the id of a process that lasts as long as the program, 0 when the program was not
 // started; errorText (if given) then says why, in the current language.
+// settingsOnStart: user settings that the caller writes after a successful start.
 qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandLine,
-                           const ResolvedCommandLine& resolved, QString* errorText);
+                           const ResolvedCommandLine& resolved, QString* errorText,
+                           const std::vector<UserSetting>& settingsOnStart = {});
 
 // True for a process id that StartWindowsProgram returned.
 bool IsWindowsProgram(qint64 processId);

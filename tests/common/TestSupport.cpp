@@ -16,6 +16,7 @@
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
+#include "settings/WineSettings.h"
 
 namespace kv::test {
 
@@ -57,6 +58,10 @@ void KvTest::SetUp() {
     qputenv("KUVERO_COMMON_APPDATA", QFile::encodeName(path("ProgramData")));
     qputenv("KUVERO_DOCUMENTS", QFile::encodeName(path("Documents")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));
+    // No Wine prefix unless a test makes one (or PrepareWine sets the shared one): the user's own
+    // ~/.wine never leaks into a test, and its registry is read anew for each test.
+    qputenv("WINEPREFIX", QFile::encodeName(path("wine-prefix")));
+    ForgetWineSettings();
     QDir().mkpath(path("registry"));
     ResetApp();
     fsys::SetAttributeProvider({});
@@ -147,6 +152,12 @@ QString InstallStandIn(const QString& target, const QByteArray& action) {
     return target;
 }
 
+void AskStandInForRegistryValues(const QString& program, const QStringList& values) {
+    QFile file(program + QStringLiteral(".registry"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(values.join(QLatin1Char('\n')).toUtf8());
+}
+
 QStringList StandInRecord(const QString& program) {
     QFile file(program + QStringLiteral(".record"));
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -178,6 +189,11 @@ QString KvTest::writeFile(const QString& name, const QByteArray& content) const 
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
     file.write(content);
     return target;
+}
+
+void KvTest::writeSettings(const QString& file, const QByteArray& sections) const {
+    writeFile(QStringLiteral("registry/") + file,
+              "Windows Registry Editor Version 5.00\n\n" + sections);
 }
 
 QString KvTest::copyData(const QString& name, const QString& target) const {

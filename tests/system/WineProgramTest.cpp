@@ -1,6 +1,10 @@
 // Windows programs for real: the stand-in program run by Wine through the starter.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
+
+#include <csignal>
 
 #include "base/AppState.h"
 #include "common/TestSupport.h"
@@ -107,6 +111,101 @@ TEST_F(WineProgramTest, ProgramsWineCannotLoadAreNotStartedAndTheUserLearnsWhy) 
             << qPrintable(reason);
         EXPECT_TRUE(test::StandInRecord(program32).isEmpty());
     }
+}
+
+TEST_F(WineProgramTest, FindsTheFamilysSettingsInItsRegistryFromItsStartOn) {
+    writeSettings(QStringLiteral("machine.reg"),
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n"
+                  "\"Pfad_N\"=\"" +
+                      QFile::encodeName(path("Kuvero Install")) +
+                      "/\"\n"
+                      "\"DB_Pfad_N\"=\"\\\"" +
+                      QFile::encodeName(path("db")) +
+                      "/\\\"\"\n"
+                      "\"ServerInterface_N\"=\"/redirect/list.asp\"\n"
+                      "\"Count\"=dword:0000002a\n"
+                      "\"Expand\"=hex(2):25,00,54,00,00,00\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero\\2003]\n"
+                      "\"Pfad\"=\"" +
+                      QFile::encodeName(path("legacy")) + "/\"\n");
+    writeSettings(
+        QStringLiteral("user.reg"),
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Sprache\"=\"2\"\n"
+        "\"Kanton_N\"=\"BE\"\n\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero\\2026\\N\\ZH]\n\"UJ_Shw\"=\"-1\"\n");
+    const QString program = test::InstallStandIn(path("Kuvero Install/PGMS/TAXNZH26.exe"));
+    const QString pk = QStringLiteral(" SOFTWARE\\Corvana\\Kuvero\\");
+    const QStringList asked{
+        "HKLM64" + pk + "Pfad_N",     "HKLM32" + pk + "Pfad_N",
+        "HKLM32" + pk + "DB_Pfad_N",  "HKLM32" + pk + "ServerInterface_N",
+        "HKLM64" + pk + "Count",      "HKLM32" + pk + "Expand",
+        "HKLM32" + pk + "2003\\Pfad", "HKCU" + pk + "Sprache",
+        "HKCU" + pk + "Kanton_N",     "HKCU" + pk + "2026\\N\\ZH\\UJ_Shw",
+    };
+    test::AskStandInForRegistryValues(program, asked);
+    const QStringList values{
+        "Z:" + windowsForm(path("Kuvero Install")) + "\\",
+        "Z:" + windowsForm(path("Kuvero Install")) + "\\",
+        "Z:" + windowsForm(path("db")) + "\\",  // read without its quotes, as the family reads it
+        "/redirect/list.asp",                   // no folder of ours: as it stands
+        "42",
+        "%T",
+        "Z:" + windowsForm(path("legacy")) + "\\",
+        "2",
+        "ZH",  // what the caller writes once the program runs
+        "-1",
+    };
+    QString reason;
+    const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason,
+                                    {{QStringLiteral("Kanton_N"), QStringLiteral("ZH")}});
+    ASSERT_GT(pid, 0) << qPrintable(reason);
+    EXPECT_TRUE(WaitForProcess(pid));
+    const QStringList record = test::StandInRecord(program).mid(2);
+    ASSERT_EQ(record.size(), asked.size()) << qPrintable(record.join('\n'));
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(record[i], asked[i] + QLatin1Char('=') + values[i]);
+}
+
+// Whatever the program writes to its standard output, its verdict is its exit code, and it never
+// waits for a reader.
+TEST_F(WineProgramTest, WhatTheProgramWritesChangesNothingOfItsVerdict) {
+    const QString program = test::InstallStandIn(path("Abx/ExportKuvero.EXE"));
+    for (const QByteArray& action : {QByteArray("write 4"), QByteArray("write 200000")}) {
+        test::InstallStandIn(program, action);
+        QString reason;
+        const qint64 pid =
+            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        ASSERT_GT(pid, 0) << qPrintable(reason);
+        QDeadlineTimer deadline(60000);
+        while (!WindowsExitCode(pid) && !deadline.hasExpired()) QThread::msleep(20);
+        EXPECT_EQ(WindowsExitCode(pid), 0u) << action.constData();
+        if (!WindowsExitCode(pid)) ::kill(pid_t(pid), SIGKILL);  // a starter that still waits
+        EXPECT_TRUE(WaitForProcess(pid));
+        EXPECT_FALSE(ProcessCrashed(pid)) << action.constData();
+    }
+}
+
+TEST_F(WineProgramTest, TakesCommandLinesUpToWindowsLimitAndNamesALongerOne) {
+    const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"));
+    const QString head = QLatin1Char('"') + program + QStringLiteral("\" ");
+    const QString windowsHead = QLatin1Char('"') + driveForm(program) + QStringLiteral("\" ");
+    // Counted in UTF-16 units, as Windows counts: the last character takes two.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString fits =
+        QString(kMaxWindowsCommandLine - windowsHead.size() - 2, QLatin1Char('x')) + emoji;
+    QString reason;
+    const qint64 pid = StartProgram(head + fits, false, &reason);
+    ASSERT_GT(pid, 0) << qPrintable(reason);
+    WaitForProcess(pid);
+    EXPECT_EQ(test::StandInRecord(program).value(0), windowsHead + fits);
+
+    QFile::remove(program + QStringLiteral(".record"));
+    App().CurrentLanguage = 1;
+    EXPECT_EQ(StartProgram(head + QLatin1Char('x') + fits, false, &reason), 0);
+    EXPECT_EQ(reason, QStringLiteral("Die Befehlszeile für %1 ist 32767 Zeichen lang; ein "
+                                     "Windows-Programm erhält höchstens 32766 Zeichen.")
+                          .arg(program));
+    EXPECT_TRUE(test::StandInRecord(program).isEmpty());
 }
 
 }  // namespace
