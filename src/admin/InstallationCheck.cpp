@@ -423,8 +423,10 @@ class Checker {
                 add(id, CheckLevel::Ok, subject,
                     t("origin.both").arg(RegValueText(*ours), view, wine.windowsText));
             } else if (wine.usable) {
+                const QString used = RegValueText(wine.value);
                 add(id, CheckLevel::Ok, subject,
-                    t("origin.wine").arg(RegValueText(wine.value), view, wine.windowsText));
+                    t(used == wine.windowsText ? "origin.wine" : "origin.wine.path")
+                        .arg(used, view, wine.windowsText));
             } else {
                 add(id, CheckLevel::Warning, subject,
                     t("origin.unusable").arg(view, wine.windowsText), t("advice.origin.unusable"));

@@ -1,6 +1,7 @@
 #include "system/WineStart.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -20,6 +21,7 @@
 
 #include "platform/RegistryFile.h"
 #include "platform/UserInterface.h"
+#include "platform/WinePrefix.h"
 #include "settings/WineSettings.h"
 #include "system/ChildProcesses.h"
 
@@ -370,8 +372,27 @@ std::optional<quint32> WindowsExitCode(qint64 processId) {
 }
 
 QString WineDrivePath(const QString& nativeAbsolutePath) {
-    return QStringLiteral("Z:") +
-           QString(nativeAbsolutePath).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    // The drive whose folder holds the path most closely; Z: (the root folder) holds every path.
+    QString drive = QStringLiteral("Z:");
+    QString folder;
+    const QDir devices(wine::PrefixPath() + QStringLiteral("/dosdevices"));
+    for (const QFileInfo& link :
+         devices.entryInfoList({QStringLiteral("?:")}, QDir::System | QDir::AllEntries)) {
+        if (!link.isSymLink() ||
+            link.fileName().compare(QLatin1String("z:"), Qt::CaseInsensitive) == 0)
+            continue;
+        for (const QString& target : {link.symLinkTarget(), link.canonicalFilePath()}) {
+            if (target.isEmpty() || target.size() <= folder.size() ||
+                !(nativeAbsolutePath == target ||
+                  nativeAbsolutePath.startsWith(target + QLatin1Char('/'))))
+                continue;
+            drive = link.fileName().toUpper();
+            folder = target;
+        }
+    }
+    QString rest = nativeAbsolutePath.mid(folder.size());
+    if (!folder.isEmpty() && rest.isEmpty()) rest = QStringLiteral("/");
+    return drive + rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 QString WineCommandLine(const QString& commandLine, const ResolvedCommandLine& resolved,

@@ -4,14 +4,15 @@
 // kuvero-wine-start.exe, which hands the verbatim text to CreateProcessW, tells whether the
 // program was loaded, waits for it and reports its full 32-bit exit code.
 //
-// The program path in the command line becomes its Wine drive form ("Z:\srv\Kuvero\..."), so
-// that the program finds its own folder. The family's settings go with it: before the program
-// runs, the starter writes every value below the family's keys (settings/WineSettings.h) of both
-// settings files into Wine's registry, the machine values in its 64-bit and its 32-bit view, the
-// values that hold a folder or file of ours in their Wine drive form. Settings that the caller
-// writes after a successful start are written into Wine's registry once the program is loaded,
-// before its first instruction. The program gets standard handles of its own (NUL): nothing it
-// writes reaches the starter's report. The user's Wine prefix is used (WINEPREFIX, else
+// The program path in the command line becomes its Wine drive form ("Z:\srv\Kuvero\...", or
+// "C:\..." for a program installed into the prefix), so that the program finds its own folder. The
+// family's settings go with it: before the program runs, the starter writes every value below the
+// family's keys (settings/WineSettings.h) of both settings files into Wine's registry, the machine
+// values in its 64-bit and its 32-bit view, the values that hold a folder or file of ours in their
+// Wine drive form. Settings that the caller writes after a successful start are written into Wine's
+// registry once the program is loaded, before its first instruction. The program gets standard
+// handles of its own (NUL): nothing it writes reaches the starter's report. The user's Wine prefix
+// is used (WINEPREFIX, else
 // ~/.wine); a first start that creates the prefix takes a while, during which the windows keep
 // painting under the busy pointer.
 #include <QString>
@@ -45,7 +46,9 @@ bool IsWindowsProgram(qint64 processId);
 // The full exit code of a Windows program started here, once it has ended and reported it.
 std::optional<quint32> WindowsExitCode(qint64 processId);
 
-// "Z:" and the absolute native path with backslashes: how Wine's default drive Z: names it.
+// How a Windows program under Wine names a Linux path: through the drive of the user's prefix
+// whose folder holds it ("C:\Program Files (x86)\..." for a file below drive_c), else through
+// Wine's default drive Z: for the root folder ("Z:" and the absolute path with backslashes).
 QString WineDrivePath(const QString& nativeAbsolutePath);
 
 // The command line as the Windows program receives it: the program's text replaced by its

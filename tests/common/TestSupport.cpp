@@ -136,6 +136,11 @@ QString PrepareWine() {
     return {};
 }
 
+bool RunWineReg(const QStringList& arguments) {
+    return runWine(QStandardPaths::findExecutable(QStringLiteral("wine")),
+                   QStringList{QStringLiteral("reg")} + arguments);
+}
+
 QString WindowsStandIn(int bits) {
     return QStringLiteral(KUVERO_WINDOWS_STANDIN_DIR "/standin%1.exe").arg(bits);
 }

@@ -39,6 +39,10 @@ class ScriptedUi final : public UserInterface {
 // why Wine cannot be used, empty when it can.
 QString PrepareWine();
 
+// Runs Wine's registry tool ("wine reg ARGUMENT...") to its end, as a setup's script would;
+// false when it fails.
+bool RunWineReg(const QStringList& arguments);
+
 // The Windows stand-in program (tools/windows-standin), 64 or 32 bits.
 QString WindowsStandIn(int bits);
 
