@@ -14,6 +14,7 @@
 #include "system/FileVersion.h"
 #include "system/HttpFetch.h"
 #include "system/ShellProcess.h"
+#include "system/WineStart.h"
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
 
@@ -118,7 +119,10 @@ LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     }
     for (const UserSetting& setting : written)
         RegWriteValue(RegRoot::CurrentUser, App().ProductKey, setting.name, setting.value);
-    return staysOpen ? LaunchOutcome::KeepWindow : LaunchOutcome::EndProgram;
+    if (!staysOpen) return LaunchOutcome::EndProgram;
+    // The window stays: the next Windows program finds its starter ready, as the first did.
+    if (IsWindowsProgram(process)) PrepareWindowsProgramStart();
+    return LaunchOutcome::KeepWindow;
 }
 
 void RepairMachineSetting(const QString& name, const QString& alternativeName,

@@ -9,11 +9,13 @@
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -177,36 +179,50 @@ quint16 peMachine(const QString& nativePath) {
     return qFromLittleEndian<quint16>(head.constData() + offset + 4);
 }
 
-// The request goes into the pipe whole before the starter runs; the pipe is made large enough
-// (up to the system's limit for pipes, 1 MiB unless changed).
-bool sendRequest(Pipe& input, const QByteArray& request) {
-    const int capacity = ::fcntl(input.write.get(), F_SETPIPE_SZ,
+// The request goes into the pipe whole; the pipe is made large enough (up to the system's limit
+// for pipes, 1 MiB unless changed). A starter that has ended meanwhile makes the write fail
+// (EPIPE) rather than end this program with SIGPIPE.
+bool sendRequest(Descriptor& input, const QByteArray& request) {
+    const int capacity = ::fcntl(input.get(), F_SETPIPE_SZ,
                                  int(std::clamp<qsizetype>(request.size(), 65536, INT_MAX)));
     if (capacity < request.size()) {
         errno = E2BIG;
         return false;
     }
-    ::fcntl(input.write.get(), F_SETFL, O_NONBLOCK);
+    ::fcntl(input.get(), F_SETFL, O_NONBLOCK);
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    sigset_t saved;
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, &saved);
     qsizetype sent = 0;
     while (sent < request.size()) {
         const ssize_t n =
-            ::write(input.write.get(), request.constData() + sent, size_t(request.size() - sent));
+            ::write(input.get(), request.constData() + sent, size_t(request.size() - sent));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) break;
         sent += n;
     }
-    input.write.reset();  // the starter reads to the end
+    const int writeError = errno;
+    const timespec noWait{};
+    while (sigtimedwait(&brokenPipe, nullptr, &noWait) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    errno = writeError;
+    if (sent < request.size()) return false;
+    input.reset();  // the starter reads to the end
     return true;
 }
 
-// What the starter reads on its standard input (kuvero-wine-start.c): the program's drive path
-// and the command line, then one record per registry value, each field ended by a NUL:
+// What the starter reads on its standard input (kuvero-wine-start.c): the program's drive path,
+// the command line and the working folder, then one record per registry value, each field ended
+// by a NUL:
 // where ("M" machine, both views; "U" user; "L" user, once the program is loaded), key, name,
 // type and data (hexadecimal).
 class StarterRequest {
   public:
-    StarterRequest(const QString& program, const QString& commandLine)
-        : bytes_(program.toUtf8() + '\0' + commandLine.toUtf8() + '\0') {}
+    StarterRequest(const QString& program, const QString& commandLine, const QString& folder)
+        : bytes_(program.toUtf8() + '\0' + commandLine.toUtf8() + '\0' + folder.toUtf8() + '\0') {}
 
     void addFamilySettings() {
         addHive(reg::Hive::Machine, 'M');
@@ -275,29 +291,79 @@ void awaitVerdict(pid_t starter, StarterReport& report) {
     Ui().waitWithoutInput(decided);
 }
 
+// A starter whose standard input is still open: it has started and waits for its request.
+struct Starter {
+    pid_t pid = 0;
+    Descriptor input;
+    std::shared_ptr<StarterReport> report;
+    QString prefix;  // the Wine prefix it runs in
+};
+
+std::unique_ptr<Starter> spawnStarter(const QStringList& argv, QString* error) {
+    Pipe input;
+    Pipe output;
+    if (!input.open() || !output.open()) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    ::fcntl(output.read.get(), F_SETFL, O_NONBLOCK);
+    auto starter = std::make_unique<Starter>();
+    starter->report = std::make_shared<StarterReport>(output.read.release());
+    const std::shared_ptr<StarterReport> report = starter->report;
+    starter->pid = child::Spawn(argv, QString(), error, {input.read.get(), output.write.get()},
+                                [report] { report->read(true); });
+    if (starter->pid == 0) return nullptr;
+    starter->input.reset(input.write.release());
+    starter->prefix = wine::PrefixPath();
+    return starter;
+}
+
+// The starter made ready ahead of a start (PrepareWindowsProgramStart).
+struct ReadyStarter {
+    std::mutex mutex;
+    std::unique_ptr<Starter> starter;
+};
+
+ReadyStarter& readyStarter() {
+    static ReadyStarter ready;
+    return ready;
+}
+
+// The ready starter, when it still runs in the prefix in use; another one is let go (its input
+// closes, and it ends without a word).
+std::unique_ptr<Starter> takeReadyStarter() {
+    ReadyStarter& ready = readyStarter();
+    const std::lock_guard lock(ready.mutex);
+    std::unique_ptr<Starter> starter = std::move(ready.starter);
+    if (starter &&
+        (starter->prefix != wine::PrefixPath() || child::EndStatus(starter->pid).has_value()))
+        starter.reset();
+    return starter;
+}
+
 struct StarterRun {
     pid_t pid = 0;
     std::shared_ptr<StarterReport> report;
     QString error;  // why nothing was started
 };
 
-// Starts the starter with the request and waits for its verdict.
-StarterRun runStarter(const QStringList& argv, const QByteArray& request,
-                      const QString& commandLine) {
-    Pipe input;
-    Pipe output;
-    if (!input.open() || !output.open() || !sendRequest(input, request))
-        return {0, nullptr, QString::fromLocal8Bit(std::strerror(errno))};
-    ::fcntl(output.read.get(), F_SETFL, O_NONBLOCK);
-    auto report = std::make_shared<StarterReport>(output.read.release());
+// Hands the request to a starter (the ready one, else a new one) and waits for its verdict.
+StarterRun runStarter(const QStringList& argv, const QByteArray& request) {
     QString error;
-    const pid_t pid =
-        child::Spawn(argv, commandLine, &error, {input.read.get(), output.write.get()},
-                     [report] { report->read(true); });
-    if (pid == 0) return {0, nullptr, error};
-    remember(pid, report);
-    awaitVerdict(pid, *report);
-    return {pid, report, {}};
+    std::unique_ptr<Starter> starter = takeReadyStarter();
+    if (!starter || !sendRequest(starter->input, request)) {
+        starter = spawnStarter(argv, &error);
+        if (!starter) return {0, nullptr, error};
+        if (!sendRequest(starter->input, request))
+            return {0, nullptr, QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    remember(starter->pid, starter->report);
+    awaitVerdict(starter->pid, *starter->report);
+    return {starter->pid, starter->report, {}};
+}
+
+bool prefixExists() {
+    return QFileInfo::exists(wine::PrefixPath() + QStringLiteral("/system.reg"));
 }
 
 QString notLoadedText(const QString& nativeProgram, const QString& shown) {
@@ -349,17 +415,33 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     if (windowsLine.size() > kMaxWindowsCommandLine)
         return fail(child::StartFailureText(child::StartFailure::CommandLineTooLong, shown,
                                             QString::number(windowsLine.size())));
-    StarterRequest request(WineDrivePath(nativeProgram), windowsLine);
+    // The program starts in the current folder, whenever its starter was started.
+    const QString folder = QDir::currentPath();
+    StarterRequest request(WineDrivePath(nativeProgram), windowsLine,
+                           QFileInfo(folder).isDir() ? WineDrivePath(folder) : QString());
     request.addFamilySettings();
     request.addSettingsOnStart(settingsOnStart);
-    StarterRun run = runStarter({wine, starter}, request.bytes(), commandLine);
+    StarterRun run = runStarter({wine, starter}, request.bytes());
     // A Wine server that is just ending can turn a new program away without a word: once more.
     if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting)
-        run = runStarter({wine, starter}, request.bytes(), commandLine);
+        run = runStarter({wine, starter}, request.bytes());
     if (run.pid == 0)
         return fail(child::StartFailureText(child::StartFailure::NotStartable, shown, run.error));
     const QString problem = verdictText(*run.report, run.pid, nativeProgram, shown);
     return problem.isEmpty() ? run.pid : fail(problem);
+}
+
+void PrepareWindowsProgramStart() {
+    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    const QString starter = starterPath();
+    if (wine.isEmpty() || starter.isEmpty() || !prefixExists()) return;
+    ReadyStarter& ready = readyStarter();
+    const std::lock_guard lock(ready.mutex);
+    if (ready.starter && ready.starter->prefix == wine::PrefixPath() &&
+        !child::EndStatus(ready.starter->pid).has_value())
+        return;
+    QString error;
+    ready.starter = spawnStarter({wine, starter}, &error);
 }
 
 bool IsWindowsProgram(qint64 processId) {

@@ -40,6 +40,13 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
                            const ResolvedCommandLine& resolved, QString* errorText,
                            const std::vector<UserSetting>& settingsOnStart = {});
 
+// Starts the starter ahead of the next StartWindowsProgram, which then hands it its request:
+// Wine's start of the starter, the larger part of what the starter adds to a start, falls into
+// the time before the user's click. Only where Wine and the user's prefix are there (a first start
+// that makes the prefix waits for it as before). A starter that gets no request ends with this
+// program; one of another prefix is not used.
+void PrepareWindowsProgramStart();
+
 // True for a process id that StartWindowsProgram returned.
 bool IsWindowsProgram(qint64 processId);
 

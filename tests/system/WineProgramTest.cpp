@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <unistd.h>
 #include <csignal>
 
 #include "base/AppState.h"
@@ -27,6 +28,21 @@ class WineProgramTest : public test::KvTest {
     }
     static QString driveForm(const QString& nativePath) {
         return QStringLiteral("Z:") + windowsForm(nativePath);
+    }
+    // The starter that this process made ready: the child of ours that runs the starter and
+    // waits for its request.
+    static pid_t readyStarter() {
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) continue;
+            const QByteArray fields = stat.readAll();
+            const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+            if (after.value(1).toLongLong() == ::getpid() &&
+                command.readAll().contains("kuvero-wine-start.exe"))
+                return pid_t(entry.toLongLong());
+        }
+        return 0;
     }
 };
 
@@ -164,6 +180,36 @@ TEST_F(WineProgramTest, FindsTheFamilysSettingsInItsRegistryFromItsStartOn) {
     ASSERT_EQ(record.size(), asked.size()) << qPrintable(record.join('\n'));
     for (qsizetype i = 0; i < asked.size(); ++i)
         EXPECT_EQ(record[i], asked[i] + QLatin1Char('=') + values[i]);
+}
+
+// A starter made ready ahead takes the request of the start that comes: that start's folder and
+// settings. One that has ended meanwhile is replaced.
+TEST_F(WineProgramTest, AStarterMadeReadyAheadStartsTheNextProgramAsOfItsStart) {
+    const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"));
+    test::AskStandInForRegistryValues(program, {"HKCU SOFTWARE\\Corvana\\Kuvero\\Benutzer"});
+    const QString before = QDir::currentPath();
+    for (const bool endItFirst : {false, true}) {
+        SCOPED_TRACE(endItFirst ? "ended" : "running");
+        QFile::remove(program + ".record");
+        PrepareWindowsProgramStart();
+        const pid_t ready = readyStarter();
+        ASSERT_GT(ready, 0);
+        if (endItFirst) ::kill(ready, SIGKILL);
+        QDir().mkpath(path("later"));
+        QDir::setCurrent(path("later"));
+        writeSettings("user.reg",
+                      "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Benutzer\"=\"Muster\"\n");
+        QString reason;
+        const qint64 pid =
+            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        QDir::setCurrent(before);
+        ASSERT_GT(pid, 0) << qPrintable(reason);
+        EXPECT_EQ(pid == ready, !endItFirst);
+        WaitForProcess(pid);
+        EXPECT_EQ(test::StandInRecord(program).mid(1),
+                  (QStringList{driveForm(path("later")),
+                               "HKCU SOFTWARE\\Corvana\\Kuvero\\Benutzer=Muster"}));
+    }
 }
 
 // Whatever the program writes to its standard output, its verdict is its exit code, and it never
