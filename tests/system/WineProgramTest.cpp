@@ -1,11 +1,14 @@
 // Windows programs for real: the stand-in program run by Wine through the starter.
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include <unistd.h>
 #include <csignal>
+#include <cstdio>
 
 #include "base/AppState.h"
 #include "common/TestSupport.h"
@@ -15,6 +18,35 @@
 
 namespace kv {
 namespace {
+
+// The starter that this process made ready: the child of ours that runs the starter and waits
+// for its request.
+pid_t readyStarter() {
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) continue;
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (after.value(1).toLongLong() == ::getpid() &&
+            command.readAll().contains("kuvero-wine-start.exe"))
+            return pid_t(entry.toLongLong());
+    }
+    return 0;
+}
+
+// Makes a starter ready, tells its process id on standard output and waits to be ended.
+int MakeAStarterReady(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    PrepareWindowsProgramStart();
+    QThread::sleep(2);  // mostly it waits for its request by then; earlier does as well
+    std::printf("%d\n", int(readyStarter()));
+    std::fflush(stdout);
+    for (;;) QThread::sleep(60);
+}
+
+[[maybe_unused]] const bool registered =
+    test::RegisterChildProgram("starter-ahead", MakeAStarterReady);
 
 class WineProgramTest : public test::KvTest {
   protected:
@@ -28,21 +60,6 @@ class WineProgramTest : public test::KvTest {
     }
     static QString driveForm(const QString& nativePath) {
         return QStringLiteral("Z:") + windowsForm(nativePath);
-    }
-    // The starter that this process made ready: the child of ours that runs the starter and
-    // waits for its request.
-    static pid_t readyStarter() {
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
-            if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) continue;
-            const QByteArray fields = stat.readAll();
-            const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
-            if (after.value(1).toLongLong() == ::getpid() &&
-                command.readAll().contains("kuvero-wine-start.exe"))
-                return pid_t(entry.toLongLong());
-        }
-        return 0;
     }
 };
 
@@ -210,6 +227,31 @@ TEST_F(WineProgramTest, AStarterMadeReadyAheadStartsTheNextProgramAsOfItsStart) 
                   (QStringList{driveForm(path("later")),
                                "HKCU SOFTWARE\\Corvana\\Kuvero\\Benutzer=Muster"}));
     }
+}
+
+// A starter made ready and never handed a request ends with the program that made it, however
+// that ends: nothing of it stays behind in the user's session or prefix.
+TEST_F(WineProgramTest, AStarterLeftWithoutARequestEndsWithUs) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_CHILD_PROGRAM"), QStringLiteral("starter-ahead"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForReadyRead(60000));
+    const pid_t starter = pid_t(child.readLine().trimmed().toLongLong());
+    ASSERT_GT(starter, 0);
+    child.kill();  // no destructor of ours runs
+    child.waitForFinished();
+    const auto running = [starter] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(starter));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray fields = stat.readAll();
+        return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";  // a zombie has ended
+    };
+    QDeadlineTimer deadline(60000);
+    while (running() && !deadline.hasExpired()) QThread::msleep(50);
+    EXPECT_FALSE(running());
+    if (running()) ::kill(starter, SIGKILL);
 }
 
 // Whatever the program writes to its standard output, its verdict is its exit code, and it never
