@@ -23,6 +23,7 @@
 #include "selection/CantonLaunch.h"
 #include "selection/SelectionModel.h"
 #include "settings/ModRegistry.h"
+#include "settings/WineSettings.h"
 #include "startup/StartUp.h"
 #include "storage/Database.h"
 #include "system/HttpFetch.h"
@@ -33,14 +34,6 @@ namespace kv {
 namespace {
 
 const QString kModes[] = {QStringLiteral("N"), QStringLiteral("J")};
-
-// The interface language as the start-up would choose it, without writing it back.
-void chooseLanguage() {
-    const qint16 stored = SettingNumber(
-        ReadUserSetting(App().ProductKey, QStringLiteral("Sprache"), QStringLiteral("0")));
-    const Language* language = LanguageWithId(stored);
-    UseLanguage(language ? *language : LanguageWithCode(SystemLanguageCode()));
-}
 
 enum class PeKind { NotPe, Bits32, Bits64 };
 
@@ -69,7 +62,7 @@ class Checker {
     std::vector<CheckItem> run() {
         InitRegistryKeys();
         App().CurrentMode = QStringLiteral("N");
-        chooseLanguage();
+        ChooseInterfaceLanguage();
         language_ = App().CurrentLanguage;
         checkSettingsFile(reg::Hive::Machine, "settings.machine", CheckLevel::Error);
         checkSettingsFile(reg::Hive::User, "settings.user", CheckLevel::Warning);
@@ -77,6 +70,7 @@ class Checker {
         checkUsers();
         checkCatalogue();
         checkWine();
+        checkSetupValues();
         checkServers();
         checkLog();
         return std::move(items_);
@@ -453,6 +447,34 @@ class Checker {
             add(QStringLiteral("wine"), CheckLevel::Ok, subject, state);
     }
 
+    // The values the family's Windows setups write: from our machine file, or from the Wine
+    // prefix's registry where our file lacks them.
+    void checkSetupValues() {
+        const reg::RegistryFile machine = reg::RegistryFile::ForHive(reg::Hive::Machine);
+        for (const auto& [key, name] : SetupValues()) {
+            const std::optional<reg::Data> ours = machine.value(key, name);
+            const WineSetting wine = WineSetupValue(key, name);
+            if (!ours && wine.origin == SettingOrigin::None) continue;
+            const QString id = QStringLiteral("origin.") + name;
+            const QString subject = t("origin").arg(name);
+            const QString view = t(wine.origin == SettingOrigin::Wine32 ? "view.32" : "view.64");
+            if (ours && wine.origin == SettingOrigin::None) {
+                add(id, CheckLevel::Ok, subject, t("origin.ours").arg(RegValueText(*ours)));
+            } else if (ours) {
+                add(id, CheckLevel::Ok, subject,
+                    t("origin.both").arg(RegValueText(*ours), view, wine.windowsText));
+            } else if (wine.usable) {
+                const QString used = RegValueText(wine.value);
+                add(id, CheckLevel::Ok, subject,
+                    t(used == wine.windowsText ? "origin.wine" : "origin.wine.path")
+                        .arg(used, view, wine.windowsText));
+            } else {
+                add(id, CheckLevel::Warning, subject,
+                    t("origin.unusable").arg(view, wine.windowsText), t("advice.origin.unusable"));
+            }
+        }
+    }
+
     void checkServers() {
         const QString networkProblem = NetworkLibraryProblem();
         if (!networkProblem.isEmpty()) {
@@ -545,6 +567,13 @@ QString levelName(CheckLevel level) {
 }
 
 }  // namespace
+
+void ChooseInterfaceLanguage() {
+    const qint16 stored = SettingNumber(
+        ReadUserSetting(App().ProductKey, QStringLiteral("Sprache"), QStringLiteral("0")));
+    const Language* language = LanguageWithId(stored);
+    UseLanguage(language ? *language : LanguageWithCode(SystemLanguageCode()));
+}
 
 std::vector<CheckItem> RunInstallationCheck(const CheckOptions& options) {
     return Checker(options).run();

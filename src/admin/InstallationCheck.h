@@ -23,6 +23,10 @@ struct CheckOptions {
     int serversTotalSeconds = 30;  // the server list and all servers together
 };
 
+// The interface language as the start-up would choose it (the stored "Sprache", else the
+// system's), without writing it back.
+void ChooseInterfaceLanguage();
+
 // Runs every check in the user's interface language (the stored "Sprache", else the system's).
 std::vector<CheckItem> RunInstallationCheck(const CheckOptions& options = {});
 

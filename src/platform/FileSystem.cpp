@@ -167,7 +167,7 @@ bool inScope() {
     return scope().depth > 0;
 }
 
-// stat() of a native path, once per scope.
+// The version of a file that a stat() found.
 FileStamp stampOf(const struct stat& st) {
     const auto ns = [](const timespec& t) {
         return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -176,6 +176,7 @@ FileStamp stampOf(const struct stat& st) {
                      static_cast<qint64>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
+// stat() of a native path, once per scope.
 bool statPath(const QString& native, struct stat& st) {
     const QString& key = native.isEmpty() ? QStringLiteral(".") : native;
     ScopeState& state = scope();
@@ -425,6 +426,13 @@ void ForgetFileTests() {
 std::optional<FileStamp> NativeFileStamp(const QString& nativePath) {
     struct stat st {};
     if (nativePath.isEmpty() || !statPath(nativePath, st)) return std::nullopt;
+    return stampOf(st);
+}
+
+std::optional<FileStamp> CurrentFileStamp(const QString& nativePath) {
+    struct stat st {};
+    if (nativePath.isEmpty() || ::stat(QFile::encodeName(nativePath).constData(), &st) != 0)
+        return std::nullopt;
     return stampOf(st);
 }
 

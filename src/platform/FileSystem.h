@@ -72,6 +72,9 @@ void ForgetFileTests();
 
 // The stamp of the file at a native path (links followed); nothing when there is none.
 std::optional<FileStamp> NativeFileStamp(const QString& nativePath);
+// The same, looked at now also within a FileTestScope: for a reader that must notice the file
+// changing while it reads.
+std::optional<FileStamp> CurrentFileStamp(const QString& nativePath);
 
 // Case-insensitive wildcard match of one name ("*" any run, "?" one character), as the Windows
 // directory listing matches its patterns.

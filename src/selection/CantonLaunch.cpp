@@ -15,6 +15,7 @@
 #include "system/FileVersion.h"
 #include "system/HttpFetch.h"
 #include "system/ShellProcess.h"
+#include "system/WineStart.h"
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
 
@@ -113,7 +114,11 @@ QString Describe(const LaunchRequest& launch) {
 LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     if (App().SelectionWindow) App().SelectionWindow->setNormalWindowState();
     QString reason;
-    const qint64 process = StartProgram(launch.commandLine, false, &reason);
+    // Written below once the program runs; a Windows program finds them from its start on.
+    const std::vector<UserSetting> written{{QStringLiteral("Kanton_") + launch.mode, launch.canton},
+                                           {QStringLiteral("Jahr_") + launch.mode, launch.year},
+                                           {QStringLiteral("NatJur"), launch.mode}};
+    const qint64 process = StartProgram(launch.commandLine, false, &reason, written);
     const bool staysOpen = App().CommandLine.join(QLatin1Char(' ')) == QLatin1String("autologin");
     SupportLog(
         QStringLiteral("launch"),
@@ -132,12 +137,12 @@ LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
         ShowMessage(text, kStyleError, QString());
         return LaunchOutcome::KeepWindow;
     }
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Kanton_") + launch.mode,
-                  launch.canton);
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Jahr_") + launch.mode,
-                  launch.year);
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("NatJur"), launch.mode);
-    return staysOpen ? LaunchOutcome::KeepWindow : LaunchOutcome::EndProgram;
+    for (const UserSetting& setting : written)
+        RegWriteValue(RegRoot::CurrentUser, App().ProductKey, setting.name, setting.value);
+    if (!staysOpen) return LaunchOutcome::EndProgram;
+    // The window stays: the next Windows program finds its starter ready, as the first did.
+    if (IsWindowsProgram(process)) PrepareWindowsProgramStart();
+    return LaunchOutcome::KeepWindow;
 }
 
 void RepairMachineSetting(const QString& name, const QString& alternativeName,

@@ -175,6 +175,16 @@ QString StartFailureText(StartFailure failure, const QString& program, const QSt
                 "Wine non può caricare %1: il file è danneggiato o non è un programma "
                 "Windows.");
             break;
+        case StartFailure::CommandLineTooLong:
+            // %2: the length of the command line.
+            return pick(
+                       "Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm "
+                       "erhält höchstens 32766 Zeichen.",
+                       "La ligne de commande de %1 compte %2 caractères ; un programme Windows "
+                       "en reçoit au plus 32766.",
+                       "La riga di comando per %1 è lunga %2 caratteri; un programma Windows "
+                       "ne riceve al massimo 32766.")
+                .arg(program, detail);
     }
     text = text.arg(program);
     if (!detail.isEmpty()) text += QStringLiteral(" (") + detail + QLatin1Char(')');

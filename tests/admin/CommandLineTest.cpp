@@ -7,8 +7,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "platform/SupportLog.h"
+#include "selection/SelectionModel.h"
 
 namespace kv::test {
 namespace {
@@ -71,6 +73,55 @@ TEST_F(CommandLineTest, ManualPageKeepsInStepWithHelp) {
     for (const QRegularExpressionMatch& match : status.globalMatch(help))
         EXPECT_TRUE(manual.contains(".B " + match.captured(1) + "\n"))
             << match.captured(1).toStdString();
+}
+
+// The window's part that the installation watch needs: nothing to draw.
+struct UnseenView final : SelectionView {
+    void RenderYearRow(int, PointerState, bool) override {}
+    void RenderCanton(int, PointerState) override {}
+    void BuildYearListAndCaptions() override {}
+    void Check_migration_Status() override {}
+};
+
+// A canton program's setup from the Downloads folder, run as an administrator would: it finds the
+// installation folder in Wine's registry (the 32-bit view, as a 32-bit setup reads it), installs
+// the program there, and the installation watch shows it at its next tick.
+TEST_F(CommandLineTest, RunWindowsInstallsADownloadedSetupWhereTheWatchFindsIt) {
+    const QString problem = PrepareWine();
+    if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
+    writeSettings("machine.reg", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n\"Pfad_N\"=\"" +
+                                     QFile::encodeName(path("Kuvero Install")) + "/\"\n");
+    writeFile("Kuvero Install/TaxBmps/ZH.ico", "icon");
+    App().ProductKey = "SOFTWARE\\Corvana\\Kuvero";
+    App().CurrentMode = "N";
+    App().InstallFolder = path("Kuvero Install") + "/";
+    App().BitmapFolder = App().InstallFolder + "TaxBmps/";
+    SelectionModel model;
+    UnseenView view;
+    model.slotTag[25] = "ZH";
+    model.selectJahr = 2025;
+    model.RefreshSelectionModel(view);
+    ASSERT_FALSE(model.CantonInstalled[25]);
+
+    const QString setup = InstallStandIn(path("Downloads/Kuvero ZH 2025 Setup.exe"),
+                                         "install Pfad_N PGMS\\TAXNZH26.exe");
+    const ProgramRun installed = run({"--run-windows", setup, "/S", "/D=a b"});
+    EXPECT_EQ(installed.exitCode, 0) << installed.err.toStdString();
+    EXPECT_EQ(StandInRecord(setup).value(0),
+              "\"Z:" + QString(setup).replace('/', '\\') + "\" /S \"/D=a b\"");
+    EXPECT_TRUE(model.Timer1Tick(view));
+    EXPECT_TRUE(model.CantonInstalled[25]);
+
+    // A setup that fails says so, with its exit code; a file that is no Windows program is not run.
+    InstallStandIn(setup, "exit 1603");
+    const ProgramRun failed = run({"--run-windows", setup});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains("1603")) << failed.err.toStdString();
+    writeFile("Downloads/readme.txt", "text");
+    const ProgramRun text = run({"--run-windows", path("Downloads/readme.txt")});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_TRUE(text.err.contains(path("Downloads/readme.txt"))) << text.err.toStdString();
+    EXPECT_EQ(run({"--run-windows"}).exitCode, 64);
 }
 
 TEST_F(CommandLineTest, UnknownDoubleDashOptionIsAShortUsageError) {

@@ -17,6 +17,7 @@
 #include "common/TestSupport.h"
 #include "platform/SupportLog.h"
 #include "selection/SelectionModel.h"
+#include "settings/WineSettings.h"
 
 namespace kv::test {
 namespace {
@@ -133,6 +134,55 @@ TEST_F(InstallationCheckTest, SoundInstallationHasNoError) {
     const QString text = FormatCheckText(items);
     EXPECT_EQ(text.count('\n'), static_cast<qsizetype>(items.size()));
     EXPECT_TRUE(text.contains("OK      Maschineneinstellungen: " + path("registry/machine.reg")));
+}
+
+// The values the family's Windows setups write: from the machine file, or from the user's Wine
+// prefix where the machine file lacks them. The prefix here is files only.
+TEST_F(InstallationCheckTest, TellsWhereEachValueOfTheWindowsSetupsComesFrom) {
+    const QString prefix = path("wine-prefix");
+    QDir().mkpath(prefix + "/dosdevices");
+    QDir().mkpath(prefix + "/drive_c/Program Files (x86)/Abraxas");
+    QFile::link("../drive_c", prefix + "/dosdevices/c:");
+    const auto writeWine = [&](const QByteArray& programPath) {
+        writeFile("wine-prefix/system.reg",
+                  "WINE REGISTRY Version 2\n\n#arch=win64\n\n"
+                  "[Software\\\\Wow6432Node\\\\Abraxas\\\\ExportKuvero] 1700000000\n"
+                  "\"ProgramPath\"=\"" +
+                      programPath +
+                      "\"\n\n"
+                      "[Software\\\\Wow6432Node\\\\Corvana\\\\Kuvero] 1700000000\n"
+                      "\"Pfad_N\"=\"C:\\\\Kuvero\\\\\"\n\n"
+                      "[Software\\\\Corvana\\\\Kuvero] 1700000000\n\"AllUsers_N\"=\"1\"\n");
+    };
+    writeWine("C:\\\\Program Files (x86)\\\\Abraxas");
+    const std::vector<CheckItem> items = check();
+    const struct {
+        const char* id;
+        QString detail;
+    } cases[] = {
+        {"origin.ProgramPath",
+         "aus der Wine-Registry (32 Bit): C:\\Program Files (x86)\\Abraxas, das ist " + prefix +
+             "/drive_c/Program Files (x86)/Abraxas"},
+        {"origin.Pfad_N", "aus den Maschineneinstellungen: " + path("inst") +
+                              "/ (die Wine-Registry, 32 Bit, hat C:\\Kuvero\\; nicht verwendet)"},
+        {"origin.Pfad_J", "aus den Maschineneinstellungen: " + path("inst") + "/"},
+        {"origin.AllUsers_N", "aus der Wine-Registry (64 Bit): 1"},
+    };
+    for (const auto& c : cases) {
+        const CheckItem* item = Find(items, QString::fromLatin1(c.id));
+        ASSERT_NE(item, nullptr) << c.id;
+        EXPECT_EQ(item->level, CheckLevel::Ok) << c.id;
+        EXPECT_EQ(item->detail, c.detail) << c.id;
+    }
+    EXPECT_EQ(Find(items, "origin.AllUsers_J"), nullptr);  // on neither side
+
+    // A path on a drive the prefix does not have names nothing: not used, and said so.
+    writeWine("Q:\\\\Abraxas");
+    ForgetWineSettings();
+    const CheckItem* item = Find(check(), "origin.ProgramPath");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->level, CheckLevel::Warning);
+    EXPECT_TRUE(item->detail.contains("Q:\\Abraxas")) << item->detail.toStdString();
 }
 
 TEST_F(InstallationCheckTest, FindsEachFaultOfABrokenInstallation) {

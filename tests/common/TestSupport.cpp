@@ -20,6 +20,7 @@
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
+#include "settings/WineSettings.h"
 
 namespace kv::test {
 
@@ -78,6 +79,10 @@ void KvTest::SetUp() {
     qputenv("KUVERO_DOCUMENTS", QFile::encodeName(path("Documents")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheDir.path()));
+    // No Wine prefix unless a test makes one (or PrepareWine sets the shared one): the user's own
+    // ~/.wine never leaks into a test, and its registry is read anew for each test.
+    qputenv("WINEPREFIX", QFile::encodeName(path("wine-prefix")));
+    ForgetWineSettings();
     QDir().mkpath(path("registry"));
     ResetApp();
     fsys::SetAttributeProvider({});
@@ -178,6 +183,11 @@ void OpenForEveryone(const QString& folder) {
     ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
+bool RunWineReg(const QStringList& arguments) {
+    return runWine(QStandardPaths::findExecutable(QStringLiteral("wine")),
+                   QStringList{QStringLiteral("reg")} + arguments);
+}
+
 QString WindowsStandIn(int bits) {
     return QStringLiteral(KUVERO_WINDOWS_STANDIN_DIR "/standin%1.exe").arg(bits);
 }
@@ -193,6 +203,12 @@ QString InstallStandIn(const QString& target, const QByteArray& action) {
         if (file.open(QIODevice::WriteOnly)) file.write(action);
     }
     return target;
+}
+
+void AskStandInForRegistryValues(const QString& program, const QStringList& values) {
+    QFile file(program + QStringLiteral(".registry"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(values.join(QLatin1Char('\n')).toUtf8());
 }
 
 QStringList StandInRecord(const QString& program) {
@@ -226,6 +242,11 @@ QString KvTest::writeFile(const QString& name, const QByteArray& content) const 
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
     file.write(content);
     return target;
+}
+
+void KvTest::writeSettings(const QString& file, const QByteArray& sections) const {
+    writeFile(QStringLiteral("registry/") + file,
+              "Windows Registry Editor Version 5.00\n\n" + sections);
 }
 
 QString KvTest::copyData(const QString& name, const QString& target) const {

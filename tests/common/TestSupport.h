@@ -1,7 +1,8 @@
 #pragma once
-// Shared fixture: every test runs in a fresh temporary folder with its own registry files and
-// known folders (set through the environment), the empty process-wide state, and a scripted
-// user interface that records every message and answers from a queue.
+// Shared fixture: every test runs in a fresh temporary folder with its own registry files, known
+// folders and (empty) Wine prefix "wine-prefix" (set through the environment), the empty
+// process-wide state, and a scripted user interface that records every message and answers from a
+// queue.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -75,12 +76,20 @@ void OpenForEveryone(const QString& folder);
 // of the calling test.
 QString PrepareWine();
 
+// Runs Wine's registry tool ("wine reg ARGUMENT...") to its end, as a setup's script would;
+// false when it fails.
+bool RunWineReg(const QStringList& arguments);
+
 // The Windows stand-in program (tools/windows-standin), 64 or 32 bits.
 QString WindowsStandIn(int bits);
 
 // Copies the 64-bit stand-in to target and gives it an action ("crash", "exit 3", "stay 2",
 // "wait": until the file target + ".release" exists), empty for none; returns target.
 QString InstallStandIn(const QString& target, const QByteArray& action = {});
+
+// Makes the stand-in record these registry values ("HKLM32 SOFTWARE\Corvana\Kuvero\Pfad_N";
+// views HKCU, HKLM64, HKLM32) after its command line and folder, each as "<asked>=<value>".
+void AskStandInForRegistryValues(const QString& program, const QStringList& values);
 
 // The stand-in's record: its command line and working folder; empty until it has run.
 QStringList StandInRecord(const QString& program);
@@ -119,6 +128,9 @@ class KvTest : public ::testing::Test {
     QString path(const QString& name) const;
     // Writes a file (creating folders); returns its path.
     QString writeFile(const QString& name, const QByteArray& content) const;
+    // Writes a settings file of the test ("machine.reg" or "user.reg") with its header and the
+    // key sections given.
+    void writeSettings(const QString& file, const QByteArray& sections) const;
     // Sets the modification time of a file or folder far back (always to the same time), so that
     // what the program keeps while an entry is unchanged can be tested: the change time still
     // moves with every change.

@@ -176,6 +176,37 @@ TEST_F(RegistryFileTest, ReadsEveryValueTypeAndKeepsTheOnesItDoesNotWrite) {
     EXPECT_EQ(readAll(file.path()), original + "\"Bad\"=\"now text\"\n");
 }
 
+// What the Windows programs under Wine receive: every value of the key and its subkeys with its
+// type and bytes as Windows stores them, a value written twice with its last line.
+TEST_F(RegistryFileTest, GivesTheValuesBelowAKeyAsWindowsStoresThem) {
+    const RegistryDocument document(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n"
+        "\"Text\"=\"first\"\n\"Count\"=dword:0000002a\n"
+        "\"Expand\"=hex(2):25,00,00,00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Other]\n\"Text\"=\"not ours\"\n\n"
+        "[HKEY_CURRENT_USER\\software\\corvana\\kuvero\\2011\\N\\ZH]\n\"UJ_Shw\"=\"-1\"\n\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"TEXT\"=\"Zü\"\n",
+        QStringLiteral("HKEY_CURRENT_USER"));
+    const std::vector<StoredValue> values = document.valuesBelow(kKey);
+    ASSERT_EQ(values.size(), 4u);
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), (text.size() + 1) * 2);
+    };
+    EXPECT_EQ(values[0].name, "Count");
+    EXPECT_EQ(values[0].type, kTypeDword);
+    EXPECT_EQ(values[0].bytes, QByteArray("\x2a\0\0\0", 4));
+    EXPECT_EQ(values[1].name, "Expand");
+    EXPECT_EQ(values[1].type, kTypeExpandString);
+    EXPECT_EQ(values[1].bytes, QByteArray("%\0\0\0", 4));
+    EXPECT_EQ(values[2].key, "software\\corvana\\kuvero\\2011\\N\\ZH");
+    EXPECT_EQ(values[2].bytes, utf16("-1"));
+    EXPECT_EQ(values[3].name, "TEXT");  // the later line of "Text"
+    EXPECT_EQ(values[3].type, kTypeString);
+    EXPECT_EQ(values[3].bytes, utf16(QStringLiteral("Zü")));
+    EXPECT_TRUE(document.valuesBelow("SOFTWARE\\Nowhere").empty());
+}
+
 // Files the store did not write: each reads as holding nothing, takes a write, and keeps every
 // byte it had.
 TEST_F(RegistryFileTest, DamagedOrForeignFilesNeverCrashAndLoseNothing) {

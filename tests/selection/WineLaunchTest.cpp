@@ -1,6 +1,8 @@
 // The canton launch with a real Windows program under Wine.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "selection/CantonLaunch.h"
 #include "selection/LaunchTestSupport.h"
 #include "settings/ModRegistry.h"
@@ -37,6 +39,43 @@ TEST_F(WineLaunchTest, TheCantonProgramReadsExactlyTheFamilysCommandLine) {
     EXPECT_EQ(test::AwaitStandInRecord(program()).value(0), expected);
     EXPECT_EQ(userSetting(QStringLiteral("Kanton_N")), QStringLiteral("ZH"));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The canton program reads the language, the year and the Z: forms of the installation and
+// database folders, the machine values in the 64-bit and the 32-bit view (a 64-bit program reads
+// the 32-bit view with KEY_WOW64_32KEY, as the family's 32-bit programs see the registry).
+TEST_F(WineLaunchTest, TheCantonProgramFindsLanguageYearAndFoldersInItsRegistry) {
+    writeSettings(QStringLiteral("machine.reg"),
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n"
+                  "\"Pfad_N\"=\"" +
+                      QFile::encodeName(path("Kuvero Install")) +
+                      "/\"\n"
+                      "\"DB_Pfad_N\"=\"" +
+                      QFile::encodeName(path("db")) + "/\"\n");
+    writeSettings(QStringLiteral("user.reg"),
+                  "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n"
+                  "\"Sprache\"=\"2\"\n\"Jahr_N\"=\"2019\"\n");
+    test::InstallStandIn(program());
+    QStringList asked;
+    for (const char* name : {"Sprache", "Jahr_N"})
+        asked << QStringLiteral("HKCU SOFTWARE\\Corvana\\Kuvero\\") + QLatin1String(name);
+    for (const char* view : {"HKLM64", "HKLM32"}) {
+        for (const char* name : {"Pfad_N", "DB_Pfad_N"})
+            asked << QLatin1String(view) + QStringLiteral(" SOFTWARE\\Corvana\\Kuvero\\") +
+                         QLatin1String(name);
+    }
+    test::AskStandInForRegistryValues(program(), asked);
+
+    EXPECT_EQ(LaunchSelectedCanton(CaptureLaunch(App().LastCanton, App().LastYear, false)),
+              LaunchOutcome::EndProgram);
+
+    const QString install = QStringLiteral("Z:") + windowsForm(path("Kuvero Install")) + "\\";
+    const QString database = QStringLiteral("Z:") + windowsForm(path("db")) + "\\";
+    EXPECT_EQ(test::AwaitStandInRecord(program()).mid(2),
+              (QStringList{asked[0] + "=2",
+                           asked[1] + "=2025",  // the year launched, not the one before
+                           asked[2] + '=' + install, asked[3] + '=' + database,
+                           asked[4] + '=' + install, asked[5] + '=' + database}));
 }
 
 // A file Wine cannot load is explained and nothing is written; a 32-bit program runs where Wine

@@ -103,29 +103,11 @@ void RunWork(kv::frmAuswahlKanton& window) {
     QCoreApplication::exit(0);
 }
 
-// Watches every event of the program for the selection window's first paint.
-class FirstPaintWatch final : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!done_ && event->type() == QEvent::Paint) {
-            if (auto* window = qobject_cast<kv::frmAuswahlKanton*>(watched)) {
-                done_ = true;
-                // The window's children paint in the same frame; queued work runs after it.
-                QTimer::singleShot(0, window, [window] { RunWork(*window); });
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    bool done_ = false;
-};
-
+// The window's children paint in the same frame; the work runs after it.
 void InstallFirstPaintWatch() {
-    qApp->installEventFilter(new FirstPaintWatch(qApp));
+    kv::bench::AfterFirstPaint("kv::frmAuswahlKanton", 0, [](QObject* window) {
+        RunWork(*static_cast<kv::frmAuswahlKanton*>(window));
+    });
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "selection/gui/PictureBox.h"
 #include "selection/gui/ReaderCaptions.h"
 #include "selection/gui/Twips.h"
+#include "selection/gui/WindowsStartAhead.h"
 #include "settings/ModRegistry.h"
 #include "startup/StartUp.h"
 #include "system/HttpFetch.h"
@@ -158,6 +159,7 @@ frmAuswahlKanton::frmAuswahlKanton(QWidget* parent, std::function<QDate()> today
     model_.locateInstallation = [] { LocateInstallation(); };
     Load();
     App().SelectionWindow = this;
+    new WindowsStartAhead(this);
 }
 
 frmAuswahlKanton::~frmAuswahlKanton() {
