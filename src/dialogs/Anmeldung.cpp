@@ -136,7 +136,7 @@ void Anmeldung::Form_Load() {
     setWindowTitle(CatalogueText(QStringLiteral("Login")));
     label2_->setText(CatalogueText(QStringLiteral("Benutzername")));
     label1_->setText(CatalogueText(QStringLiteral("Passwort")));
-    cmdOkEnd_[0]->setText(QStringLiteral("&OK"));
+    cmdOkEnd_[0]->setText(qtTrId("button.ok"));
     cmdOkEnd_[1]->setText(CatalogueText(QStringLiteral("btnAbbrechen")));
     for (SkinnedButton* button : cmdOkEnd_) {
         button->setBitmapFolder(App().BitmapFolder);

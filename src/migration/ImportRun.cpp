@@ -20,48 +20,28 @@
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
 #include "text/CodePage.h"
-#include "text/Languages.h"
 
 namespace kv {
 
-namespace {
-
-QString LocalText(const QString& de, const QString& fr, const QString& it) {
-    switch (App().CurrentLanguage) {
-        case kFrench:
-            return fr;
-        case kItalian:
-            return it;
-        default:
-            return de;
-    }
-}
-
-}  // namespace
-
 QString ImportCrashedText() {
-    return LocalText(
-        QStringLiteral("Das Importprogramm wurde unerwartet beendet"),
-        QStringLiteral("Le programme d'importation s'est arrêté de manière inattendue"),
-        QStringLiteral("Il programma d'importazione si è interrotto inaspettatamente"));
+    //: Line of the import log for a canton program that crashed during its import; the command line
+    //: follows in brackets.
+    //% "Das Importprogramm wurde unerwartet beendet"
+    return qtTrId("import.crashed");
 }
 
 QString ImportLogStoredElsewhereText(const QString& wanted, const QString& stored) {
-    return LocalText(QStringLiteral("Das Importprotokoll konnte nicht unter %1 "
-                                    "gespeichert werden. Es wurde unter %2 abgelegt."),
-                     QStringLiteral("Le protocole d'importation n'a pas pu être "
-                                    "enregistré sous %1. Il a été enregistré sous %2."),
-                     QStringLiteral("Il protocollo d'importazione non ha potuto essere "
-                                    "salvato in %1. È stato salvato in %2."))
-        .arg(wanted, stored);
+    //: The import log could not be written to its place. %1: the place it was meant for; %2: the
+    //: place it was written to.
+    //% "Das Importprotokoll konnte nicht unter %1 gespeichert werden. Es wurde unter %2 abgelegt."
+    return qtTrId("import.logElsewhere").arg(wanted, stored);
 }
 
 QString ImportLogNotStoredText(const QString& wanted) {
-    return LocalText(
-               QStringLiteral("Das Importprotokoll konnte nicht unter %1 gespeichert werden:"),
-               QStringLiteral("Le protocole d'importation n'a pas pu être enregistré sous %1 :"),
-               QStringLiteral("Il protocollo d'importazione non ha potuto essere salvato in %1:"))
-        .arg(wanted);
+    //: The import log could be written nowhere; the log itself follows on the next lines. %1: the
+    //: place it was meant for.
+    //% "Das Importprotokoll konnte nicht unter %1 gespeichert werden:"
+    return qtTrId("import.logNotStored").arg(wanted);
 }
 
 namespace {

@@ -97,8 +97,7 @@ bool runAction(Action action) {
 
 // An action on an object that an earlier, ignored failure left unset.
 [[noreturn]] void failUnsetObject() {
-    throw db::JetError(db::jet::BasicObjectNotSet,
-                       QStringLiteral("Object variable or With block variable not set"));
+    throw db::JetErrorOf(db::jet::BasicObjectNotSet);
 }
 
 }  // namespace

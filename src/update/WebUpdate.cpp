@@ -43,7 +43,7 @@ QString FormSetPath(const QString& code) {
 
 QString LanguageParameter() {
     const Language* language = LanguageWithId(App().CurrentLanguage);
-    return language ? QStringLiteral("&lang=") + language->codeText() : QString();
+    return language ? QStringLiteral("&lang=") + language->code : QString();
 }
 
 bool IsSectionLine(const QString& line) {

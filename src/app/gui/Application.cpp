@@ -16,6 +16,7 @@
 #include "platform/UserInterface.h"
 #include "selection/gui/frmAuswahlKanton.h"
 #include "startup/StartUp.h"
+#include "text/Texts.h"
 
 namespace kv {
 namespace {
@@ -94,6 +95,7 @@ int RunApplication(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(kAppId);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/msgbox/kuvero.png")));
     App().CommandLine = QApplication::arguments().mid(1);
+    InstallTexts();
 
     GuiUserInterface ui;
     UserInterfaceScope uiScope(&ui);

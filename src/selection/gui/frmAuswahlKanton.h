@@ -97,8 +97,9 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void PlaceWebUpdateEntry();
     void SetUpHiddenButtons();
     void LoadSlotIcons();
-    void SetCaptions(int language);
-    QString PackageName(int language, bool natural) const;  // "für natürliche Personen"
+    void SetCaptions();  // in CurrentLanguage
+    // "für natürliche Personen" or "für juristische Personen" in CurrentLanguage.
+    static QString PackageName(bool natural);
     void SetSlotEnabled(int slot, bool enabled);
     QString BitmapFile(const QString& name) const;
 
