@@ -8,3 +8,14 @@ if(KUVERO_TESTS)
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-texts ${CMAKE_SOURCE_DIR}
                      $<TARGET_FILE:Qt6::lupdate>)
 endif()
+
+# A fourth language for test_texts_gui alone, from data: its translation file, compiled and
+# embedded as the product's are, and its row of the language table.
+if(KUVERO_TESTS)
+    qt_add_lrelease(test_texts_gui TS_FILES ${CMAKE_CURRENT_LIST_DIR}/kuvero_rm.ts
+        QM_FILES_OUTPUT_VARIABLE kv_romansh_qm OPTIONS -idbased -silent NO_GLOBAL_TARGET)
+    qt_add_resources(test_texts_gui kv_romansh PREFIX /i18n BASE ${CMAKE_CURRENT_BINARY_DIR}
+        FILES ${kv_romansh_qm})
+    qt_add_resources(test_texts_gui kv_romansh_row PREFIX /i18n/languages
+        BASE ${CMAKE_CURRENT_LIST_DIR} FILES ${CMAKE_CURRENT_LIST_DIR}/romansh.tsv)
+endif()
