@@ -180,7 +180,7 @@ void RunImportAndReport(SelectionWindowHost* window) {
         RunCantonImports(window);
         WriteImportLog(ImportLogText());
     }
-    if (window) window->checkMigrationStatus();
+    if (window) window->refreshImportEntry();
 }
 
 void RunCantonImports(SelectionWindowHost* window) {

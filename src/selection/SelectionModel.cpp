@@ -158,7 +158,7 @@ void SelectionModel::RefreshSelectionModel(SelectionView& view) {
     // folders and the pictures are each stat'ed once.
     const fsys::FileTestScope scope;
     InitRegistryKeys();
-    if (locateInstallation) locateInstallation();
+    if (relocateInstallation) relocateInstallation();
     for (int slot = 0; slot < kCantonSlots; ++slot) {
         // Every slot's program is tested once; drawing the slot uses that answer.
         const bool program = TestProgram(slot);

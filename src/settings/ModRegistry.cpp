@@ -18,7 +18,7 @@ constexpr QLatin1String kLegacyProductKey("SOFTWARE\\Corvana\\Kuvero\\2003");
 constexpr QLatin1String kDefaultProductWebServer("https://www.kuvero.ch");
 constexpr int kDefaultPasswordScrambleKey = 147;  // 0x93
 
-reg::RegistryFile fileOf(RegRoot root) {
+reg::RegistryFile registryFileOf(RegRoot root) {
     return reg::RegistryFile::ForHive(root == RegRoot::LocalMachine ? reg::Hive::Machine
                                                                     : reg::Hive::User);
 }
@@ -54,7 +54,7 @@ void InitRegistryKeys() {
 
 RegValue RegReadValue(RegRoot root, const QString& key, const QString& name,
                       const QString& defaultText) {
-    const std::optional<reg::Data> data = fileOf(root).value(key, name);
+    const std::optional<reg::Data> data = registryFileOf(root).value(key, name);
     if (!data) return defaultText;
     if (const QString* text = std::get_if<QString>(&*data); text && *text == kMissing) {
         return defaultText;
@@ -86,16 +86,16 @@ QString ReadMachineSetting(const QString& key, const QString& name, const QStrin
 }
 
 void RegWriteValue(RegRoot root, const QString& key, const QString& name, const QString& value) {
-    fileOf(root).setString(key, name, TrimBlanks(value));
+    registryFileOf(root).setString(key, name, TrimBlanks(value));
 }
 
 void RegDeleteValue(RegRoot root, const QString& key, const QString& name) {
     if (!KeyExists(root, key)) return;
-    fileOf(root).removeValue(key, name);
+    registryFileOf(root).removeValue(key, name);
 }
 
 bool KeyExists(RegRoot root, const QString& key) {
-    return fileOf(root).keyExists(key);
+    return registryFileOf(root).keyExists(key);
 }
 
 qint16 SettingNumber(const QString& text) {

@@ -231,7 +231,7 @@ constexpr std::pair<int, const char*> kRuntimeMessages[] = {
 };
 
 // The description of id in the current language, %1 filled with subject.
-QString describe(const char* id, const QString& subject) {
+QString jetDescription(const char* id, const QString& subject) {
     QString description = qtTrId(id);
     if (description.contains(QLatin1String("%1"))) description = description.arg(subject);
     return description;
@@ -256,7 +256,7 @@ namespace detail {
 
 void Fail(Failure failure, const QString& subject) {
     const JetMessage& message = messageOf(failure);
-    throw JetError(message.number, describe(message.id, subject));
+    throw JetError(message.number, jetDescription(message.id, subject));
 }
 
 Failure Classify(int extendedCode, const QString& message, Activity activity) {
@@ -362,10 +362,10 @@ void FailSqlite(sqlite3* db, int rc, Activity activity, const QString& subject) 
 
 JetError JetErrorOf(int number, const QString& subject) {
     for (const JetMessage& message : kJetMessages)
-        if (message.number == number) return JetError(number, describe(message.id, subject));
+        if (message.number == number) return JetError(number, jetDescription(message.id, subject));
     for (const auto& [runtimeNumber, id] : kRuntimeMessages)
-        if (runtimeNumber == number) return JetError(number, describe(id, subject));
-    return JetError(number, describe(messageOf(Failure::Other).id, subject));
+        if (runtimeNumber == number) return JetError(number, jetDescription(id, subject));
+    return JetError(number, jetDescription(messageOf(Failure::Other).id, subject));
 }
 
 JetError::JetError(int number_, QString description_)

@@ -138,7 +138,7 @@ QString WebUpdateUrl() {
 }
 
 bool StartWebUpdate() {
-    if (App().SelectionWindow) App().SelectionWindow->unhookWindow();
+    if (App().SelectionWindow) App().SelectionWindow->removeWindowHook();
     QString second = BuiltinText(QStringLiteral("Webupdate Start2"));
     second.replace(QStringLiteral("\\n"), QStringLiteral("\r"));
     const QString text =

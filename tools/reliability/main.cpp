@@ -42,11 +42,11 @@ const QString kPadding(200000, QLatin1Char('p'));
 // Records messages instead of showing them; answers with the first button.
 class RecordingUi final : public UserInterface {
   public:
-    int showMessage(const QString& text, int, const QString&) override {
+    int presentMessage(const QString& text, int, const QString&) override {
         messages << text;
         return 1;
     }
-    void showPlainBox(const QString& text, const QString&, PlainBoxIcon) override {
+    void presentPlainBox(const QString& text, const QString&, PlainBoxIcon) override {
         messages << text;
     }
     void setBusy(bool) override {}

@@ -143,7 +143,7 @@ frmAuswahlKanton::frmAuswahlKanton(QWidget* parent, std::function<QDate()> today
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsSize(kWindowWidth, kWindowHeight));
     CreateControls();
-    model_.locateInstallation = [] { LocateInstallation(); };
+    model_.relocateInstallation = [] { LocateInstallation(); };
     Load();
     App().SelectionWindow = this;
 }
@@ -821,7 +821,7 @@ void frmAuswahlKanton::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void frmAuswahlKanton::unhookWindow() {
+void frmAuswahlKanton::removeWindowHook() {
     UnhookWindow();
 }
 void frmAuswahlKanton::closeWindow() {

@@ -42,14 +42,14 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void Check_migration_Status() override;
 
     // SelectionWindowHost
-    void unhookWindow() override;
+    void removeWindowHook() override;
     void closeWindow() override;
     void hideWindow() override;
     void showWindow() override;
     void setNormalWindowState() override;
     void setAbxTimerEnabled(bool enabled) override;
     qint16& abxAppCounter() override { return intAbxAppCounter; }
-    void checkMigrationStatus() override { Check_migration_Status(); }
+    void refreshImportEntry() override { Check_migration_Status(); }
 
     // Timer1's tick (installation watch).
     void Timer1_Timer();
