@@ -32,6 +32,7 @@
 #include "platform/UserInterface.h"
 #include "storage/DBOeffnen.h"
 #include "storage/Database.h"
+#include "text/Texts.h"
 
 namespace kv {
 namespace {
@@ -666,6 +667,7 @@ int runAll(int rounds) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    kv::InstallTexts();  // the messages of the runs read as the program's
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.value(0) == QLatin1String("--child")) return kv::runChild(arguments.mid(1));
     if (arguments.value(0) == QLatin1String("--open-cost")) return kv::measureOpenCost();
