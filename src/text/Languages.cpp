@@ -65,11 +65,12 @@ const Language& LanguageOfLocale(const QString& locale) {
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
     const QString language = name.section(QLatin1Char('_'), 0, 0).toLower();
     const QString territory = name.section(QLatin1Char('_'), 1, 1).toUpper();
-    if (!language.isEmpty()) {
-        for (const QString& wanted : {language + QLatin1Char('_') + territory, language}) {
-            for (const Language& row : Languages())
-                if (row.locales.contains(wanted)) return row;
-        }
+    QStringList wanted;
+    if (!territory.isEmpty()) wanted << language + QLatin1Char('_') + territory;
+    if (!language.isEmpty()) wanted << language;
+    for (const QString& candidate : wanted) {
+        for (const Language& row : Languages())
+            if (row.locales.contains(candidate)) return row;
     }
     return Languages().front();
 }
