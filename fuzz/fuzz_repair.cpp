@@ -1,15 +1,18 @@
 // The repair of a damaged database. The input describes damage done to a healthy product
 // database: its first four bytes (little-endian) the length the file is cut to (taken modulo the
-// file's size plus one, so that 0xFFFFFFFF keeps the whole file), then groups of four bytes, a
+// file's size plus one; 0xFFFFFFFF keeps the whole file), then groups of four bytes, a
 // 24-bit offset (modulo the size) and the byte written there. The repair must end (libFuzzer's
-// -timeout), and leave either the file as it was or a file that passes SQLite's integrity check.
+// -timeout), and leave either the file as it was, or a file that passes SQLite's integrity check
+// and holds every row that a lookup by its row id could still read in the damaged file.
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "FuzzSupport.h"
+#include "common/DamagePatterns.h"
 #include "storage/Database.h"
 
 namespace {
@@ -19,14 +22,6 @@ QString FolderPath() {
                                     ? QStringLiteral("/dev/shm/kv-fuzz-XXXXXX")
                                     : QDir::tempPath() + "/kv-fuzz-XXXXXX");
     return folder.path();
-}
-
-bool Exec(const QString& path, const QByteArray& sql) {
-    sqlite3* db = nullptr;
-    const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
 }
 
 QByteArray IntegrityOf(const QString& path) {
@@ -49,22 +44,27 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The product database with a table of some hundred rows over several pages.
+QString HealthyPath() {
+    return FolderPath() + QStringLiteral("/healthy.mdb");
+}
+
+// The product database with a table of 600 rows on pages of 512 bytes: 120 leaves below two
+// interior pages below the root (68 KB).
 const QByteArray& Healthy() {
     static const QByteArray bytes = [] {
-        const QString path = FolderPath() + QStringLiteral("/healthy.mdb");
-        const bool made =
-            Exec(path, ReadAll(QStringLiteral(KUVERO_SOURCE_DIR "/db/product-schema.sql"))) &&
-            Exec(path, ReadAll(QStringLiteral(KUVERO_SOURCE_DIR "/db/product-data.sql"))) &&
-            Exec(path,
-                 "CREATE TABLE Konten (ID INTEGER PRIMARY KEY, Name VARCHAR(50), Kennwort "
-                 "VARCHAR(100)); INSERT INTO Konten (Name, Kennwort) WITH RECURSIVE c(x) AS "
-                 "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) SELECT 'user' || x, "
-                 "printf('%080d', x) FROM c;");
-        if (!made) __builtin_trap();
-        return ReadAll(path);
+        if (!kv::damage::MakeFilledDatabase(HealthyPath(), 600, 512)) __builtin_trap();
+        return ReadAll(HealthyPath());
     }();
     return bytes;
+}
+
+// The row ids each table of the healthy file has.
+const std::map<QString, qint64>& Ranges() {
+    static const std::map<QString, qint64> ranges = [] {
+        Healthy();
+        return kv::damage::RowIdRanges(HealthyPath());
+    }();
+    return ranges;
 }
 
 quint32 Number(const uint8_t* data, int bytes) {
@@ -79,7 +79,8 @@ QByteArray Damaged(const uint8_t* data, size_t size) {
     for (size_t at = 4; at + 4 <= size; at += 4) {
         bytes[qsizetype(Number(data + at, 3) % quint32(bytes.size()))] = char(data[at + 3]);
     }
-    bytes.truncate(qsizetype(Number(data, 4) % quint32(bytes.size() + 1)));
+    const quint32 cut = Number(data, 4);
+    if (cut != 0xFFFFFFFF) bytes.truncate(qsizetype(cut % quint32(bytes.size() + 1)));
     return bytes;
 }
 
@@ -98,9 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!file.open(QIODevice::WriteOnly)) return 0;
         file.write(damaged);
     }
+    const kv::damage::Rows readable = kv::damage::RowsReadableById(database, Ranges());
     try {
         kv::db::RepairInPlace(database, work, [&] { return backup; });
         if (IntegrityOf(database) != "ok") __builtin_trap();
+        const QStringList lost =
+            kv::damage::RowsLost(readable, kv::damage::RowsReadableById(database, Ranges()));
+        if (!lost.isEmpty()) {
+            std::fprintf(stderr, "readable rows lost: %s\n", qPrintable(lost.join(' ')));
+            __builtin_trap();
+        }
     } catch (const kv::db::JetError&) {
         if (ReadAll(database) != damaged) __builtin_trap();
     }

@@ -351,7 +351,8 @@
 </translation>
     </message>
     <message id="cli.help">
-        <source>Start program of the Kuvero tax-return programs: pick a tax year and a canton, and the
+        <source>  or:  kuvero-start --run-windows FILE [ARGUMENT]...
+Start program of the Kuvero tax-return programs: pick a tax year and a canton, and the
 canton&apos;s program starts (or is offered for download).
 
   -h, --help     display this help and exit
@@ -359,11 +360,17 @@ canton&apos;s program starts (or is offered for download).
       --check    diagnose the installation as this user sees it and exit; one line per
                  item with OK, WARNING or ERROR and what to do
       --json     with --check: the same diagnosis as JSON
+      --run-windows FILE [ARGUMENT]...
+                 run the Windows program FILE (such as the setup of a canton program)
+                 under Wine the way Kuvero Start runs the canton programs, with the
+                 program family&apos;s settings in Wine&apos;s registry, and wait for its end;
+                 the exit status is 0 when it ended with exit code 0, else 1
   autologin      skip the login when the system user name (USERNAME) is a user of the
                  program, and keep the window open after a canton program started
 
 Environment: KUVERO_MACHINE_REGISTRY, KUVERO_USER_REGISTRY, KUVERO_COMMON_APPDATA,
-KUVERO_DOCUMENTS, XDG_CONFIG_HOME, XDG_STATE_HOME, USERNAME, http_proxy, https_proxy.
+KUVERO_DOCUMENTS, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_CACHE_HOME, USERNAME, http_proxy,
+https_proxy, WINEPREFIX.
 Files: /etc/kuvero/machine.reg (machine settings), ~/.config/kuvero/user.reg (user
 settings), ~/.local/state/kuvero/kuvero-start.log (support log).
 
@@ -381,7 +388,8 @@ Full documentation: man kuvero-start
 Report bugs to: support@kuvero.ch
 </source>
         <extracomment>The text of --help after its first line (&quot;cli.usage&quot;); kept in step with the manual page. Shipped in English in every language.</extracomment>
-        <translation>Start program of the Kuvero tax-return programs: pick a tax year and a canton, and the
+        <translation>  or:  kuvero-start --run-windows FILE [ARGUMENT]...
+Start program of the Kuvero tax-return programs: pick a tax year and a canton, and the
 canton&apos;s program starts (or is offered for download).
 
   -h, --help     display this help and exit
@@ -389,11 +397,17 @@ canton&apos;s program starts (or is offered for download).
       --check    diagnose the installation as this user sees it and exit; one line per
                  item with OK, WARNING or ERROR and what to do
       --json     with --check: the same diagnosis as JSON
+      --run-windows FILE [ARGUMENT]...
+                 run the Windows program FILE (such as the setup of a canton program)
+                 under Wine the way Kuvero Start runs the canton programs, with the
+                 program family&apos;s settings in Wine&apos;s registry, and wait for its end;
+                 the exit status is 0 when it ended with exit code 0, else 1
   autologin      skip the login when the system user name (USERNAME) is a user of the
                  program, and keep the window open after a canton program started
 
 Environment: KUVERO_MACHINE_REGISTRY, KUVERO_USER_REGISTRY, KUVERO_COMMON_APPDATA,
-KUVERO_DOCUMENTS, XDG_CONFIG_HOME, XDG_STATE_HOME, USERNAME, http_proxy, https_proxy.
+KUVERO_DOCUMENTS, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_CACHE_HOME, USERNAME, http_proxy,
+https_proxy, WINEPREFIX.
 Files: /etc/kuvero/machine.reg (machine settings), ~/.config/kuvero/user.reg (user
 settings), ~/.local/state/kuvero/kuvero-start.log (support log).
 
@@ -1012,6 +1026,117 @@ Copyright (C) 2026 Corvana
         <source>Kuvero hat festgestellt, dass die Datenbanken vom Betriebsystem virtualisiert wurden, <byte value="xd"/>da die Datenbanken an einem Ort ohne ausreichende Berechtigungen installiert wurden.<byte value="xd"/>Das Problem wurde nun automatisch behoben.<byte value="xd"/><byte value="xd"/>Um den Vorgang abzuschliessen, benötigt Kuvero eine Administrationsberechtigungen.</source>
         <extracomment>Notice after the databases have been moved out of the place the system redirected them to. Four lines separated by a bare carriage return, with an empty line before the last.</extracomment>
         <translation>Kuvero a constaté que les bases de données ont été virtualisées par le système <byte value="xd"/>d &apos;exploitation car le chemin de base de données se réfère au répertoire où il n’y a<byte value="xd"/>pas de privilèges suffisants. Le problème a été résolu automatiquement.<byte value="xd"/><byte value="xd"/>Pour compléter le processus, Kuvero requiert une autorisation de l&apos;administration.</translation>
+    </message>
+    <message id="check.database.unreadable">
+        <source>%1 kann nicht gelesen werden (Besitzer %2, Rechte %3)</source>
+        <extracomment>%1: the path of the database; %2: its owner; %3: its permissions in octal (0600).</extracomment>
+        <translation>%1 ne peut pas être lue (propriétaire %2, droits %3)</translation>
+    </message>
+    <message id="check.database.busy">
+        <source>%1 wird von einem anderen Programm gesperrt: %2</source>
+        <extracomment>%1: the path of the database; %2: what the database engine says.</extracomment>
+        <translation>%1 est verrouillée par un autre programme : %2</translation>
+    </message>
+    <message id="check.database.error">
+        <source>%1 kann nicht geöffnet werden: %2</source>
+        <extracomment>%1: the path of the database; %2: what the database engine says.</extracomment>
+        <translation>%1 ne peut pas être ouverte : %2</translation>
+    </message>
+    <message id="check.advice.database.unreadable">
+        <source>dem Benutzer Lese- und Schreibrecht auf die Datei geben (chown, chmod); die Datei ist nicht beschädigt, und der Programmstart ändert daran nichts</source>
+        <extracomment>chown and chmod are commands and stay as they are.</extracomment>
+        <translation>donner à l&apos;utilisateur le droit de lecture et d&apos;écriture sur le fichier (chown, chmod) ; le fichier n&apos;est pas endommagé, et démarrer le programme n&apos;y change rien</translation>
+    </message>
+    <message id="check.advice.database.busy">
+        <source>das andere Programm beenden (auch auf anderen Arbeitsplätzen, etwa ein Kantonsprogramm) und die Prüfung wiederholen; die Datei ist deswegen nicht beschädigt</source>
+        <translation>quitter l&apos;autre programme (aussi sur d&apos;autres postes, p. ex. un programme cantonal) et refaire la vérification ; le fichier n&apos;est pas endommagé pour autant</translation>
+    </message>
+    <message id="check.advice.database.error">
+        <source>Datenträger oder Verbindung zum Dateiserver prüfen und die Prüfung wiederholen</source>
+        <translation>vérifier le support de données ou la connexion au serveur de fichiers et refaire la vérification</translation>
+    </message>
+    <message id="check.servers.notasked">
+        <source>Nicht gefragte Download-Server</source>
+        <extracomment>Subject: the download servers the check had no time left to ask.</extracomment>
+        <translation>Serveurs de téléchargement non interrogés</translation>
+    </message>
+    <message id="check.servers.notasked.detail">
+        <source>die Zeit für alle Server (%1 s) ist um; nicht gefragt: %2</source>
+        <extracomment>%1: the time for all servers, in seconds; %2: the servers not asked.</extracomment>
+        <translation>le temps pour tous les serveurs (%1 s) est écoulé ; non interrogés : %2</translation>
+    </message>
+    <message id="check.advice.servers.notasked">
+        <source>Serverliste prüfen: Einträge, die nicht antworten, verzögern jede Download-Anfrage</source>
+        <translation>vérifier la liste des serveurs : les entrées qui ne répondent pas retardent chaque demande de téléchargement</translation>
+    </message>
+    <message id="check.origin">
+        <source>Einstellung %1</source>
+        <extracomment>Subject; %1: the name of a value the Windows setups write (ProgramPath, Pfad_N, ...).</extracomment>
+        <translation>Paramètre %1</translation>
+    </message>
+    <message id="check.origin.ours">
+        <source>aus den Maschineneinstellungen: %1</source>
+        <extracomment>%1: the value as used.</extracomment>
+        <translation>des paramètres de la machine : %1</translation>
+    </message>
+    <message id="check.origin.both">
+        <source>aus den Maschineneinstellungen: %1 (die Wine-Registry, %2, hat %3; nicht verwendet)</source>
+        <extracomment>%1: the value as used; %2: the registry view (&quot;view.32&quot;, &quot;view.64&quot;); %3: the value as Wine&apos;s registry holds it.</extracomment>
+        <translation>des paramètres de la machine : %1 (le registre de Wine, %2, contient %3 ; non utilisé)</translation>
+    </message>
+    <message id="check.origin.wine">
+        <source>aus der Wine-Registry (%2): %1</source>
+        <extracomment>%1: the value as used; %2: the registry view (&quot;view.32&quot;, &quot;view.64&quot;).</extracomment>
+        <translation>du registre de Wine (%2) : %1</translation>
+    </message>
+    <message id="check.origin.wine.path">
+        <source>aus der Wine-Registry (%2): %3, das ist %1</source>
+        <extracomment>%1: the value as used (a Linux path); %2: the registry view (&quot;view.32&quot;, &quot;view.64&quot;); %3: the value as Wine&apos;s registry holds it (a Windows path).</extracomment>
+        <translation>du registre de Wine (%2) : %3, soit %1</translation>
+    </message>
+    <message id="check.origin.unusable">
+        <source>in der Wine-Registry (%1): %2 benennt keinen Ordner in Wine (nicht verwendet)</source>
+        <extracomment>%1: the registry view (&quot;view.32&quot;, &quot;view.64&quot;); %2: the value as Wine&apos;s registry holds it.</extracomment>
+        <translation>dans le registre de Wine (%1) : %2 ne désigne aucun dossier de Wine (non utilisé)</translation>
+    </message>
+    <message id="check.advice.origin.unusable">
+        <source>den Wert in den Maschineneinstellungen eintragen oder das Windows-Setup wiederholen</source>
+        <translation>renseigner la valeur dans les paramètres de la machine ou relancer l&apos;installation Windows</translation>
+    </message>
+    <message id="check.view.32">
+        <source>32 Bit</source>
+        <extracomment>The 32-bit view of Wine&apos;s registry, inserted into the origin texts.</extracomment>
+        <translation>32 bits</translation>
+    </message>
+    <message id="check.view.64">
+        <source>64 Bit</source>
+        <extracomment>The 64-bit view of Wine&apos;s registry, inserted into the origin texts.</extracomment>
+        <translation>64 bits</translation>
+    </message>
+    <message id="check.run.usage">
+        <source>--run-windows braucht eine Windows-Programmdatei, z. B. --run-windows ~/Downloads/Setup.exe</source>
+        <extracomment>kuvero-start --run-windows without a program; --run-windows is the option and stays as it is.</extracomment>
+        <translation>--run-windows attend un fichier de programme Windows, p. ex. --run-windows ~/Downloads/Setup.exe</translation>
+    </message>
+    <message id="check.run.notwindows">
+        <source>%1 ist kein Windows-Programm.</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file.</extracomment>
+        <translation>%1 n&apos;est pas un programme Windows.</translation>
+    </message>
+    <message id="check.run.ended">
+        <source>%1 endete mit dem Code %2.</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file; %2: its exit code.</extracomment>
+        <translation>%1 s&apos;est terminé avec le code %2.</translation>
+    </message>
+    <message id="check.run.crashed">
+        <source>%1 ist abgestürzt (Ausnahme %2).</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file; %2: the exception code.</extracomment>
+        <translation>%1 s&apos;est arrêté brutalement (exception %2).</translation>
+    </message>
+    <message id="start.commandLineTooLong">
+        <source>Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm erhält höchstens 32766 Zeichen.</source>
+        <extracomment>A Windows program&apos;s command line is too long. %1: the program; %2: the length of the command line.</extracomment>
+        <translation>La ligne de commande de %1 compte %2 caractères ; un programme Windows en reçoit au plus 32766.</translation>
     </message>
 </context>
 </TS>

@@ -103,6 +103,15 @@ const char* const kTexts[] = {
     //: %1: the path of the database.
     //% "%1 ist nicht beschreibbar"
     QT_TRID_NOOP("check.database.readonly"),
+    //: %1: the path of the database; %2: its owner; %3: its permissions in octal (0600).
+    //% "%1 kann nicht gelesen werden (Besitzer %2, Rechte %3)"
+    QT_TRID_NOOP("check.database.unreadable"),
+    //: %1: the path of the database; %2: what the database engine says.
+    //% "%1 wird von einem anderen Programm gesperrt: %2"
+    QT_TRID_NOOP("check.database.busy"),
+    //: %1: the path of the database; %2: what the database engine says.
+    //% "%1 kann nicht geöffnet werden: %2"
+    QT_TRID_NOOP("check.database.error"),
     //% "Datenbank aus der Installation oder einer Sicherung zurückholen"
     QT_TRID_NOOP("check.advice.database.missing"),
     //% "Programm starten: es repariert die Datei und legt eine Kopie in BACKUP ab; hilft das "
@@ -112,6 +121,15 @@ const char* const kTexts[] = {
     QT_TRID_NOOP("check.advice.database.table"),
     //% "Schreibrecht auf Datei und Ordner geben (SQLite legt daneben ein Journal an)"
     QT_TRID_NOOP("check.advice.database.readonly"),
+    //: chown and chmod are commands and stay as they are.
+    //% "dem Benutzer Lese- und Schreibrecht auf die Datei geben (chown, chmod); die Datei ist "
+    //% "nicht beschädigt, und der Programmstart ändert daran nichts"
+    QT_TRID_NOOP("check.advice.database.unreadable"),
+    //% "das andere Programm beenden (auch auf anderen Arbeitsplätzen, etwa ein Kantonsprogramm) "
+    //% "und die Prüfung wiederholen; die Datei ist deswegen nicht beschädigt"
+    QT_TRID_NOOP("check.advice.database.busy"),
+    //% "Datenträger oder Verbindung zum Dateiserver prüfen und die Prüfung wiederholen"
+    QT_TRID_NOOP("check.advice.database.error"),
     // users
     //% "Benutzerverwaltung"
     QT_TRID_NOOP("check.users"),
@@ -214,6 +232,58 @@ const char* const kTexts[] = {
     //% "Netzwerk, Proxy (http_proxy, https_proxy) und Firewall prüfen; ohne Server sind keine "
     //% "Downloads möglich"
     QT_TRID_NOOP("check.advice.server"),
+    //: Subject: the download servers the check had no time left to ask.
+    //% "Nicht gefragte Download-Server"
+    QT_TRID_NOOP("check.servers.notasked"),
+    //: %1: the time for all servers, in seconds; %2: the servers not asked.
+    //% "die Zeit für alle Server (%1 s) ist um; nicht gefragt: %2"
+    QT_TRID_NOOP("check.servers.notasked.detail"),
+    //% "Serverliste prüfen: Einträge, die nicht antworten, verzögern jede Download-Anfrage"
+    QT_TRID_NOOP("check.advice.servers.notasked"),
+    // setup values: the machine settings or the Wine prefix's registry
+    //: Subject; %1: the name of a value the Windows setups write (ProgramPath, Pfad_N, ...).
+    //% "Einstellung %1"
+    QT_TRID_NOOP("check.origin"),
+    //: %1: the value as used.
+    //% "aus den Maschineneinstellungen: %1"
+    QT_TRID_NOOP("check.origin.ours"),
+    //: %1: the value as used; %2: the registry view ("view.32", "view.64"); %3: the value as Wine's
+    //: registry holds it.
+    //% "aus den Maschineneinstellungen: %1 (die Wine-Registry, %2, hat %3; nicht verwendet)"
+    QT_TRID_NOOP("check.origin.both"),
+    //: %1: the value as used; %2: the registry view ("view.32", "view.64").
+    //% "aus der Wine-Registry (%2): %1"
+    QT_TRID_NOOP("check.origin.wine"),
+    //: %1: the value as used (a Linux path); %2: the registry view ("view.32", "view.64"); %3: the
+    //: value as Wine's registry holds it (a Windows path).
+    //% "aus der Wine-Registry (%2): %3, das ist %1"
+    QT_TRID_NOOP("check.origin.wine.path"),
+    //: %1: the registry view ("view.32", "view.64"); %2: the value as Wine's registry holds it.
+    //% "in der Wine-Registry (%1): %2 benennt keinen Ordner in Wine (nicht verwendet)"
+    QT_TRID_NOOP("check.origin.unusable"),
+    //% "den Wert in den Maschineneinstellungen eintragen oder das Windows-Setup wiederholen"
+    QT_TRID_NOOP("check.advice.origin.unusable"),
+    //: The 32-bit view of Wine's registry, inserted into the origin texts.
+    //% "32 Bit"
+    QT_TRID_NOOP("check.view.32"),
+    //: The 64-bit view of Wine's registry, inserted into the origin texts.
+    //% "64 Bit"
+    QT_TRID_NOOP("check.view.64"),
+    // kuvero-start --run-windows
+    //: kuvero-start --run-windows without a program; --run-windows is the option and stays as it
+    //: is.
+    //% "--run-windows braucht eine Windows-Programmdatei, z. B. --run-windows "
+    //% "~/Downloads/Setup.exe"
+    QT_TRID_NOOP("check.run.usage"),
+    //: kuvero-start --run-windows; %1: the program file.
+    //% "%1 ist kein Windows-Programm."
+    QT_TRID_NOOP("check.run.notwindows"),
+    //: kuvero-start --run-windows; %1: the program file; %2: its exit code.
+    //% "%1 endete mit dem Code %2."
+    QT_TRID_NOOP("check.run.ended"),
+    //: kuvero-start --run-windows; %1: the program file; %2: the exception code.
+    //% "%1 ist abgestürzt (Ausnahme %2)."
+    QT_TRID_NOOP("check.run.crashed"),
     // support log
     //% "Supportprotokoll"
     QT_TRID_NOOP("check.log"),

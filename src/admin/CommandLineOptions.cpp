@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "admin/InstallationCheck.h"
+#include "admin/RunWindows.h"
 #include "platform/Environment.h"
 #include "platform/SupportLog.h"
 #include "text/Languages.h"
@@ -31,6 +32,7 @@ QString usageText() {
 QString helpText() {
     //: The text of --help after its first line ("cli.usage"); kept in step with the manual page.
     //: Shipped in English in every language.
+    //% "  or:  kuvero-start --run-windows FILE [ARGUMENT]...\n"
     //% "Start program of the Kuvero tax-return programs: pick a tax year and a canton, and the\n"
     //% "canton's program starts (or is offered for download).\n"
     //% "\n"
@@ -39,11 +41,17 @@ QString helpText() {
     //% "      --check    diagnose the installation as this user sees it and exit; one line per\n"
     //% "                 item with OK, WARNING or ERROR and what to do\n"
     //% "      --json     with --check: the same diagnosis as JSON\n"
+    //% "      --run-windows FILE [ARGUMENT]...\n"
+    //% "                 run the Windows program FILE (such as the setup of a canton program)\n"
+    //% "                 under Wine the way Kuvero Start runs the canton programs, with the\n"
+    //% "                 program family's settings in Wine's registry, and wait for its end;\n"
+    //% "                 the exit status is 0 when it ended with exit code 0, else 1\n"
     //% "  autologin      skip the login when the system user name (USERNAME) is a user of the\n"
     //% "                 program, and keep the window open after a canton program started\n"
     //% "\n"
     //% "Environment: KUVERO_MACHINE_REGISTRY, KUVERO_USER_REGISTRY, KUVERO_COMMON_APPDATA,\n"
-    //% "KUVERO_DOCUMENTS, XDG_CONFIG_HOME, XDG_STATE_HOME, USERNAME, http_proxy, https_proxy.\n"
+    //% "KUVERO_DOCUMENTS, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_CACHE_HOME, USERNAME, http_proxy,\n"
+    //% "https_proxy, WINEPREFIX.\n"
     //% "Files: /etc/kuvero/machine.reg (machine settings), ~/.config/kuvero/user.reg (user\n"
     //% "settings), ~/.local/state/kuvero/kuvero-start.log (support log).\n"
     //% "\n"
@@ -116,6 +124,11 @@ std::optional<int> RunCommandLineOptions(int argc, char** argv) {
     if (argc <= 1) return std::nullopt;
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    // Everything after it belongs to the Windows program, options of its own included.
+    if (arguments[1] == QLatin1String("--run-windows")) {
+        QCoreApplication app(argc, argv);
+        return RunWindowsProgram(arguments.mid(2));
+    }
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -1,6 +1,7 @@
 #include "admin/InstallationCheck.h"
 
-#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <chrono>
 #include <pugixml.hpp>
 
 #include "admin/CheckTexts.h"
@@ -21,6 +23,7 @@
 #include "selection/CantonLaunch.h"
 #include "selection/SelectionModel.h"
 #include "settings/ModRegistry.h"
+#include "settings/WineSettings.h"
 #include "startup/StartUp.h"
 #include "storage/Database.h"
 #include "system/HttpFetch.h"
@@ -31,14 +34,6 @@ namespace kv {
 namespace {
 
 const QString kModes[] = {QStringLiteral("N"), QStringLiteral("J")};
-
-// The interface language as the start-up would choose it, without writing it back.
-void chooseLanguage() {
-    const qint16 stored = SettingNumber(
-        ReadUserSetting(App().ProductKey, QStringLiteral("Sprache"), QStringLiteral("0")));
-    const Language* language = LanguageWithId(stored);
-    UseLanguage(language ? *language : LanguageWithCode(SystemLanguageCode()));
-}
 
 enum class PeKind { NotPe, Bits32, Bits64 };
 
@@ -67,7 +62,7 @@ class Checker {
     std::vector<CheckItem> run() {
         InitRegistryKeys();
         App().CurrentMode = QStringLiteral("N");
-        chooseLanguage();
+        ChooseInterfaceLanguage();
         language_ = App().CurrentLanguage;
         checkSettingsFile(reg::Hive::Machine, "settings.machine", CheckLevel::Error);
         checkSettingsFile(reg::Hive::User, "settings.user", CheckLevel::Warning);
@@ -75,6 +70,7 @@ class Checker {
         checkUsers();
         checkCatalogue();
         checkWine();
+        checkSetupValues();
         checkServers();
         checkLog();
         return std::move(items_);
@@ -199,7 +195,7 @@ class Checker {
             if (kind == PeKind::Bits32 && program32_.isEmpty()) program32_ = fsys::NativePath(path);
         }
         const QString id = QStringLiteral("programs.") + mode;
-        const QString subject = t("programs").arg(year).arg(modeName(mode));
+        const QString subject = t("programs").arg(QString::number(year), modeName(mode));
         if (found.isEmpty()) {
             add(id, CheckLevel::Warning, subject,
                 t("programs.none")
@@ -207,7 +203,8 @@ class Checker {
                 t("advice.programs"));
         } else {
             add(id, CheckLevel::Ok, subject,
-                t("programs.found").arg(found.size()).arg(found.join(QStringLiteral(", "))));
+                t("programs.found")
+                    .arg(QString::number(found.size()), found.join(QStringLiteral(", "))));
         }
     }
 
@@ -245,12 +242,15 @@ class Checker {
     bool checkDatabase(const QString& id, const QString& subject, const QString& path,
                        const QStringList& tables) {
         const QString native = fsys::NativePath(path);
+        if (::access(QFile::encodeName(native).constData(), R_OK) != 0) {
+            addDatabaseProblem(id, subject, native, {DatabaseState::Unreadable, {}});
+            return false;
+        }
         try {
             db::Database database = db::Database::Open(path, false, true);
-            const QString damage = integrityProblem(native);
-            if (!damage.isEmpty()) {
-                add(id, CheckLevel::Error, subject, t("database.damaged").arg(native, damage),
-                    t("advice.database.damaged"));
+            const DatabaseProblem problem = structureProblem(path);
+            if (problem.state != DatabaseState::Sound) {
+                addDatabaseProblem(id, subject, native, problem);
                 return false;
             }
             const QStringList present = database.TableNames();
@@ -262,11 +262,7 @@ class Checker {
                 }
             }
         } catch (const db::JetError& error) {
-            add(id, CheckLevel::Error, subject,
-                t("database.damaged")
-                    .arg(native,
-                         error.description + QLatin1Char(' ') + QString::number(error.number)),
-                t("advice.database.damaged"));
+            addDatabaseProblem(id, subject, native, engineProblem(error));
             return false;
         }
         if (!QFileInfo(native).isWritable() ||
@@ -279,31 +275,72 @@ class Checker {
         return true;
     }
 
-    // SQLite's own structure check, read-only; empty when the file is sound.
-    static QString integrityProblem(const QString& native) {
-        sqlite3* handle = nullptr;
-        const QByteArray name = QFile::encodeName(native);
-        QString problem;
-        if (sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
-            problem = QString::fromUtf8(sqlite3_errmsg(handle));
-        } else {
-            sqlite3_busy_timeout(handle, 3000);
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &statement, nullptr) !=
-                SQLITE_OK) {
-                problem = QString::fromUtf8(sqlite3_errmsg(handle));
-            } else if (sqlite3_step(statement) == SQLITE_ROW) {
-                const QString result = QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-                if (result != QLatin1String("ok")) problem = result;
-            } else {
-                problem = QString::fromUtf8(sqlite3_errmsg(handle));
-            }
-            sqlite3_finalize(statement);
+    // What keeps a database from being used. Only a damaged file is repaired when the program
+    // starts; a file it may not read, or one another program holds, stays as it is.
+    enum class DatabaseState { Sound, Damaged, Busy, Unreadable, Failed };
+    struct DatabaseProblem {
+        DatabaseState state = DatabaseState::Sound;
+        QString engineText;  // what the engine said
+    };
+
+    static DatabaseProblem engineProblem(const db::JetError& error) {
+        const QString text = error.description + QLatin1Char(' ') + QString::number(error.number);
+        if (error.isDamage()) return {DatabaseState::Damaged, text};
+        switch (error.number) {
+            case db::jet::ExclusiveElsewhere:
+            case db::jet::FileInUse:
+            case db::jet::TableLocked:
+            case db::jet::RecordLocked:
+                return {DatabaseState::Busy, text};
+            default:
+                return {DatabaseState::Failed, text};
         }
-        sqlite3_close(handle);
-        return problem;
+    }
+
+    void addDatabaseProblem(const QString& id, const QString& subject, const QString& native,
+                            const DatabaseProblem& problem) {
+        switch (problem.state) {
+            case DatabaseState::Sound:
+                return;
+            case DatabaseState::Damaged:
+                add(id, CheckLevel::Error, subject,
+                    t("database.damaged").arg(native, problem.engineText),
+                    t("advice.database.damaged"));
+                return;
+            case DatabaseState::Busy:
+                add(id, CheckLevel::Warning, subject,
+                    t("database.busy").arg(native, problem.engineText), t("advice.database.busy"));
+                return;
+            case DatabaseState::Unreadable: {
+                const QFileInfo info(native);
+                const QString owner =
+                    info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner();
+                add(id, CheckLevel::Error, subject,
+                    t("database.unreadable").arg(native, owner, fileMode(native)),
+                    t("advice.database.unreadable"));
+                return;
+            }
+            case DatabaseState::Failed:
+                add(id, CheckLevel::Error, subject,
+                    t("database.error").arg(native, problem.engineText),
+                    t("advice.database.error"));
+                return;
+        }
+    }
+
+    // "0640": the permission bits of a file, as chmod takes them.
+    static QString fileMode(const QString& native) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(native).constData(), &status) != 0) return QStringLiteral("?");
+        return QStringLiteral("%1").arg(uint(status.st_mode & 07777), 4, 8, QLatin1Char('0'));
+    }
+
+    // The walk of every page, read-only. A file that passes is remembered, so that the program's
+    // next start does not walk it again.
+    static DatabaseProblem structureProblem(const QString& path) {
+        const db::PageWalk::Result walked = db::PageWalk(path, true).Run();
+        if (walked.verdict == db::PageWalk::Verdict::Sound) return {};
+        return {DatabaseState::Damaged, walked.finding};
     }
 
     void checkUsers() {
@@ -328,9 +365,7 @@ class Checker {
                 !lock.IsEOF() && db::AsYesNo(lock.Field(QStringLiteral("Gesperrt")));
             add(QStringLiteral("users"), locked ? CheckLevel::Warning : CheckLevel::Ok, subject,
                 t("users.state")
-                    .arg(fsys::NativePath(path))
-                    .arg(users)
-                    .arg(t(locked ? "yes" : "no")),
+                    .arg(fsys::NativePath(path), QString::number(users), t(locked ? "yes" : "no")),
                 t("advice.users.locked"));
         } catch (const db::JetError&) {
             // Already reported by the database item.
@@ -412,6 +447,34 @@ class Checker {
             add(QStringLiteral("wine"), CheckLevel::Ok, subject, state);
     }
 
+    // The values the family's Windows setups write: from our machine file, or from the Wine
+    // prefix's registry where our file lacks them.
+    void checkSetupValues() {
+        const reg::RegistryFile machine = reg::RegistryFile::ForHive(reg::Hive::Machine);
+        for (const auto& [key, name] : SetupValues()) {
+            const std::optional<reg::Data> ours = machine.value(key, name);
+            const WineSetting wine = WineSetupValue(key, name);
+            if (!ours && wine.origin == SettingOrigin::None) continue;
+            const QString id = QStringLiteral("origin.") + name;
+            const QString subject = t("origin").arg(name);
+            const QString view = t(wine.origin == SettingOrigin::Wine32 ? "view.32" : "view.64");
+            if (ours && wine.origin == SettingOrigin::None) {
+                add(id, CheckLevel::Ok, subject, t("origin.ours").arg(RegValueText(*ours)));
+            } else if (ours) {
+                add(id, CheckLevel::Ok, subject,
+                    t("origin.both").arg(RegValueText(*ours), view, wine.windowsText));
+            } else if (wine.usable) {
+                const QString used = RegValueText(wine.value);
+                add(id, CheckLevel::Ok, subject,
+                    t(used == wine.windowsText ? "origin.wine" : "origin.wine.path")
+                        .arg(used, view, wine.windowsText));
+            } else {
+                add(id, CheckLevel::Warning, subject,
+                    t("origin.unusable").arg(view, wine.windowsText), t("advice.origin.unusable"));
+            }
+        }
+    }
+
     void checkServers() {
         const QString networkProblem = NetworkLibraryProblem();
         if (!networkProblem.isEmpty()) {
@@ -425,7 +488,11 @@ class Checker {
                             ProductWebServer() + QStringLiteral("/redirect/PackageServer.asp")));
         const long seconds = options_.serverTimeoutSeconds;
         SetFetchLimits({seconds, seconds, 1024 * 1024, seconds});
-        const QString list = FetchUrlText(listUrl, 0);
+        // The list and every server share one time limit, as a download enquiry does: a long
+        // list of servers that keep silent would otherwise hold the check for each in turn.
+        const FetchDeadline deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(options_.serversTotalSeconds);
+        const QString list = FetchUrlText(listUrl, 0, deadline);
         QStringList servers;
         for (const QString& entry : list.split(QLatin1Char(';'))) {
             if (!entry.trimmed().isEmpty()) servers << entry.trimmed();
@@ -436,7 +503,7 @@ class Checker {
             return;
         }
         add(QStringLiteral("serverlist"), CheckLevel::Ok, t("serverlist"),
-            t("serverlist.ok").arg(listUrl).arg(servers.size()));
+            t("serverlist.ok").arg(listUrl, QString::number(servers.size())));
         // The enquiry a launch would make for Zurich in the newest year: it only asks whether a
         // package is ready.
         LaunchRequest enquiry;
@@ -444,12 +511,29 @@ class Checker {
         enquiry.year = QString::number(QDate::currentDate().year() - 1);
         enquiry.mode = QStringLiteral("N");
         enquiry.languageCode = App().CurrentLanguageCode;
+        QStringList notAsked;
         for (const QString& server : servers) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                notAsked << server;
+                continue;
+            }
             const bool answered =
-                !FetchUrlText(StatusQueryUrl(enquiry, server, false), 0).isEmpty();
+                !FetchUrlText(StatusQueryUrl(enquiry, server, false), 0, deadline).isEmpty();
+            // A server cut short by the limit has not had its time to answer.
+            if (!answered && std::chrono::steady_clock::now() >= deadline) {
+                notAsked << server;
+                continue;
+            }
             add(QStringLiteral("server"), answered ? CheckLevel::Ok : CheckLevel::Warning,
                 t("server").arg(server),
                 answered ? t("server.ok") : t("server.silent").arg(seconds), t("advice.server"));
+        }
+        if (!notAsked.isEmpty()) {
+            add(QStringLiteral("servers.notasked"), CheckLevel::Warning, t("servers.notasked"),
+                t("servers.notasked.detail")
+                    .arg(QString::number(options_.serversTotalSeconds),
+                         notAsked.join(QStringLiteral("; "))),
+                t("advice.servers.notasked"));
         }
     }
 
@@ -457,7 +541,8 @@ class Checker {
         const QString path = SupportLogPath();
         const QFileInfo info(path);
         add(QStringLiteral("log"), CheckLevel::Ok, t("log"),
-            info.exists() ? t("log.state").arg(path).arg(info.size()) : t("log.new").arg(path));
+            info.exists() ? t("log.state").arg(path, QString::number(info.size()))
+                          : t("log.new").arg(path));
     }
 
     CheckOptions options_;
@@ -482,6 +567,13 @@ QString levelName(CheckLevel level) {
 }
 
 }  // namespace
+
+void ChooseInterfaceLanguage() {
+    const qint16 stored = SettingNumber(
+        ReadUserSetting(App().ProductKey, QStringLiteral("Sprache"), QStringLiteral("0")));
+    const Language* language = LanguageWithId(stored);
+    UseLanguage(language ? *language : LanguageWithCode(SystemLanguageCode()));
+}
 
 std::vector<CheckItem> RunInstallationCheck(const CheckOptions& options) {
     return Checker(options).run();

@@ -21,7 +21,12 @@ struct CheckItem {
 
 struct CheckOptions {
     int serverTimeoutSeconds = 5;  // per download server; the check asks, it never downloads
+    int serversTotalSeconds = 30;  // the server list and all servers together
 };
+
+// The interface language as the start-up would choose it (the stored "Sprache", else the
+// system's), without writing it back.
+void ChooseInterfaceLanguage();
 
 // Runs every check in the user's interface language (the stored "Sprache", else the system's).
 std::vector<CheckItem> RunInstallationCheck(const CheckOptions& options = {});

@@ -5,23 +5,18 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include "dialogs/ScaledPictures.h"
 #include "platform/FileSystem.h"
 
 namespace kv {
 namespace {
 
-struct FileStamp {
-    QString nativePath;
-    QDateTime modified;
-    qint64 size = -1;
-};
-
 // Where the file lies and which version of it is there; nothing when it is missing or hidden.
 // The window asks on every hover and grid rebuild, so this is one resolution and one stat.
-std::optional<FileStamp> Stamp(const QString& path) {
+std::optional<PictureFile> Stamp(const QString& path) {
     fsys::FileStatus status = fsys::StatFile(path);
     if (!status.isFile) return std::nullopt;
-    return FileStamp{std::move(status.nativePath), status.modifiedUtc, status.size};
+    return PictureFile{std::move(status.nativePath), status.modifiedUtc, status.size, status.stamp};
 }
 
 QByteArray ReadAll(const QString& nativePath) {
@@ -64,29 +59,69 @@ PictureCache& PictureCache::Instance() {
     return cache;
 }
 
-QPixmap PictureCache::Picture(const QString& path, Check check) {
+std::optional<PictureFile> PictureCache::File(const QString& path, Check check) {
     const quint64 generation = fsys::FileTestGeneration();
     const auto name = names_.constFind(path);
     if (check == Check::OncePerGeneration && name != names_.cend() &&
-        name->generation == generation) {
-        if (name->nativePath.isEmpty()) return {};
-        const auto known = pictures_.constFind(name->nativePath);
-        if (known != pictures_.cend()) return known->picture;
-    }
-    const std::optional<FileStamp> stamp = Stamp(path);
-    names_.insert(path, {generation, stamp ? stamp->nativePath : QString()});
-    if (!stamp) return {};
-    const auto found = pictures_.constFind(stamp->nativePath);
-    if (found != pictures_.cend() && found->modified == stamp->modified &&
-        found->size == stamp->size)
-        return found->picture;
-    const QPixmap picture = Decode(ReadAll(stamp->nativePath));
-    pictures_.insert(stamp->nativePath, {stamp->modified, stamp->size, picture});
+        name->generation == generation)
+        return name->file;
+    std::optional<PictureFile> file = Stamp(path);
+    names_.insert(path, {generation, file});
+    return file;
+}
+
+QPixmap PictureCache::Picture(const PictureFile& file) {
+    const auto found = pictures_.constFind(file.nativePath);
+    if (found != pictures_.cend() && found->stamp == file.stamp) return found->picture;
+    const QPixmap picture = Decode(ReadAll(file.nativePath));
+    pictures_.insert(file.nativePath, {file.stamp, picture});
     return picture;
 }
 
+QPixmap PictureCache::ScaledPicture(const PictureFile& file, const QSize& size,
+                                    qreal devicePixelRatio) {
+    if (size.isEmpty()) return {};
+    const QByteArray key = ScaledPictureKey(file, size, devicePixelRatio);
+    QPixmap scaled = scaled_.value(key);
+    if (scaled.isNull()) {
+        const QImage kept = ReadScaledPicture(file, size, devicePixelRatio);
+        if (kept.isNull()) return {};
+        scaled = QPixmap::fromImage(kept);
+        scaled_.insert(key, scaled);
+    }
+    scaled.setDevicePixelRatio(devicePixelRatio);
+    return scaled;
+}
+
+void PictureCache::KeepScaledPicture(const PictureFile& file, const QPixmap& scaled,
+                                     qreal devicePixelRatio) {
+    // Pictures of years, cantons and their pointer states: a few hundred at the most.
+    constexpr qsizetype kMaxScaled = 256;
+    if (scaled_.size() >= kMaxScaled) scaled_.clear();
+    scaled_.insert(ScaledPictureKey(file, scaled.size(), devicePixelRatio), scaled);
+    WriteScaledPicture(file, devicePixelRatio, scaled.toImage());
+}
+
+bool PictureCache::IsPicture(const PictureFile& file) {
+    const auto found = pictures_.constFind(file.nativePath);
+    if (found != pictures_.cend() && found->stamp == file.stamp) return !found->picture.isNull();
+    QFile f(file.nativePath);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(8);
+    const bool known = head.startsWith("GIF87a") || head.startsWith("GIF89a") ||
+                       head.startsWith("BM") || head.startsWith(QByteArray("\0\0\1\0", 4)) ||
+                       head.startsWith(QByteArray("\0\0\2\0", 4)) ||
+                       head.startsWith("\x89PNG\r\n\x1a\n") || head.startsWith("\xFF\xD8\xFF");
+    return known || !Picture(file).isNull();
+}
+
+QPixmap PictureCache::Picture(const QString& path, Check check) {
+    const std::optional<PictureFile> file = File(path, check);
+    return file ? Picture(*file) : QPixmap();
+}
+
 std::optional<QCursor> PictureCache::Cursor(const QString& path) {
-    const std::optional<FileStamp> stamp = Stamp(path);
+    const std::optional<PictureFile> stamp = Stamp(path);
     if (!stamp) return std::nullopt;
     const auto found = cursors_.constFind(stamp->nativePath);
     if (found != cursors_.cend() && found->modified == stamp->modified &&
@@ -107,6 +142,7 @@ std::optional<QCursor> PictureCache::Cursor(const QString& path) {
 
 void PictureCache::Clear() {
     names_.clear();
+    scaled_.clear();
     pictures_.clear();
     cursors_.clear();
 }

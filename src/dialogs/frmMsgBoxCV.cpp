@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/AppState.h"
+#include "dialogs/DesignFont.h"
 #include "dialogs/MessageLabel.h"
 #include "dialogs/PictureCache.h"
 #include "dialogs/SkinnedButton.h"
@@ -46,20 +47,6 @@ constexpr int kWindowDecorationHeight = 450;
 const char* const kPictureFiles[7] = {"error", "question", "warning",      "information",
                                       "stop",  "kuvero",   "warning-small"};
 
-// The dialog's design font, with a metric-compatible font of the free desktops in its place.
-QFont DesignFont() {
-    static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("DejaVu Sans")});
-        return true;
-    }();
-    Q_UNUSED(substituted);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 // "The screen" of the layout: the whole primary screen.
 QRect ScreenGeometry() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -78,7 +65,7 @@ frmMsgBoxCV::frmMsgBoxCV(QWidget* parent)
     InitMessageDialogResources();
     setObjectName(QStringLiteral("frmMsgBoxCV"));
     setModal(true);
-    setFont(DesignFont());
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
 
     background_ = new QLabel(this);
     background_->setObjectName(QStringLiteral("SSPanBackGr"));

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <mutex>
 
 namespace kv {
 
@@ -40,6 +41,24 @@ QString PrivateFolder(const QString& folder) {
 QString PrivateTemporaryFolder() {
     return PrivateFolder(
         QDir(QDir::tempPath()).filePath(QStringLiteral("kuvero-start-%1").arg(::getuid())));
+}
+
+QString UserCacheFolder() {
+    // XDG: a relative XDG_CACHE_HOME is invalid and must be ignored.
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    // Asked for every picture and database of the start: the folder is made and checked once
+    // (per cache folder; the walk of the databases asks from its own thread).
+    static std::mutex mutex;
+    static QHash<QString, QString> made;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = made.constFind(cache);
+    if (found != made.cend()) return *found;
+    const QString folder =
+        QDir().mkpath(cache) ? PrivateFolder(cache + QStringLiteral("/kuvero")) : QString();
+    if (!folder.isEmpty()) made.insert(cache, folder);
+    return folder;
 }
 
 QString PersonalDocumentsFolder() {

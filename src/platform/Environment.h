@@ -27,6 +27,11 @@ QString PrivateFolder(const QString& folder);
 // made private as by PrivateFolder; empty when that fails.
 QString PrivateTemporaryFolder();
 
+// The program's folder in the user's cache ($XDG_CACHE_HOME/kuvero, else ~/.cache/kuvero), made
+// private as by PrivateFolder (the cache folder itself is made when missing); empty when that
+// fails. What lies there can be made again from the installation: it only spares work.
+QString UserCacheFolder();
+
 // The system's locale for messages: the first of LC_ALL, LC_MESSAGES and LANG that is set
 // ("de_CH.UTF-8"); empty when none is. The language table (text/Languages.h) maps it to a
 // language, as the Windows programs map the system's default language identifier.

@@ -167,6 +167,15 @@ bool inScope() {
     return scope().depth > 0;
 }
 
+// The version of a file that a stat() found.
+FileStamp stampOf(const struct stat& st) {
+    const auto ns = [](const timespec& t) {
+        return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return FileStamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+                     static_cast<qint64>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 // stat() of a native path, once per scope.
 bool statPath(const QString& native, struct stat& st) {
     const QString& key = native.isEmpty() ? QStringLiteral(".") : native;
@@ -417,11 +426,14 @@ void ForgetFileTests() {
 std::optional<FileStamp> NativeFileStamp(const QString& nativePath) {
     struct stat st {};
     if (nativePath.isEmpty() || !statPath(nativePath, st)) return std::nullopt;
-    const auto ns = [](const timespec& t) {
-        return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
-    };
-    return FileStamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
-                     static_cast<qint64>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    return stampOf(st);
+}
+
+std::optional<FileStamp> CurrentFileStamp(const QString& nativePath) {
+    struct stat st {};
+    if (nativePath.isEmpty() || ::stat(QFile::encodeName(nativePath).constData(), &st) != 0)
+        return std::nullopt;
+    return stampOf(st);
 }
 
 QString NativePath(const QString& path) {
@@ -465,6 +477,7 @@ FileStatus StatFile(const QString& path) {
         return status;
     status.isFile = true;
     status.size = st.st_size;
+    status.stamp = stampOf(st);
     // In UTC: a conversion to local time would look at the system's time zone file each time.
     const qint64 ms = static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     status.modifiedUtc = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());

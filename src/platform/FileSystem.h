@@ -29,14 +29,25 @@ bool Exists(const QString& path);        // file or folder
 bool FileExists(const QString& path);    // anything but a folder
 bool FolderExists(const QString& path);  // a folder
 
+// What identifies one version of a file on disk; a file replaced or written changes it.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // One look at an entry, for callers that need its place, kind, size and age together (the
-// picture cache asks on every redraw): isFile as FileExists counts it; size and modifiedUtc only
-// then.
+// picture cache asks on every redraw): isFile as FileExists counts it; size, modifiedUtc and
+// stamp only then.
 struct FileStatus {
     QString nativePath;
     bool isFile = false;
     qint64 size = -1;
     QDateTime modifiedUtc;
+    FileStamp stamp;
 };
 FileStatus StatFile(const QString& path);
 
@@ -59,17 +70,11 @@ quint64 FileTestGeneration();
 // Tells the current scope that files changed behind this layer's back.
 void ForgetFileTests();
 
-// What identifies one version of a file on disk; a file replaced or written changes it.
-struct FileStamp {
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
 // The stamp of the file at a native path (links followed); nothing when there is none.
 std::optional<FileStamp> NativeFileStamp(const QString& nativePath);
+// The same, looked at now also within a FileTestScope: for a reader that must notice the file
+// changing while it reads.
+std::optional<FileStamp> CurrentFileStamp(const QString& nativePath);
 
 // Case-insensitive wildcard match of one name ("*" any run, "?" one character), as the Windows
 // directory listing matches its patterns.

@@ -6,11 +6,13 @@
 #include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -82,15 +84,39 @@ QString cutAtNul(const QString& text) {
     return nul < 0 ? text : text.left(nul);
 }
 
+// What a value line holds: what it reads as, and its type and bytes as Windows stores them.
+struct ParsedData {
+    Data data;
+    quint32 type = kTypeString;
+    QByteArray bytes;
+};
+
+QByteArray utf16WithNul(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve((text.size() + 1) * 2);
+    for (const QChar c : text + QChar(0)) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QByteArray dwordBytes(quint32 number) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((number >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
 // "hex(N):aa,bb,..." (N omitted for REG_BINARY): REG_DWORD (4) reads as a number; the string
 // types (1, 2, 7) are UTF-16LE; everything else reads as its bytes, each byte one character.
-std::optional<Data> parseHex(const QString& written) {
+std::optional<ParsedData> parseHex(const QString& written) {
     static const QRegularExpression pattern(
         QStringLiteral("^hex(?:\\(([0-9a-fA-F]{1,8})\\))?:([0-9a-fA-F,\\s]*)$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(written);
     if (!match.hasMatch()) return std::nullopt;
-    const uint type = match.captured(1).isEmpty() ? 3u : match.captured(1).toUInt(nullptr, 16);
+    const uint type =
+        match.captured(1).isEmpty() ? kTypeBinary : match.captured(1).toUInt(nullptr, 16);
     QByteArray bytes;
     const QStringList parts = match.captured(2).split(QLatin1Char(','));
     for (const QString& part : parts) {
@@ -101,31 +127,32 @@ std::optional<Data> parseHex(const QString& written) {
         if (!ok || digits.size() > 2) return std::nullopt;
         bytes.append(static_cast<char>(byte));
     }
-    if (type == 4 && bytes.size() == 4) {
+    if (type == kTypeDword && bytes.size() == 4) {
         quint32 number = 0;
         for (int i = 3; i >= 0; --i) number = (number << 8) | static_cast<quint8>(bytes[i]);
-        return Data(static_cast<qint32>(number));
+        return ParsedData{Data(static_cast<qint32>(number)), type, bytes};
     }
     if (type == 1 || type == 2 || type == 7) {
         QStringDecoder decoder(QStringDecoder::Utf16LE);
-        return Data(cutAtNul(decoder.decode(bytes)));
+        return ParsedData{Data(cutAtNul(decoder.decode(bytes))), type, bytes};
     }
-    return Data(cutAtNul(QString::fromLatin1(bytes)));
+    return ParsedData{Data(cutAtNul(QString::fromLatin1(bytes))), type, bytes};
 }
 
-std::optional<Data> parseData(const QString& written) {
+std::optional<ParsedData> parseData(const QString& written) {
     if (written.startsWith(QLatin1Char('"'))) {
         qsizetype pos = 0;
         QString text;
         if (!readQuoted(written, pos, text) || !written.mid(pos).trimmed().isEmpty())
             return std::nullopt;
-        return Data(cutAtNul(text));
+        return ParsedData{Data(cutAtNul(text)), kTypeString, utf16WithNul(text)};
     }
     if (written.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
         const QString digits = written.mid(6).trimmed();
         static const QRegularExpression hexDigits(QStringLiteral("^[0-9a-fA-F]{1,8}$"));
         if (!hexDigits.match(digits).hasMatch()) return std::nullopt;
-        return Data(static_cast<qint32>(digits.toUInt(nullptr, 16)));
+        const quint32 number = digits.toUInt(nullptr, 16);
+        return ParsedData{Data(static_cast<qint32>(number)), kTypeDword, dwordBytes(number)};
     }
     if (written.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) return parseHex(written);
     return std::nullopt;
@@ -133,7 +160,7 @@ std::optional<Data> parseData(const QString& written) {
 
 struct ParsedValue {
     QString name;
-    Data data;
+    ParsedData data;
 };
 
 // A value line: "Name"=data or @=data. Continuation lines of a long hex value have already been
@@ -149,7 +176,7 @@ std::optional<ParsedValue> parseValueLine(const QString& line) {
     }
     while (pos < text.size() && text[pos].isSpace()) ++pos;
     if (pos >= text.size() || text[pos] != QLatin1Char('=')) return std::nullopt;
-    const std::optional<Data> data = parseData(text.mid(pos + 1).trimmed());
+    const std::optional<ParsedData> data = parseData(text.mid(pos + 1).trimmed());
     if (!data) return std::nullopt;
     value.data = *data;
     return value;
@@ -240,6 +267,7 @@ void RegistryDocument::appendLine(const QByteArray& raw) {
     entry.raw = raw;
     const QString text = lineText(raw);
     const QString trimmed = text.trimmed();
+    std::optional<ParsedValue> parsed;
     if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
         entry.kind = Kind::Section;
         const QString inner = trimmed.mid(1, trimmed.size() - 2);
@@ -261,15 +289,16 @@ void RegistryDocument::appendLine(const QByteArray& raw) {
             if (piece.endsWith(QLatin1Char('\\'))) piece.chop(1);
             joined += piece;
         }
-        if (const std::optional<ParsedValue> value = parseValueLine(joined)) {
-            entry.kind = Kind::Value;
-            entry.name = value->name;
-            entry.data = value->data;
-        }
-    } else if (const std::optional<ParsedValue> value = parseValueLine(text)) {
+        parsed = parseValueLine(joined);
+    } else {
+        parsed = parseValueLine(text);
+    }
+    if (parsed) {
         entry.kind = Kind::Value;
-        entry.name = value->name;
-        entry.data = value->data;
+        entry.name = parsed->name;
+        entry.data = parsed->data.data;
+        entry.type = parsed->data.type;
+        entry.bytes = parsed->data.bytes;
     }
     entries_.push_back(std::move(entry));
 }
@@ -358,6 +387,28 @@ std::optional<Data> RegistryDocument::value(const QString& key, const QString& n
     return entries_[static_cast<size_t>(index)].data;
 }
 
+std::vector<StoredValue> RegistryDocument::valuesBelow(const QString& key) const {
+    const QString wanted = normalisedKey(key);
+    const auto below = [&wanted](const QString& sectionKey) {
+        return wanted.isEmpty() || sameText(sectionKey, wanted) ||
+               sectionKey.startsWith(wanted + QLatin1Char('\\'), Qt::CaseInsensitive);
+    };
+    // From the end, so that the last line of a value is the one kept.
+    std::vector<StoredValue> values;
+    QSet<QString> seen;
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        if (entry->kind != Kind::Value || entry->section < 0) continue;
+        const Entry& section = entries_[static_cast<size_t>(entry->section)];
+        if (!section.ours || !below(section.key)) continue;
+        const QString identity = section.key.toCaseFolded() + QChar(0) + entry->name.toCaseFolded();
+        if (seen.contains(identity)) continue;
+        seen.insert(identity);
+        values.push_back({section.key, entry->name, entry->type, entry->bytes});
+    }
+    std::reverse(values.begin(), values.end());
+    return values;
+}
+
 bool RegistryDocument::setString(const QString& key, const QString& name, const QString& text) {
     const bool crlf = !entries_.empty() && entries_.front().raw.endsWith('\r');
     auto line = [crlf](const QByteArray& content) { return crlf ? content + '\r' : content; };
@@ -370,6 +421,8 @@ bool RegistryDocument::setString(const QString& key, const QString& name, const 
         if (entry.raw == raw) return false;
         entry.raw = raw;
         entry.data = text;
+        entry.type = kTypeString;
+        entry.bytes = utf16WithNul(text);
         return true;
     }
 
@@ -377,6 +430,8 @@ bool RegistryDocument::setString(const QString& key, const QString& name, const 
     value.kind = Kind::Value;
     value.name = name;
     value.data = text;
+    value.type = kTypeString;
+    value.bytes = utf16WithNul(text);
     value.raw = line(stringValueLine(name, text));
 
     const int section = lastSectionIndex(key);

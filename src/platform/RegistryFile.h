@@ -40,6 +40,18 @@ QString HiveRootName(Hive hive);
 // A REG_DWORD reads as a number, every other type as text.
 using Data = std::variant<QString, qint32>;
 
+// Windows registry value types that the files write or name.
+enum : quint32 { kTypeString = 1, kTypeExpandString = 2, kTypeBinary = 3, kTypeDword = 4 };
+
+// A value as Windows stores it: its type and its bytes (a string in UTF-16LE with its closing
+// NUL, a dword in four bytes, least significant first).
+struct StoredValue {
+    QString key;   // path below the root, as written in the file
+    QString name;  // "" for the default value
+    quint32 type = kTypeString;
+    QByteArray bytes;
+};
+
 // A parsed registry file. Keeps every line it read, so that writing it back changes only the
 // lines that were changed.
 class RegistryDocument {
@@ -52,6 +64,9 @@ class RegistryDocument {
     // True when the key, or a key below it, is in the document.
     bool hasKey(const QString& key) const;
     std::optional<Data> value(const QString& key, const QString& name) const;
+    // Every value of the key and of the keys below it, in the order of the file; a value written
+    // more than once counts once, with its last line (as an import would leave it).
+    std::vector<StoredValue> valuesBelow(const QString& key) const;
     // Sets a string value (REG_SZ), creating the key when it is missing. False when nothing
     // changed (the value already held that text).
     bool setString(const QString& key, const QString& name, const QString& text);
@@ -70,6 +85,8 @@ class RegistryDocument {
         QString key;        // Section: key path below the root
         QString name;       // Value: its name as written ("" for the default value "@")
         Data data;          // Value: what it reads as
+        quint32 type = 0;   // Value: its registry type
+        QByteArray bytes;   // Value: its data as Windows stores it
         int section = -1;   // Value, Other: index of the section entry it stands in, -1 before any
     };
 

@@ -1,6 +1,7 @@
 #include "platform/SupportLog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,8 +36,10 @@ QString oneLine(QString text) {
 struct Fd {
     int fd = -1;
     explicit Fd(int f) : fd(f) {}
-    ~Fd() {
+    ~Fd() { reset(); }
+    void reset(int f = -1) {
         if (fd >= 0) ::close(fd);
+        fd = f;
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -47,6 +50,30 @@ int openForAppend(const QByteArray& path) {
     do {
         fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool full(const struct stat& status, const QByteArray& line) {
+    return status.st_size > 0 && status.st_size + line.size() >= limit.load();
+}
+
+// The lock under which the log is rotated: a lock file beside it, held until the descriptor
+// closes; -1 when it cannot be had.
+int lockRotation(const QByteArray& logPath) {
+    int fd;
+    do {
+        fd = ::open((logPath + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                    0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -85,13 +112,21 @@ void SupportLog(const QString& area, const QString& text) {
     if (file.fd < 0) return;
     struct stat status {};
     if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
-    if (status.st_size > 0 && status.st_size + line.size() >= limit.load()) {
-        const QByteArray older = nativePath + ".1";
-        if (::rename(nativePath.constData(), older.constData()) != 0) return;
-        Fd fresh(openForAppend(nativePath));
-        if (fresh.fd < 0) return;
-        std::swap(file.fd, fresh.fd);
-        if (::fstat(file.fd, &status) != 0) return;
+    if (full(status, line)) {
+        // Several processes may find the file full at once. One of them rotates it under the
+        // lock; the others then find a fresh file under the name and write to that one, rather
+        // than rotate again and put the fresh file in the place of the older log.
+        Fd lock(lockRotation(nativePath));
+        if (lock.fd < 0) return;
+        Fd current(openForAppend(nativePath));
+        if (current.fd < 0 || ::fstat(current.fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
+        if (full(status, line)) {
+            const QByteArray older = nativePath + ".1";
+            if (::rename(nativePath.constData(), older.constData()) != 0) return;
+            current.reset(openForAppend(nativePath));
+            if (current.fd < 0 || ::fstat(current.fd, &status) != 0) return;
+        }
+        std::swap(file.fd, current.fd);
     }
     // A file made by hand, or by an older version, gets the owner-only mode as well.
     if ((status.st_mode & 0777) != 0600) ::fchmod(file.fd, 0600);

@@ -3,7 +3,9 @@
 // workstation. One line per event, "2026-12-16T15:04:05.123+01:00 <area>: <text>", appended to
 // $XDG_STATE_HOME/kuvero/kuvero-start.log, else ~/.local/state/kuvero/kuvero-start.log. The file is
 // readable by its owner only (0600) and kept below 1 MB: when a line would pass that size the file
-// becomes kuvero-start.log.1 (replacing the older one) and a new file begins.
+// becomes kuvero-start.log.1 (replacing the older one) and a new file begins. Processes that write
+// at once rotate under a lock (the file kuvero-start.log.lock beside it), so that the file that
+// was just rotated is never rotated again in the place of the older log.
 //
 // Rules for callers: never pass a password, a password hash or a scrambled password; a user
 // name is fine. Writing never fails for the caller: a log that cannot be written is skipped

@@ -82,9 +82,8 @@ int ShowMessage(const QString& text, int style, const QString& title) {
     const int answer = Ui().presentMessage(text, style, title);
     SupportLog(QStringLiteral("message"),
                QStringLiteral("%1 | %2 | style %3, answer %4")
-                   .arg(title.isEmpty() ? QStringLiteral("-") : title, text)
-                   .arg(style)
-                   .arg(answer));
+                   .arg(title.isEmpty() ? QStringLiteral("-") : title, text, QString::number(style),
+                        QString::number(answer)));
     return answer;
 }
 

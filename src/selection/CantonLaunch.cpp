@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <QUrlQuery>
 #include <chrono>
 
 #include "base/AppState.h"
@@ -14,6 +15,7 @@
 #include "system/FileVersion.h"
 #include "system/HttpFetch.h"
 #include "system/ShellProcess.h"
+#include "system/WineStart.h"
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
 
@@ -71,12 +73,31 @@ bool DefinitiveFormsOffered(const LaunchRequest& launch) {
            App().WebUpdateMode == 1;
 }
 
-// An address as the support log shows it: a password in it stays out of the log.
+// An address as the support log shows it: a password in it, and the values of its query (where
+// download links carry their tokens and signatures), stay out of the log.
 QString Logged(const QString& address) {
-    const QUrl url(address);
-    return url.isValid() && !url.password().isEmpty()
-               ? url.adjusted(QUrl::RemovePassword).toString()
-               : address;
+    QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return address;
+    if (url.password().isEmpty() && !url.hasQuery()) return address;
+    url.setPassword(QString());
+    if (url.hasQuery()) {
+        QUrlQuery query(url);
+        QList<std::pair<QString, QString>> items = query.queryItems();
+        for (auto& item : items) {
+            if (!item.second.isEmpty()) item.second = QStringLiteral("***");
+        }
+        query.setQueryItems(items);
+        url.setQuery(query);
+    }
+    return url.toString();
+}
+
+// A server's reply as the support log shows it: each field that is an address (the last one
+// is the download link) as Logged() shows it.
+QString LoggedReply(const QString& reply) {
+    QStringList fields = reply.left(kShownReplyLimit).split(QLatin1Char('|'));
+    for (QString& field : fields) field = Logged(field);
+    return fields.join(QLatin1Char('|'));
 }
 
 QString LoggedList(const QStringList& addresses) {
@@ -93,7 +114,11 @@ QString Describe(const LaunchRequest& launch) {
 LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     if (App().SelectionWindow) App().SelectionWindow->setNormalWindowState();
     QString reason;
-    const qint64 process = StartProgram(launch.commandLine, false, &reason);
+    // Written below once the program runs; a Windows program finds them from its start on.
+    const std::vector<UserSetting> written{{QStringLiteral("Kanton_") + launch.mode, launch.canton},
+                                           {QStringLiteral("Jahr_") + launch.mode, launch.year},
+                                           {QStringLiteral("NatJur"), launch.mode}};
+    const qint64 process = StartProgram(launch.commandLine, false, &reason, written);
     const bool staysOpen = App().CommandLine.join(QLatin1Char(' ')) == QLatin1String("autologin");
     SupportLog(
         QStringLiteral("launch"),
@@ -112,12 +137,12 @@ LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
         ShowMessage(text, kStyleError, QString());
         return LaunchOutcome::KeepWindow;
     }
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Kanton_") + launch.mode,
-                  launch.canton);
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("Jahr_") + launch.mode,
-                  launch.year);
-    RegWriteValue(RegRoot::CurrentUser, App().ProductKey, QStringLiteral("NatJur"), launch.mode);
-    return staysOpen ? LaunchOutcome::KeepWindow : LaunchOutcome::EndProgram;
+    for (const UserSetting& setting : written)
+        RegWriteValue(RegRoot::CurrentUser, App().ProductKey, setting.name, setting.value);
+    if (!staysOpen) return LaunchOutcome::EndProgram;
+    // The window stays: the next Windows program finds its starter ready, as the first did.
+    if (IsWindowsProgram(process)) PrepareWindowsProgramStart();
+    return LaunchOutcome::KeepWindow;
 }
 
 void RepairMachineSetting(const QString& name, const QString& alternativeName,
@@ -194,10 +219,9 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
             break;
         }
         reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0, deadline);
-        SupportLog(
-            QStringLiteral("download"),
-            Logged(server) + QStringLiteral(" answered: ") +
-                (reply.isEmpty() ? QStringLiteral("nothing") : reply.left(kShownReplyLimit)));
+        SupportLog(QStringLiteral("download"),
+                   Logged(server) + QStringLiteral(" answered: ") +
+                       (reply.isEmpty() ? QStringLiteral("nothing") : LoggedReply(reply)));
         if (reply.contains(QLatin1Char('|')) && reply.section(QLatin1Char('|'), 0, 0) == kReady)
             break;
     }

@@ -80,18 +80,18 @@ ProductTables ReadProductTables(const QString& databaseFolder, const QString& mo
     // The start-up has found a database before the window loads; without one the window still
     // opens, with an empty language list and an empty grid.
     if (path.isEmpty()) return tables;
-    db::Database database = DBOeffnen(path, databaseFolder, false, false);
-    {
-        db::Recordset rows = database.OpenRecordset(QStringLiteral("Select * from Sprache"));
-        for (; !rows.IsEOF(); rows.MoveNext()) {
-            const qint16 id = SettingNumber(rows.Field(QStringLiteral("SpracheID")).toString());
-            // Only the languages of the language table can be offered.
-            if (!LanguageWithId(id)) continue;
-            tables.languages.append({rows.Field(QStringLiteral("SpracheBez")).toString(), id});
+    WithDatabase(path, databaseFolder, [&tables](db::Database& database) {
+        tables = {};
+        {
+            db::Recordset rows = database.OpenRecordset(QStringLiteral("Select * from Sprache"));
+            for (; !rows.IsEOF(); rows.MoveNext()) {
+                const qint16 id = SettingNumber(rows.Field(QStringLiteral("SpracheID")).toString());
+                // Only the languages of the language table can be offered.
+                if (!LanguageWithId(id)) continue;
+                tables.languages.append({rows.Field(QStringLiteral("SpracheBez")).toString(), id});
+            }
+            rows.Close();
         }
-        rows.Close();
-    }
-    {
         db::Recordset rows = database.OpenRecordset(
             QStringLiteral("Select * from Kanton where KantonBez <> 'FL' order by KantonBez"));
         for (; !rows.IsEOF() && tables.cantonCodes.size() < kLiechtensteinSlot; rows.MoveNext()) {
@@ -99,8 +99,8 @@ ProductTables ReadProductTables(const QString& databaseFolder, const QString& mo
             if (CantonCode::IsValid(code)) tables.cantonCodes.append(code);
         }
         rows.Close();
-    }
-    database.Close();
+        database.Close();
+    });
     return tables;
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/AppState.h"
 #include "platform/RegistryFile.h"
+#include "settings/WineSettings.h"
 
 namespace kv {
 namespace {
@@ -32,6 +33,29 @@ QString productKey() {
     return App().ProductKey.isEmpty() ? kProductKey : App().ProductKey;
 }
 
+// The value as the root's own file holds it; nothing when it is missing or "{leer}".
+std::optional<RegValue> ownValue(RegRoot root, const QString& key, const QString& name) {
+    const std::optional<reg::Data> data = registryFileOf(root).value(key, name);
+    if (!data) return std::nullopt;
+    if (const QString* text = std::get_if<QString>(&*data); text && *text == kMissing) {
+        return std::nullopt;
+    }
+    return *data;
+}
+
+// A setup value that the machine file lacks, from the user's Wine prefix.
+std::optional<RegValue> setupValue(const QString& key, const QString& name) {
+    if (!IsSetupValue(key, name)) return std::nullopt;
+    const WineSetting setting = WineSetupValue(key, name);
+    if (!setting.usable) return std::nullopt;
+    return setting.value;
+}
+
+QString ownText(RegRoot root, const QString& key, const QString& name) {
+    const std::optional<RegValue> value = ownValue(root, key, name);
+    return value ? RegValueText(*value) : QString();
+}
+
 }  // namespace
 
 QString RegValueText(const RegValue& value) {
@@ -54,12 +78,11 @@ void InitRegistryKeys() {
 
 RegValue RegReadValue(RegRoot root, const QString& key, const QString& name,
                       const QString& defaultText) {
-    const std::optional<reg::Data> data = registryFileOf(root).value(key, name);
-    if (!data) return defaultText;
-    if (const QString* text = std::get_if<QString>(&*data); text && *text == kMissing) {
-        return defaultText;
+    if (const std::optional<RegValue> value = ownValue(root, key, name)) return *value;
+    if (root == RegRoot::LocalMachine) {
+        if (const std::optional<RegValue> value = setupValue(key, name)) return *value;
     }
-    return *data;
+    return defaultText;
 }
 
 QString RegReadText(RegRoot root, const QString& key, const QString& name,
@@ -75,14 +98,21 @@ QString ReadUserSetting(const QString& key, const QString& name, const QString& 
 
 QString ReadMachineSetting(const QString& key, const QString& name, const QString& defaultText,
                            const QString& alternativeName) {
-    QString readKey = key;
-    QString readName = name;
-    if (RegReadText(RegRoot::LocalMachine, key, name, QString()).isEmpty()) {
+    QString text = ownText(RegRoot::LocalMachine, key, name);
+    if (text.isEmpty()) {
         // The older product generation kept its machine settings under mode-less names.
-        readKey = App().LegacyProductKey.isEmpty() ? kLegacyProductKey : App().LegacyProductKey;
-        readName = alternativeName;
+        const QString legacyKey =
+            App().LegacyProductKey.isEmpty() ? kLegacyProductKey : App().LegacyProductKey;
+        const std::optional<RegValue> legacy =
+            ownValue(RegRoot::LocalMachine, legacyKey, alternativeName);
+        // Only when our files have neither: what a Windows setup wrote into Wine's registry.
+        const std::optional<RegValue> fromWine =
+            legacy && !RegValueText(*legacy).isEmpty() ? std::nullopt : setupValue(key, name);
+        text = legacy && !fromWine ? RegValueText(*legacy)
+               : fromWine          ? RegValueText(*fromWine)
+                                   : defaultText;
     }
-    return withoutQuotes(RegReadText(RegRoot::LocalMachine, readKey, readName, defaultText));
+    return withoutQuotes(text);
 }
 
 void RegWriteValue(RegRoot root, const QString& key, const QString& name, const QString& value) {

@@ -1,6 +1,8 @@
 // Compaction of a database file into a new file, which also repairs: a readable file is copied
 // with VACUUM INTO; a damaged one is salvaged table by table with ordinary queries, keeping every
-// row that can still be read (Debian's SQLite has no page-level recovery extension).
+// row that can still be read: in order up to the first damage, then every row that a lookup by
+// its row id finds, the row ids taken from the table's b-tree pages (Debian's SQLite has no
+// page-level recovery extension).
 // The new file is built under a hidden work name beside the destination and only renamed to the
 // destination when it is complete, so a failed compaction leaves no destination file.
 // The repair of a shared file does all of this under the file's exclusive lock and writes the
@@ -12,7 +14,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <optional>
 
 #include "platform/FileSystem.h"
@@ -46,40 +47,171 @@ void vacuumInto(sqlite3* db, const QString& work, const QString& source) {
     StepAll(vacuum.get(), db, Activity::CompactSource, source);
 }
 
+// Names and statements as the file holds them, byte for byte: damage can leave bytes in them
+// that are no UTF-8, and a table made from a converted statement would not match the columns
+// of the file it is copied from.
 struct SchemaEntry {
-    QString type;
-    QString name;
-    QString sql;
+    QByteArray type;
+    QByteArray name;
+    QByteArray sql;
+    qint64 rootPage = 0;
+    bool isTable() const { return type == "table"; }
+    bool isInternal() const { return name.toLower().startsWith("sqlite_"); }
 };
 
 // The schema as far as it can be read.
 std::vector<SchemaEntry> readableSchema(sqlite3* source) {
     std::vector<SchemaEntry> entries;
     StatementPtr statement = TryPrepare(
-        source, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY rowid"));
+        source,
+        QStringLiteral("SELECT type, name, sql, rootpage FROM sqlite_master ORDER BY rowid"));
     if (!statement) return entries;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
         auto text = [&](int column) {
-            return QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column)));
+            return QByteArray(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), column)),
+                sqlite3_column_bytes(statement.get(), column));
         };
-        entries.push_back({text(0), text(1), text(2)});
+        entries.push_back({text(0), text(1), text(2), sqlite3_column_int64(statement.get(), 3)});
     }
     return entries;
 }
 
+// The database file under the connection, read through SQLite's own handle (opening another
+// descriptor of the file would drop the POSIX locks this process holds on it); null when there
+// is none.
+sqlite3_file* mainFile(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods) {
+        return nullptr;
+    }
+    return file;
+}
+
+// The page size the file's header gives (0 when the header cannot be read).
+int pageSizeOf(sqlite3_file* file) {
+    unsigned char header[18] = {};
+    if (!file || file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) return 0;
+    const int stored = header[16] << 8 | header[17];
+    return stored == 1 ? 65536 : stored;
+}
+
+// The pages of the file as they lie on the disk, read as SQLite reads them: what lies beyond
+// the end of a cut-off file reads as zeros.
+class PageReader {
+  public:
+    explicit PageReader(sqlite3* db) : file_(mainFile(db)), pageSize_(pageSizeOf(file_)) {
+        sqlite3_int64 size = 0;
+        const bool powerOfTwo = pageSize_ >= 512 && (pageSize_ & (pageSize_ - 1)) == 0;
+        if (!powerOfTwo || file_->pMethods->xFileSize(file_, &size) != SQLITE_OK) pageSize_ = 0;
+        if (pageSize_ > 0) pages_ = quint32((size + pageSize_ - 1) / pageSize_);
+    }
+    int pageSize() const { return pageSize_; }
+    quint32 pages() const { return pages_; }
+    // Page number (from 1), padded with zeros so that a read a few bytes past its end, as a
+    // damaged cell may ask for, stays inside.
+    QByteArray page(quint32 number) const {
+        QByteArray bytes(pageSize_ + kPadding, '\0');
+        const int rc = file_->pMethods->xRead(file_, bytes.data(), pageSize_,
+                                              sqlite3_int64(number - 1) * pageSize_);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return {};
+        std::fill(bytes.begin() + pageSize_, bytes.end(), '\0');  // a short read fills with zeros
+        return bytes;
+    }
+
+  private:
+    static constexpr int kPadding = 32;
+    sqlite3_file* file_;
+    int pageSize_;
+    quint32 pages_ = 0;
+};
+
+quint32 bigEndian(const QByteArray& bytes, qsizetype at, int length) {
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i) value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+// SQLite's variable-length integer at bytes[at]: up to nine bytes, seven bits from each of the
+// first eight, all eight from the ninth. at moves past it.
+quint64 varint(const QByteArray& bytes, qsizetype& at) {
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i) {
+        const quint8 byte = quint8(bytes[at++]);
+        value = value << 7 | (byte & 0x7F);
+        if (!(byte & 0x80)) return value;
+    }
+    return value << 8 | quint8(bytes[at++]);
+}
+
+// Row ids of every cell that a lookup by row id in the table's b-tree could reach: the tree is
+// walked from its root through every child that an interior page names (a lookup takes one of
+// them), and the keys of the cells of every leaf reached are collected. Pages are read as SQLite
+// reads them (cell offsets within the page, only interior and leaf pages of a table), so that a
+// row SQLite can find by its id is among them; a page that is no such page ends its branch, as
+// it ends every lookup through it. A cell without any content (a zeroed part of a page) is no row.
+std::vector<qint64> rowIdsOfReachableCells(const PageReader& reader, qint64 root) {
+    std::vector<qint64> ids;
+    const int pageSize = reader.pageSize();
+    if (pageSize == 0) return ids;
+    std::vector<bool> seen(size_t(reader.pages()) + 1, false);
+    std::vector<quint64> pending{quint64(root)};
+    while (!pending.empty()) {
+        const quint64 number = pending.back();
+        pending.pop_back();
+        if (number == 0 || number > reader.pages() || seen[number]) continue;
+        seen[number] = true;
+        const QByteArray page = reader.page(quint32(number));
+        if (page.isEmpty()) continue;
+        const int header = number == 1 ? 100 : 0;
+        const quint8 type = quint8(page[header]);
+        constexpr quint8 interior = 0x05, leaf = 0x0D;
+        if (type != interior && type != leaf) continue;
+        const quint32 cells = bigEndian(page, header + 3, 2);
+        const int pointers = header + (type == leaf ? 8 : 12);
+        if (type == interior) pending.push_back(bigEndian(page, header + 8, 4));
+        for (quint32 i = 0; i < cells && pointers + 2 * qsizetype(i) + 2 <= pageSize; ++i) {
+            qsizetype cell = bigEndian(page, pointers + 2 * qsizetype(i), 2) & (pageSize - 1);
+            if (type == interior) {
+                pending.push_back(bigEndian(page, cell, 4));
+                continue;
+            }
+            const quint64 payload = varint(page, cell);
+            const quint64 rowId = varint(page, cell);
+            if (payload > 0) ids.push_back(qint64(rowId));
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+StatementPtr prepareBytes(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return {};
+    }
+    return StatementPtr(raw);
+}
+
+QByteArray quoted(QByteArray name) {
+    return '"' + name.replace('"', "\"\"") + '"';
+}
+
 class TableCopy {
   public:
-    TableCopy(sqlite3* source, sqlite3* target, const QString& table)
-        : source_(source), table_(table) {
-        QStringList columns;
+    TableCopy(sqlite3* source, sqlite3* target, const QByteArray& table)
+        : source_(source), target_(target), table_(quoted(table)) {
+        QByteArrayList columns;
         bool rowIdAlias = false;
-        StatementPtr info =
-            TryPrepare(target, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)));
+        StatementPtr info = prepareBytes(target, "PRAGMA table_info(" + table_ + ')');
         int keys = 0;
         while (info && sqlite3_step(info.get()) == SQLITE_ROW) {
-            columns << Quoted(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1))));
+            columns << quoted(
+                QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)),
+                           sqlite3_column_bytes(info.get(), 1)));
             if (sqlite3_column_int(info.get(), 5) > 0) {
                 ++keys;
                 rowIdAlias = QString::fromUtf8(
@@ -88,93 +220,60 @@ class TableCopy {
             }
         }
         rowIdAlias = rowIdAlias && keys == 1;
-        // The row id goes along, so that rows read from both ends meet without duplicates; a
-        // table whose key is the row id carries it in that column already.
-        selectList_ = QStringLiteral("_rowid_, ") + columns.join(QStringLiteral(", "));
+        // The row id goes along, so that every row keeps its id; a table whose key is the row id
+        // carries it in that column already.
+        selectList_ = "_rowid_, " + columns.join(", ");
         firstValue_ = rowIdAlias ? 1 : 0;
-        const QStringList targetColumns =
-            rowIdAlias ? columns : QStringList{QStringLiteral("_rowid_")} + columns;
-        QStringList marks;
-        for (qsizetype i = 0; i < targetColumns.size(); ++i) marks << QStringLiteral("?");
-        insert_ =
-            TryPrepare(target, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                                   .arg(Quoted(table), targetColumns.join(QStringLiteral(", ")),
-                                        marks.join(QStringLiteral(", "))));
+        const QByteArrayList targetColumns =
+            rowIdAlias ? columns : QByteArrayList{"_rowid_"} + columns;
+        QByteArrayList marks;
+        for (qsizetype i = 0; i < targetColumns.size(); ++i) marks << "?";
+        insert_ = prepareBytes(target, "INSERT OR IGNORE INTO " + table_ + " (" +
+                                           targetColumns.join(", ") + ") VALUES (" +
+                                           marks.join(", ") + ')');
     }
 
-    void run() {
-        if (!insert_) return;
-        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-        constexpr qint64 highest = std::numeric_limits<qint64>::max();
-        Scan forward = scan(lowest, highest, false);
-        if (forward.complete) return;
-        // A damaged page stopped the scan: read the table again from the other end, then probe
-        // the gap between the two for pages that are still reachable.
-        const qint64 after = forward.rows > 0 ? forward.last : lowest;
-        Scan backward = scan(after, highest, true);
-        if (backward.complete) return;
-        const qint64 before = backward.rows > 0 ? backward.last : highest;
-        probeGap(after, before);
+    // Copies every row of the table that can still be read. The rows are read in order. When a
+    // damaged page ends the scan, or the scan meets row ids out of order (cells of a damaged page
+    // that a lookup would never find there), every row that a lookup by its row id finds is
+    // copied as the lookup reads it: the rows of the intact pages between and after damaged
+    // ones, wherever they lie, each in place of anything the scan took for it.
+    void run(const PageReader& pages, qint64 rootPage) {
+        if (!insert_ || copyInOrder()) return;
+        StatementPtr lookup = prepareBytes(
+            source_, "SELECT " + selectList_ + " FROM " + table_ + " WHERE _rowid_ = ?");
+        StatementPtr remove = prepareBytes(target_, "DELETE FROM " + table_ + " WHERE _rowid_ = ?");
+        if (!lookup || !remove) return;
+        for (const qint64 rowId : rowIdsOfReachableCells(pages, rootPage)) {
+            sqlite3_bind_int64(lookup.get(), 1, rowId);
+            if (sqlite3_step(lookup.get()) == SQLITE_ROW) {
+                sqlite3_bind_int64(remove.get(), 1, rowId);
+                sqlite3_step(remove.get());
+                sqlite3_reset(remove.get());
+                copyRow(lookup.get());
+            }
+            sqlite3_reset(lookup.get());
+        }
     }
 
   private:
-    struct Scan {
-        bool complete = false;
-        qint64 rows = 0;
-        qint64 last = 0;  // row id of the last row read
-    };
-
-    // Rows with lower < row id < upper (lower inclusive when it is the lowest value), ascending
-    // or descending, until the end or the first error. A damaged page can yield cells out of
-    // order or outside the range asked for (a page cut off by a truncation reads as zeros: row
-    // id 0, no values); those are no rows of the table and are left out.
-    Scan scan(qint64 lower, qint64 upper, bool descending) {
-        Scan result;
-        StatementPtr select = TryPrepare(
-            source_, QStringLiteral("SELECT %1 FROM %2 WHERE _rowid_ >= ? AND _rowid_ <= ? "
-                                    "ORDER BY _rowid_ %3")
-                         .arg(selectList_, Quoted(table_),
-                              descending ? QStringLiteral("DESC") : QStringLiteral("ASC")));
-        if (!select) return result;
-        const qint64 from = lower == std::numeric_limits<qint64>::min() ? lower : lower + 1;
-        const qint64 to = upper == std::numeric_limits<qint64>::max() ? upper : upper - 1;
-        if (from > to) {
-            result.complete = true;
-            return result;
-        }
-        sqlite3_bind_int64(select.get(), 1, from);
-        sqlite3_bind_int64(select.get(), 2, to);
+    // The rows in the order of their ids; true when the scan read the whole table in order.
+    bool copyInOrder() {
+        StatementPtr select = prepareBytes(
+            source_, "SELECT " + selectList_ + " FROM " + table_ + " ORDER BY _rowid_");
+        if (!select) return false;
+        bool ordered = true;
+        bool first = true;
+        qint64 previous = 0;
         for (;;) {
             const int rc = sqlite3_step(select.get());
-            if (rc == SQLITE_DONE) {
-                result.complete = true;
-                return result;
-            }
-            if (rc != SQLITE_ROW) return result;
+            if (rc == SQLITE_DONE) return ordered;
+            if (rc != SQLITE_ROW) return false;
             const qint64 rowId = sqlite3_column_int64(select.get(), 0);
-            if (rowId < from || rowId > to) continue;
+            if (!first && rowId <= previous) ordered = false;
+            first = false;
+            previous = rowId;
             copyRow(select.get());
-            // The row id furthest along the scan's direction: the one to go on from.
-            if (result.rows == 0 || (descending ? rowId < result.last : rowId > result.last))
-                result.last = rowId;
-            ++result.rows;
-        }
-    }
-
-    void probeGap(qint64 after, qint64 before) {
-        qint64 step = 1;
-        auto gap = [&] { return static_cast<quint64>(before) - static_cast<quint64>(after); };
-        while (after < before && gap() > static_cast<quint64>(step)) {
-            const qint64 start = after + step - 1;  // scan() starts one above its lower bound
-            Scan probe = scan(start, before, false);
-            if (probe.complete) return;
-            if (probe.rows > 0 && probe.last > after) {
-                after = probe.last;
-                step = 1;
-            } else {
-                if (step > std::numeric_limits<qint64>::max() / 2) return;
-                step *= 2;
-            }
         }
     }
 
@@ -189,8 +288,9 @@ class TableCopy {
     }
 
     sqlite3* source_;
-    QString table_;
-    QString selectList_;
+    sqlite3* target_;
+    QByteArray table_;  // quoted
+    QByteArray selectList_;
     int firstValue_ = 0;
     StatementPtr insert_;
 };
@@ -220,24 +320,23 @@ void salvage(sqlite3* source, const QString& work, const QString& sourceName,
     Exec(target.get(), QStringLiteral("PRAGMA journal_mode=OFF; BEGIN"), Activity::Write,
          destination);
     auto isUserTable = [](const SchemaEntry& entry) {
-        return entry.type == QLatin1String("table") &&
-               !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
-               !entry.sql.isEmpty();
+        return entry.isTable() && !entry.isInternal() && !entry.sql.isEmpty();
     };
+    const PageReader pages(source);
     for (const SchemaEntry& entry : schema) {
         if (!isUserTable(entry)) continue;
-        if (sqlite3_exec(target.get(), entry.sql.toUtf8().constData(), nullptr, nullptr, nullptr) ==
+        if (sqlite3_exec(target.get(), entry.sql.constData(), nullptr, nullptr, nullptr) ==
             SQLITE_OK) {
-            TableCopy(source, target.get(), entry.name).run();
+            TableCopy(source, target.get(), entry.name).run(pages, entry.rootPage);
         }
     }
     copySequences(source, target.get());
     // Indexes, views and triggers last; one that the salvaged rows violate is left out.
     for (const SchemaEntry& entry : schema) {
-        if (isUserTable(entry) || entry.sql.isEmpty() || entry.type == QLatin1String("table")) {
+        if (isUserTable(entry) || entry.sql.isEmpty() || entry.isTable()) {
             continue;
         }
-        sqlite3_exec(target.get(), entry.sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(target.get(), entry.sql.constData(), nullptr, nullptr, nullptr);
     }
     Exec(target.get(), QStringLiteral("COMMIT"), Activity::Write, destination);
 }
@@ -245,24 +344,11 @@ void salvage(sqlite3* source, const QString& work, const QString& sourceName,
 QStringList userTables(const std::vector<SchemaEntry>& schema) {
     QStringList tables;
     for (const SchemaEntry& entry : schema) {
-        if (entry.type == QLatin1String("table") &&
-            !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
-            tables << entry.name;
+        if (entry.isTable() && !entry.isInternal()) {
+            tables << QString::fromUtf8(entry.name);
         }
     }
     return tables;
-}
-
-// The database file under the connection, read through SQLite's own handle (opening another
-// descriptor of the file would drop the POSIX locks this process holds on it); null when there
-// is none.
-sqlite3_file* mainFile(sqlite3* db) {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods) {
-        return nullptr;
-    }
-    return file;
 }
 
 // The first page holds the list of the file's tables. A file cut off within it can no longer
@@ -270,14 +356,8 @@ sqlite3_file* mainFile(sqlite3* db) {
 bool firstPageComplete(sqlite3* db) {
     sqlite3_file* file = mainFile(db);
     sqlite3_int64 size = 0;
-    unsigned char header[18] = {};
-    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK ||
-        file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) {
-        return false;
-    }
-    const int stored = header[16] << 8 | header[17];
-    const sqlite3_int64 pageSize = stored == 1 ? 65536 : stored;
-    return size >= pageSize;
+    const int pageSize = pageSizeOf(file);
+    return pageSize > 0 && file->pMethods->xFileSize(file, &size) == SQLITE_OK && size >= pageSize;
 }
 
 // A compaction that would hand back a file without tables (an empty source, a schema that could

@@ -1,12 +1,14 @@
 #include "storage/DBOeffnen.h"
 
 #include <QUuid>
+#include <optional>
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
+#include "storage/DeferredWalks.h"
 #include "text/Catalogue.h"
 
 namespace kv {
@@ -141,26 +143,56 @@ bool DBRepair(const QString& path, const QString& folder) {
     }
 }
 
+bool IsDamageMetByQuery(const db::JetError& error) {
+    return error.number == db::jet::Damaged || error.number == db::jet::UnrecognizedFormat;
+}
+
+void RepairDamagedOrEnd(const QString& path, const QString& folder, const QString& finding) {
+    SupportLog(QStringLiteral("repair"),
+               path + QStringLiteral(": damaged (") + finding + QStringLiteral("), repairing"));
+    if (DBRepair(path, folder)) return;
+    ShowMessage(CatalogueText(QStringLiteral("msgReperatur")) + QLatin1Char(' ') +
+                    QStringLiteral(" DBOeffnen :") + path,
+                kStyleOk, App().ErrorSourceName);
+    EndProgram(1);
+}
+
 db::Database DBOeffnen(const QString& path, const QString& folder, bool exclusive, bool readOnly) {
     App().ErrorSourceName = QStringLiteral("DBOeffnen");
+    std::optional<db::Database> database;
     try {
-        return openWaitingWhileBusy(path, exclusive, readOnly);
+        database.emplace(openWaitingWhileBusy(path, exclusive, readOnly));
     } catch (const db::JetError& error) {
-        if (error.isDamage()) {
-            SupportLog(QStringLiteral("repair"),
-                       path + QStringLiteral(": damaged (") + error.description + QLatin1Char(' ') +
-                           QString::number(error.number) + QStringLiteral("), repairing"));
-            if (DBRepair(path, folder)) return db::Database::Open(path, exclusive, readOnly);
-            ShowMessage(CatalogueText(QStringLiteral("msgReperatur")) + QLatin1Char(' ') +
+        if (!error.isDamage()) {
+            ShowMessage(error.description + QLatin1Char(' ') + QString::number(error.number) +
                             QStringLiteral(" DBOeffnen :") + path,
                         kStyleOk, App().ErrorSourceName);
             EndProgram(1);
         }
-        ShowMessage(error.description + QLatin1Char(' ') + QString::number(error.number) +
-                        QStringLiteral(" DBOeffnen :") + path,
-                    kStyleOk, App().ErrorSourceName);
-        EndProgram(1);
+        RepairDamagedOrEnd(path, folder,
+                           error.description + QLatin1Char(' ') + QString::number(error.number));
+        database.emplace(db::Database::Open(path, exclusive, readOnly));
     }
+    if (!database->PagesWalked()) NoteUnwalkedDatabase(path, folder);
+    return std::move(*database);
+}
+
+void WithDatabase(const QString& path, const QString& folder,
+                  const std::function<void(db::Database&)>& work) {
+    QString finding;
+    try {
+        db::Database database = DBOeffnen(path, folder);
+        work(database);
+        return;
+    } catch (const db::JetError& error) {
+        if (!IsDamageMetByQuery(error)) throw;
+        finding = error.description + QLatin1Char(' ') + QString::number(error.number);
+    }
+    // The connection is closed: the repair takes the file's exclusive lock.
+    RepairDamagedOrEnd(path, folder, finding);
+    db::Database database = db::Database::Open(path);
+    NoteUnwalkedDatabase(path, folder);
+    work(database);
 }
 
 }  // namespace kv

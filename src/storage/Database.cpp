@@ -1,16 +1,15 @@
 #include "storage/Database.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
 
 #include "platform/FileSystem.h"
 #include "storage/SqliteSupport.h"
+#include "storage/WalkRecord.h"
 
 namespace kv::db {
 
@@ -482,74 +481,22 @@ QString translateJetLiterals(const QString& sql) {
     return result;
 }
 
-// What identifies one state of a file without opening it: any write, by this process or another,
-// changes the modification or change time.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-    bool operator==(const FileStamp& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec &&
-               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-// stat only: opening and closing another descriptor of the file would drop the POSIX locks that
-// connections of this process hold on it.
-std::optional<FileStamp> stampOf(const QString& native) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(native).constData(), &info) != 0) return std::nullopt;
-    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-}
-
-// Files whose state passed the check in this process, by path.
-class PassedChecks {
-  public:
-    bool contains(const QString& native, const FileStamp& stamp) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        const auto found = passed_.find(native);
-        return found != passed_.end() && found->second == stamp;
-    }
-    void add(const QString& native, const FileStamp& stamp) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        passed_[native] = stamp;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::map<QString, FileStamp> passed_;
-};
-
-PassedChecks& passedChecks() {
-    static PassedChecks checks;
-    return checks;
-}
-
-// The check that makes a damaged file fail at open, as Jet does, rather than in the middle of
-// some later query: the structure of every page is walked. That costs about 0.15 s for a file of
-// 50 MB, so a file is walked again only when it changed since it last passed in this process (the
-// program opens its databases for every single query).
-void checkIntegrity(sqlite3* db, Activity activity, const QString& path, const QString& native) {
-    // Taken before the walk: a change during the walk makes the next open walk again.
-    const std::optional<FileStamp> stamp = stampOf(native);
-    const bool walked = stamp && passedChecks().contains(native, *stamp);
-    // Either way the file is read under a shared lock, so that a file that another process holds
-    // exclusively still fails at open (3356).
-    StatementPtr statement = Prepare(
-        db,
-        walked ? QStringLiteral("PRAGMA schema_version") : QStringLiteral("PRAGMA quick_check(1)"),
-        activity, path);
-    if (walked) {
-        StepAll(statement.get(), db, activity, path);
-        return;
-    }
-    const QVariant verdict = StepAll(statement.get(), db, activity, path);
-    if (verdict.toString() != QLatin1String("ok")) Fail(Failure::Damaged, path);
-    if (stamp) passedChecks().add(native, *stamp);
+// What every open checks, whatever the file's size: the header (a file that is no database fails
+// with 3343, one cut off below the page count its header gives with 3197) and the schema, read and
+// parsed (a damaged one fails with 3197). The pages of the tables are not read here: walking them
+// all costs about 5 ms per MB, so a walk of every page (PageWalk) runs apart from the open, once
+// per state of the file. The check reads under a shared lock, so that a file that another process
+// holds exclusively still fails at open (3356), and tells whether this state has been walked.
+bool checkHeaderAndSchema(sqlite3* db, Activity activity, const QString& path,
+                          const QString& native) {
+    Exec(db, QStringLiteral("BEGIN"), activity, path);
+    StatementPtr statement =
+        Prepare(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), activity, path);
+    StepAll(statement.get(), db, activity, path);
+    statement.reset();
+    const std::optional<FileState> state = ReadFileState(db, native);
+    Exec(db, QStringLiteral("COMMIT"), activity, path);
+    return state && WalkPassed(native, *state);
 }
 
 constexpr const char* kRowIdColumn = "kv_rowid__";
@@ -558,6 +505,7 @@ constexpr const char* kRowIdColumn = "kv_rowid__";
 
 struct Database::Impl {
     SharedConnection connection;
+    bool pagesWalked = false;
 };
 
 Database::Database(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -585,7 +533,7 @@ Database Database::Open(const QString& path, bool exclusive, bool readOnly) {
     connection->db = OpenConnection(native, flags, activity, path);
     sqlite3* db = connection->db.get();
     if (exclusive) Exec(db, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"), activity, path);
-    checkIntegrity(db, activity, path, native);
+    const bool pagesWalked = checkHeaderAndSchema(db, activity, path, native);
     // Writing needs the file and, for the rollback journal, its folder; Jet refuses such an open
     // the same way when it cannot make its lock file.
     if (!readOnly && (!writable(native) || !folderWritable(native))) {
@@ -608,6 +556,7 @@ Database Database::Open(const QString& path, bool exclusive, bool readOnly) {
     }
     auto impl = std::make_unique<Impl>();
     impl->connection = std::move(connection);
+    impl->pagesWalked = pagesWalked;
     return Database(std::move(impl));
 }
 
@@ -621,6 +570,87 @@ bool Database::IsOpen() const {
 
 QString Database::Path() const {
     return impl_ && impl_->connection ? impl_->connection->path : QString();
+}
+
+bool Database::PagesWalked() const {
+    return impl_ && impl_->pagesWalked;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk of every page.
+
+struct PageWalk::State {
+    QString path;
+    bool readOnly = false;
+    std::mutex mutex;  // guards db and interrupted: Interrupt comes from another thread
+    sqlite3* db = nullptr;
+    bool interrupted = false;
+};
+
+PageWalk::PageWalk(QString path, bool readOnly) : state_(std::make_unique<State>()) {
+    state_->path = std::move(path);
+    state_->readOnly = readOnly;
+}
+
+PageWalk::~PageWalk() = default;
+
+void PageWalk::Interrupt() {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->interrupted = true;
+    if (state_->db) sqlite3_interrupt(state_->db);
+}
+
+PageWalk::Result PageWalk::Run() {
+    const QString& path = state_->path;
+    const QString native = fsys::NativePath(path);
+    std::optional<Database> database;
+    try {
+        // Read-write as every open of the program: a journal left by a write that failed half-way
+        // is rolled back first (a read-only connection could not). The walk writes nothing.
+        database.emplace(Database::Open(path, false, state_->readOnly));
+    } catch (const JetError& error) {
+        if (error.number == jet::Damaged || error.number == jet::UnrecognizedFormat)
+            return {Verdict::Damaged, error.description};
+        throw;
+    }
+    sqlite3* db = handleOf(database->impl_->connection);
+    {
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        if (state_->interrupted) return {Verdict::Interrupted, {}};
+        state_->db = db;
+    }
+    struct Detach {
+        State& state;
+        ~Detach() {
+            const std::lock_guard<std::mutex> lock(state.mutex);
+            state.db = nullptr;
+        }
+    } detach{*state_};
+
+    // One read transaction: the state read is the state walked.
+    Exec(db, QStringLiteral("BEGIN"), Activity::Read, path);
+    StatementPtr schema =
+        Prepare(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), Activity::Read, path);
+    StepAll(schema.get(), db, Activity::Read, path);
+    schema.reset();
+    const std::optional<FileState> state = ReadFileState(db, native);
+    StatementPtr check = Prepare(db, QStringLiteral("PRAGMA quick_check(1)"), Activity::Read, path);
+    const int rc = sqlite3_step(check.get());
+    if (rc == SQLITE_INTERRUPT) return {Verdict::Interrupted, {}};
+    if (rc != SQLITE_ROW) {
+        const Failure failure = Classify(sqlite3_extended_errcode(db),
+                                         QString::fromUtf8(sqlite3_errmsg(db)), Activity::Read);
+        if (failure == Failure::Damaged || failure == Failure::NotADatabase)
+            return {Verdict::Damaged, QString::fromUtf8(sqlite3_errmsg(db))};
+        FailSqlite(db, rc, Activity::Read, path);
+    }
+    const QString verdict =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)));
+    check.reset();
+    Exec(db, QStringLiteral("COMMIT"), Activity::Read, path);
+    if (verdict != QLatin1String("ok")) return {Verdict::Damaged, verdict};
+    if (state) RememberWalkPassed(native, *state);
+    return {Verdict::Sound, {}};
 }
 
 int Database::Execute(const QString& sql, const QVariantList& params) {

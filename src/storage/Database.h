@@ -8,7 +8,10 @@
 // The files are SQLite 3 (docs/database-format.md): Jet SQL texts of the program run as written
 // (Jet's True and False literals are -1 and 0), text compares without regard to letter case as
 // in Jet, umlauts included; Yes/No fields read as bool, Date/Time fields as QDateTime.
-// Opening checks the file's structure, so damage is reported at open (3343, 3197) as Jet does.
+// Opening checks the file's header and schema, so that a file that is no database or whose header
+// or schema is damaged fails at open (3343, 3197) as with Jet, at a cost that does not grow with
+// the file. A damaged page of a table is found by a query that reads it (3197) or by the walk of
+// every page (PageWalk), which runs apart from the open, once per state of the file.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -124,6 +127,9 @@ class Database {
     void Close();
     bool IsOpen() const;
     QString Path() const;
+    // Whether the state in which the open found the file has passed a walk of every page
+    // (PageWalk), in this process or an earlier one on this workstation.
+    bool PagesWalked() const;
 
     Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
     // Runs a statement that returns no rows; returns the number of rows changed.
@@ -138,6 +144,7 @@ class Database {
     struct Impl;
 
   private:
+    friend class PageWalk;
     explicit Database(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
@@ -164,6 +171,37 @@ class Recordset {
   private:
     Impl& checked() const;  // throws 3420 when closed or moved from
     std::unique_ptr<Impl> impl_;
+};
+
+// The walk of every page of a database file (SQLite's quick_check) under a shared lock, which
+// finds the damaged pages that an open does not read. A state of the file that passes is
+// remembered (Database::PagesWalked), in the process and in the user's cache folder, so that an
+// unchanged file is walked once. Run on any thread; Interrupt from another one.
+class PageWalk {
+  public:
+    enum class Verdict { Sound, Damaged, Interrupted };
+    struct Result {
+        Verdict verdict = Verdict::Sound;
+        QString finding;  // what SQLite found first, for Damaged
+    };
+
+    // readOnly: walks over a read-only connection (for a check that must not need write access).
+    explicit PageWalk(QString path, bool readOnly = false);
+    ~PageWalk();
+    PageWalk(const PageWalk&) = delete;
+    PageWalk& operator=(const PageWalk&) = delete;
+
+    // Walks every page, under a shared lock held throughout: writers of other processes wait
+    // until it ends. Damage anywhere, header and schema included, is a Damaged result; a file that
+    // cannot be walked for another reason (missing, no access, held exclusively: 3356) throws
+    // JetError.
+    Result Run();
+    // Ends a walk in progress (or the next one) soon, as Interrupted; from any thread.
+    void Interrupt();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // How long an operation that meets another process's lock waits before it reports 3186, 3262

@@ -11,8 +11,9 @@
 namespace kv {
 namespace {
 
-db::Database openUserDatabase() {
-    return DBOeffnen(App().UserDatabasePath, App().DatabaseFolder, false, false);
+// Every operation opens the user database, runs its one query and closes it again.
+void withUserDatabase(const std::function<void(db::Database&)>& work) {
+    WithDatabase(App().UserDatabasePath, App().DatabaseFolder, work);
 }
 
 const QString kAccountQuery =
@@ -30,38 +31,37 @@ const QString kLockQuery =
 // no such account.
 void changeAccount(const QString& query, const QString& name,
                    const std::vector<std::pair<QString, QVariant>>& fields) {
-    db::Database database = openUserDatabase();
-    db::Recordset account = database.OpenRecordset(query, {name});
-    if (!account.IsEOF()) {
+    withUserDatabase([&](db::Database& database) {
+        db::Recordset account = database.OpenRecordset(query, {name});
+        if (account.IsEOF()) return;
         account.Edit();
         for (const auto& [field, value] : fields) account.SetField(field, value);
         account.Update();
-    }
-    account.Close();
-    database.Close();
+    });
 }
 
 }  // namespace
 
 Account LookUpAccount(const QString& name) {
-    db::Database database = openUserDatabase();
-    db::Recordset row = database.OpenRecordset(kLookUpQuery, {name});
     Account account;
-    if (row.IsEOF()) {
-        account.state = AccountState::Missing;
-    } else if (db::AsYesNo(row.Field(QStringLiteral("Check3")))) {
-        account.state = AccountState::Deactivated;
-    } else if (db::AsYesNo(row.Field(QStringLiteral("Check4")))) {
-        account.state = AccountState::Locked;
-    } else {
-        account.name = row.Field(QStringLiteral("Name")).toString();
-        account.password = row.Field(QStringLiteral("Kennwort")).toString();
-        const bool mustChange = db::AsYesNo(row.Field(QStringLiteral("Check1")));
-        account.state = account.password.isEmpty() || mustChange ? AccountState::NewPasswordNeeded
-                                                                 : AccountState::PasswordCheck;
-    }
-    row.Close();
-    database.Close();
+    withUserDatabase([&](db::Database& database) {
+        account = {};
+        db::Recordset row = database.OpenRecordset(kLookUpQuery, {name});
+        if (row.IsEOF()) {
+            account.state = AccountState::Missing;
+        } else if (db::AsYesNo(row.Field(QStringLiteral("Check3")))) {
+            account.state = AccountState::Deactivated;
+        } else if (db::AsYesNo(row.Field(QStringLiteral("Check4")))) {
+            account.state = AccountState::Locked;
+        } else {
+            account.name = row.Field(QStringLiteral("Name")).toString();
+            account.password = row.Field(QStringLiteral("Kennwort")).toString();
+            const bool mustChange = db::AsYesNo(row.Field(QStringLiteral("Check1")));
+            account.state = account.password.isEmpty() || mustChange
+                                ? AccountState::NewPasswordNeeded
+                                : AccountState::PasswordCheck;
+        }
+    });
     return account;
 }
 
@@ -75,11 +75,11 @@ void LockAccount(const QString& name) {
 }
 
 bool UserExists(const QString& name) {
-    db::Database database = openUserDatabase();
-    db::Recordset accounts = database.OpenRecordset(kAccountQuery, {name});
-    const bool found = !accounts.IsEOF() && accounts.RecordCount() > 0;
-    accounts.Close();
-    database.Close();
+    bool found = false;
+    withUserDatabase([&](db::Database& database) {
+        db::Recordset accounts = database.OpenRecordset(kAccountQuery, {name});
+        found = !accounts.IsEOF() && accounts.RecordCount() > 0;
+    });
     return found;
 }
 
@@ -88,27 +88,27 @@ void ClearLoginDate() {
 }
 
 bool IsGroupOneUser() {
-    db::Database database = openUserDatabase();
-    db::Recordset account = database.OpenRecordset(
-        QStringLiteral("Select ID, Gruppe from U_BENUTZER where ") + QLatin1String(kNameMatches),
-        {App().CurrentUser});
     bool groupOne = false;
-    if (!account.IsEOF()) {
+    withUserDatabase([&](db::Database& database) {
+        db::Recordset account =
+            database.OpenRecordset(QStringLiteral("Select ID, Gruppe from U_BENUTZER where ") +
+                                       QLatin1String(kNameMatches),
+                                   {App().CurrentUser});
+        if (account.IsEOF()) return;
         const QVariant group = account.Field(QStringLiteral("Gruppe"));
         bool numeric = false;
         groupOne = !group.isNull() && group.toDouble(&numeric) == 1.0 && numeric;
-    }
-    account.Close();
-    database.Close();
+    });
     return groupOne;
 }
 
 bool IsProgramLocked() {
-    db::Database database = openUserDatabase();
-    db::Recordset lock = database.OpenRecordset(QStringLiteral("Select Gesperrt from  Gesperrt"));
-    const bool locked = !lock.IsEOF() && db::AsYesNo(lock.Field(QStringLiteral("Gesperrt")));
-    lock.Close();
-    database.Close();
+    bool locked = false;
+    withUserDatabase([&](db::Database& database) {
+        db::Recordset lock =
+            database.OpenRecordset(QStringLiteral("Select Gesperrt from  Gesperrt"));
+        locked = !lock.IsEOF() && db::AsYesNo(lock.Field(QStringLiteral("Gesperrt")));
+    });
     return locked;
 }
 

@@ -159,6 +159,12 @@ QString StartFailureText(StartFailure failure, const QString& program, const QSt
             //% "Wine kann %1 nicht laden: Die Datei ist beschädigt oder kein Windows-Programm."
             text = qtTrId("start.notLoadable");
             break;
+        case StartFailure::CommandLineTooLong:
+            //: A Windows program's command line is too long. %1: the program; %2: the length of
+            //: the command line.
+            //% "Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm erhält "
+            //% "höchstens 32766 Zeichen."
+            return qtTrId("start.commandLineTooLong").arg(program, detail);
     }
     text = text.arg(program);
     if (!detail.isEmpty()) text += QStringLiteral(" (") + detail + QLatin1Char(')');

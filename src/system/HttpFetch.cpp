@@ -131,9 +131,39 @@ size_t collect(char* data, size_t size, size_t count, void* userData) {
     return size * count;
 }
 
+struct Fetched {
+    QByteArray body;
+    QString refusedOption;  // the option the library refused: nothing was fetched
+};
+
+// The options of one fetch. Each is part of what the fetch promises (http and https only, checked
+// certificates, its limits, no cache): the name of the first one the library refuses, empty when
+// it took every one.
+class Options {
+  public:
+    Options(const Curl& lib, CURL* handle) : lib_(lib), handle_(handle) {}
+    template <typename Value>
+    void set(const char* name, CURLoption option, Value value) {
+        if (refused_.isEmpty() && lib_.setopt(handle_, option, value) != CURLE_OK)
+            refused_ = QLatin1String(name);
+    }
+    // Only http and https, also after a redirection. libcurl before 7.85 knows only the older
+    // form of the option, a bit mask.
+    void onlyWeb(const char* name, CURLoption list, CURLoption mask) {
+        if (!refused_.isEmpty() || lib_.setopt(handle_, list, "http,https") == CURLE_OK) return;
+        set(name, mask, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    }
+    const QString& refused() const { return refused_; }
+
+  private:
+    const Curl& lib_;
+    CURL* handle_;
+    QString refused_;
+};
+
 // Runs on a worker thread: touches nothing but its own handle and buffer.
-QByteArray fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, FetchDeadline deadline,
-                 std::stop_token stop) {
+Fetched fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, FetchDeadline deadline,
+              std::stop_token stop) {
     using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
     using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
     Easy curl(lib.easyInit(), lib.cleanup);
@@ -148,30 +178,36 @@ QByteArray fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, Fet
     transfer.deadline = std::min(now + std::chrono::seconds(limits.totalSeconds), deadline);
     const auto left = std::chrono::ceil<std::chrono::seconds>(transfer.deadline - now).count();
     if (left <= 0) return {};
-    CURL* h = curl.get();
-    lib.setopt(h, CURLOPT_URL, url.constData());
-    lib.setopt(h, CURLOPT_USERAGENT, "VB-Tec:INET");
-    lib.setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    lib.setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    lib.setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    lib.setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    lib.setopt(h, CURLOPT_MAXREDIRS, 10L);
-    lib.setopt(h, CURLOPT_NOSIGNAL, 1L);
-    lib.setopt(h, CURLOPT_CONNECTTIMEOUT, std::min<long>(limits.connectSeconds, long(left)));
-    lib.setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    lib.setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
-    lib.setopt(h, CURLOPT_NOPROGRESS, 0L);
-    lib.setopt(h, CURLOPT_XFERINFOFUNCTION, &progress);
-    lib.setopt(h, CURLOPT_XFERINFODATA, &transfer);
-    lib.setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    lib.setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    lib.setopt(h, CURLOPT_WRITEFUNCTION, &collect);
-    lib.setopt(h, CURLOPT_WRITEDATA, &transfer);
-    lib.perform(h);
+    Options options(lib, curl.get());
+    options.set("CURLOPT_URL", CURLOPT_URL, url.constData());
+    options.set("CURLOPT_USERAGENT", CURLOPT_USERAGENT, "VB-Tec:INET");
+    options.set("CURLOPT_HTTPHEADER", CURLOPT_HTTPHEADER, headers.get());
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    options.onlyWeb("CURLOPT_PROTOCOLS_STR", CURLOPT_PROTOCOLS_STR, CURLOPT_PROTOCOLS);
+    options.onlyWeb("CURLOPT_REDIR_PROTOCOLS_STR", CURLOPT_REDIR_PROTOCOLS_STR,
+                    CURLOPT_REDIR_PROTOCOLS);
+#pragma GCC diagnostic pop
+    options.set("CURLOPT_FOLLOWLOCATION", CURLOPT_FOLLOWLOCATION, 1L);
+    options.set("CURLOPT_MAXREDIRS", CURLOPT_MAXREDIRS, 10L);
+    options.set("CURLOPT_NOSIGNAL", CURLOPT_NOSIGNAL, 1L);
+    options.set("CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT,
+                std::min<long>(limits.connectSeconds, long(left)));
+    options.set("CURLOPT_LOW_SPEED_LIMIT", CURLOPT_LOW_SPEED_LIMIT, 1L);
+    options.set("CURLOPT_LOW_SPEED_TIME", CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    options.set("CURLOPT_NOPROGRESS", CURLOPT_NOPROGRESS, 0L);
+    options.set("CURLOPT_XFERINFOFUNCTION", CURLOPT_XFERINFOFUNCTION, &progress);
+    options.set("CURLOPT_XFERINFODATA", CURLOPT_XFERINFODATA, &transfer);
+    options.set("CURLOPT_SSL_VERIFYPEER", CURLOPT_SSL_VERIFYPEER, 1L);
+    options.set("CURLOPT_SSL_VERIFYHOST", CURLOPT_SSL_VERIFYHOST, 2L);
+    options.set("CURLOPT_WRITEFUNCTION", CURLOPT_WRITEFUNCTION, &collect);
+    options.set("CURLOPT_WRITEDATA", CURLOPT_WRITEDATA, &transfer);
+    if (!options.refused().isEmpty()) return {{}, options.refused()};
+    lib.perform(curl.get());
     // A break in the middle keeps what was read (as the Windows read loop did); a body above the
     // limit, or one that missed the deadline, is not the server's reply and gives nothing.
     if (transfer.tooLarge || transfer.late) return {};
-    return transfer.body;
+    return {transfer.body, {}};
 }
 
 }  // namespace
@@ -189,7 +225,7 @@ QString FetchUrlText(const QString& url, int /*accessType*/, FetchDeadline deadl
 
     BusyPointer busy;
     const NetworkWait waiting;
-    auto result = std::make_shared<QByteArray>();
+    auto result = std::make_shared<Fetched>();
     auto finished = std::make_shared<std::atomic_bool>(false);
     // The jthread asks the transfer to stop and joins it however this function is left.
     std::jthread worker([curl, address = url.toUtf8(), current = limits(), deadline, result,
@@ -199,7 +235,12 @@ QString FetchUrlText(const QString& url, int /*accessType*/, FetchDeadline deadl
     });
     Ui().waitWithoutInput([&finished] { return finished->load(); });
     worker.join();
-    return DecodeWindows1252(*result);
+    if (!result->refusedOption.isEmpty()) {
+        SupportLog(QStringLiteral("download"),
+                   QStringLiteral("nothing fetched: the network library refuses ") +
+                       result->refusedOption);
+    }
+    return DecodeWindows1252(result->body);
 }
 
 QString NetworkLibraryProblem() {

@@ -4,6 +4,8 @@
 // Errors: none are reported. Every failure (no connection, invalid address, nothing read, a
 // body above the size limit) gives the empty text; a transfer that breaks off in the middle
 // gives the text read so far. The body of an error page (404, 500) is returned like any other.
+// A network library that refuses one of the fetch's options (http and https only, certificate
+// checks, the limits) fetches nothing, and the support log names the option.
 #include <QString>
 #include <chrono>
 

@@ -23,12 +23,6 @@
 namespace kv {
 namespace {
 
-bool isPeFile(const QString& nativePath) {
-    QFile file(nativePath);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    return file.read(2) == "MZ";
-}
-
 // The native path of the program named in a command line; empty when there is none.
 QString locateProgram(const QString& program) {
     if (program.isEmpty()) return {};
@@ -135,7 +129,8 @@ bool looksLikeAddress(const QString& target) {
 
 }  // namespace
 
-qint64 StartProgram(const QString& commandLine, bool /*activate*/, QString* errorText) {
+qint64 StartProgram(const QString& commandLine, bool /*activate*/, QString* errorText,
+                    const std::vector<UserSetting>& settingsOnStart) {
     // Window placement and focus are the window manager's business on Linux.
     const ResolvedCommandLine resolved = ResolveCommandLine(commandLine);
     const QString native = locateProgram(resolved.program);
@@ -145,7 +140,8 @@ qint64 StartProgram(const QString& commandLine, bool /*activate*/, QString* erro
         return qint64(0);
     };
     if (native.isEmpty()) return fail(child::StartFailure::NotFound, {});
-    if (isPeFile(native)) return StartWindowsProgram(native, commandLine, resolved, errorText);
+    if (IsWindowsExecutable(native))
+        return StartWindowsProgram(native, commandLine, resolved, errorText, settingsOnStart);
     if (!QFileInfo(native).isExecutable())
         return fail(child::StartFailure::NotStartable,
                     QString::fromLocal8Bit(std::strerror(EACCES)));
@@ -153,7 +149,14 @@ qint64 StartProgram(const QString& commandLine, bool /*activate*/, QString* erro
     const pid_t pid = child::Spawn(QStringList{native} << SplitWindowsArguments(resolved.arguments),
                                    commandLine, &error);
     if (pid == 0) return fail(child::StartFailure::NotStartable, error);
+    ForgetWindowsProgram(pid);  // an id an ended Windows program had may come round again
     return pid;
+}
+
+bool IsWindowsExecutable(const QString& nativePath) {
+    QFile file(nativePath);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    return file.read(2) == "MZ";
 }
 
 bool WaitForProcess(qint64 processId) {
@@ -216,7 +219,7 @@ int ShellExecute(const QString& /*verb*/, const QString& target, const QString& 
     if (looksLikeAddress(t)) return runOpenCommand(t);
     if (fsys::FileExists(t)) {
         const QString native = QFileInfo(fsys::NativePath(t)).absoluteFilePath();
-        if (isPeFile(native) || QFileInfo(native).isExecutable()) {
+        if (IsWindowsExecutable(native) || QFileInfo(native).isExecutable()) {
             // Opening a program runs it, as on Windows.
             QString line = QLatin1Char('"') + t + QLatin1Char('"');
             if (!parameters.isEmpty()) line += QLatin1Char(' ') + parameters;

@@ -11,14 +11,27 @@
 // $KUVERO_OPEN_COMMAND (tests and the demo observe with it what was opened).
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace kv {
 
+// A value of the user's settings under the product key (HKEY_CURRENT_USER).
+struct UserSetting {
+    QString name;
+    QString value;
+};
+
 // Starts the program named at the front of a Windows-style command line (quoted, or unquoted
 // with blanks resolved as Windows does); the rest is split into arguments by the Windows rules.
-// A Windows executable runs through Wine where installed. Returns the process id, 0 when nothing
-// was started; errorText (if given) then says why, in the current language.
-qint64 StartProgram(const QString& commandLine, bool activate, QString* errorText = nullptr);
+// A Windows executable runs through Wine where installed (system/WineStart.h); settingsOnStart
+// are settings the caller writes once the program has started, which a Windows program finds in
+// its registry from its start on. Returns the process id, 0 when nothing was started; errorText
+// (if given) then says why, in the current language.
+qint64 StartProgram(const QString& commandLine, bool activate, QString* errorText = nullptr,
+                    const std::vector<UserSetting>& settingsOnStart = {});
+
+// True for a Windows executable (a PE file: "MZ" at its start), which runs through Wine.
+bool IsWindowsExecutable(const QString& nativePath);
 
 // Blocks until the process has ended; false when no such process could be waited for (it had
 // ended already, or never existed). Works for any process, not only our own children.

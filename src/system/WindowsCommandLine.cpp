@@ -54,6 +54,33 @@ QString QuotedProgram(const QString& path) {
     return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
+QString JoinWindowsArguments(const QStringList& arguments) {
+    QStringList quoted;
+    for (const QString& argument : arguments) {
+        if (!argument.isEmpty() && !argument.contains(QLatin1Char(' ')) &&
+            !argument.contains(QLatin1Char('\t')) && !argument.contains(QLatin1Char('"'))) {
+            quoted << argument;
+            continue;
+        }
+        QString text = QStringLiteral("\"");
+        qsizetype backslashes = 0;
+        for (const QChar c : argument) {
+            if (c == QLatin1Char('\\')) {
+                ++backslashes;
+                continue;
+            }
+            // Backslashes before a quote are doubled, and the quote escaped.
+            const qsizetype count = c == QLatin1Char('"') ? 2 * backslashes + 1 : backslashes;
+            text += QString(count, QLatin1Char('\\')) + c;
+            backslashes = 0;
+        }
+        // Before the closing quote, too.
+        text += QString(2 * backslashes, QLatin1Char('\\')) + QLatin1Char('"');
+        quoted << text;
+    }
+    return quoted.join(QLatin1Char(' '));
+}
+
 QStringList SplitWindowsArguments(const QString& arguments) {
     QStringList result;
     QString current;

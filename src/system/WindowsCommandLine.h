@@ -29,6 +29,11 @@ ResolvedCommandLine ResolveCommandLine(const QString& commandLine,
 // "/srv/Kuvero Programme/...". Command lines read from settings keep the Windows resolution.
 QString QuotedProgram(const QString& path);
 
+// Joins arguments into the text that SplitWindowsArguments splits back into them: an argument
+// that is empty or holds a blank, a tab or a quote is quoted, with its quotes and the backslashes
+// before them escaped.
+QString JoinWindowsArguments(const QStringList& arguments);
+
 // Splits arguments by the rules of the Microsoft C runtime (2008 and later): blanks and tabs
 // separate; quotes group and are removed; 2n backslashes before a quote become n and the quote
 // groups, 2n+1 become n and a literal quote; inside quotes a doubled quote is a literal quote;

@@ -1,29 +1,36 @@
 #include "system/WineStart.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "platform/RegistryFile.h"
 #include "platform/UserInterface.h"
+#include "platform/WinePrefix.h"
+#include "settings/WineSettings.h"
 #include "system/ChildProcesses.h"
 
 namespace kv {
 namespace {
 
 const QString kStarterName = QStringLiteral("kuvero-wine-start.exe");
-// What the starter accepts on its standard input (its buffer, less the terminating NUL).
-constexpr qsizetype kRequestLimit = 262143;
 constexpr quint32 kBadExeFormat = 193;
 constexpr quint16 kMachineI386 = 0x14c;
 
@@ -172,21 +179,104 @@ quint16 peMachine(const QString& nativePath) {
     return qFromLittleEndian<quint16>(head.constData() + offset + 4);
 }
 
-// The request goes into the pipe whole before the starter runs; the pipe is made large enough.
-bool sendRequest(Pipe& input, const QByteArray& request) {
-    ::fcntl(input.write.get(), F_SETPIPE_SZ, int(std::max<qsizetype>(request.size(), 65536)));
-    ::fcntl(input.write.get(), F_SETFL, O_NONBLOCK);
+// The request goes into the pipe whole; the pipe is made large enough (up to the system's limit
+// for pipes, 1 MiB unless changed). A starter that has ended meanwhile makes the write fail
+// (EPIPE) rather than end this program with SIGPIPE.
+bool sendRequest(Descriptor& input, const QByteArray& request) {
+    const int capacity = ::fcntl(input.get(), F_SETPIPE_SZ,
+                                 int(std::clamp<qsizetype>(request.size(), 65536, INT_MAX)));
+    if (capacity < request.size()) {
+        errno = E2BIG;
+        return false;
+    }
+    ::fcntl(input.get(), F_SETFL, O_NONBLOCK);
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    sigset_t saved;
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, &saved);
     qsizetype sent = 0;
     while (sent < request.size()) {
         const ssize_t n =
-            ::write(input.write.get(), request.constData() + sent, size_t(request.size() - sent));
+            ::write(input.get(), request.constData() + sent, size_t(request.size() - sent));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) break;
         sent += n;
     }
-    input.write.reset();  // the starter reads to the end
+    const int writeError = errno;
+    const timespec noWait{};
+    while (sigtimedwait(&brokenPipe, nullptr, &noWait) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    errno = writeError;
+    if (sent < request.size()) return false;
+    input.reset();  // the starter reads to the end
     return true;
 }
+
+// What the starter reads on its standard input (kuvero-wine-start.c): the program's drive path,
+// the command line and the working folder, then one record per registry value, each field ended
+// by a NUL:
+// where ("M" machine, both views; "U" user; "L" user, once the program is loaded), key, name,
+// type and data (hexadecimal).
+class StarterRequest {
+  public:
+    StarterRequest(const QString& program, const QString& commandLine, const QString& folder)
+        : bytes_(program.toUtf8() + '\0' + commandLine.toUtf8() + '\0' + folder.toUtf8() + '\0') {}
+
+    void addFamilySettings() {
+        addHive(reg::Hive::Machine, 'M');
+        addHive(reg::Hive::User, 'U');
+    }
+    void addSettingsOnStart(const std::vector<UserSetting>& settings) {
+        const QString key = FamilyKeys().value(0);
+        for (const UserSetting& setting : settings)
+            add('L', key, setting.name, reg::kTypeString, utf16WithNul(setting.value));
+    }
+    const QByteArray& bytes() const { return bytes_; }
+
+  private:
+    static QByteArray utf16WithNul(const QString& text) {
+        const QString withNul = text + QChar(0);
+        return QByteArray(reinterpret_cast<const char*>(withNul.utf16()), withNul.size() * 2);
+    }
+    // A folder or file of ours as the Windows programs name it ("/srv/kuvero/" ->
+    // "Z:\srv\kuvero\"); other texts unchanged.
+    static QByteArray inDriveForm(const reg::StoredValue& value) {
+        if (value.type != reg::kTypeString || !HoldsOurPath(value.name)) return value.bytes;
+        QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t*>(value.bytes.constData()), value.bytes.size() / 2);
+        const qsizetype nul = text.indexOf(QChar(0));
+        if (nul >= 0) text.truncate(nul);
+        // The family reads these without their quotes.
+        text = text.remove(QLatin1Char('"')).trimmed();
+        const bool absolute =
+            (text.startsWith(QLatin1Char('/')) && !text.startsWith(QLatin1String("//"))) ||
+            (text.startsWith(QLatin1Char('\\')) && !text.startsWith(QLatin1String("\\\\")));
+        return absolute ? utf16WithNul(WineDrivePath(text)) : value.bytes;
+    }
+    void addHive(reg::Hive hive, char where) {
+        const reg::RegistryDocument document = reg::RegistryFile::ForHive(hive).read();
+        QSet<QString> done;
+        for (const QString& key : FamilyKeys()) {
+            for (const reg::StoredValue& value : document.valuesBelow(key)) {
+                const QString identity =
+                    value.key.toCaseFolded() + QChar(0) + value.name.toCaseFolded();
+                if (done.contains(identity)) continue;  // the older key lies below the product key
+                done.insert(identity);
+                add(where, value.key, value.name, value.type, inDriveForm(value));
+            }
+        }
+    }
+    void add(char where, const QString& key, const QString& name, quint32 type,
+             const QByteArray& data) {
+        bytes_ += where;
+        bytes_ += '\0' + key.toUtf8() + '\0' + name.toUtf8() + '\0' + QByteArray::number(type, 16) +
+                  '\0' + data.toHex() + '\0';
+    }
+
+    QByteArray bytes_;
+};
 
 // Until the starter tells whether the program was loaded, or ends without a word. Creating the
 // Wine prefix on a first start takes a while: the windows keep painting under the busy pointer.
@@ -201,29 +291,79 @@ void awaitVerdict(pid_t starter, StarterReport& report) {
     Ui().waitWithoutInput(decided);
 }
 
+// A starter whose standard input is still open: it has started and waits for its request.
+struct Starter {
+    pid_t pid = 0;
+    Descriptor input;
+    std::shared_ptr<StarterReport> report;
+    QString prefix;  // the Wine prefix it runs in
+};
+
+std::unique_ptr<Starter> spawnStarter(const QStringList& argv, QString* error) {
+    Pipe input;
+    Pipe output;
+    if (!input.open() || !output.open()) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    ::fcntl(output.read.get(), F_SETFL, O_NONBLOCK);
+    auto starter = std::make_unique<Starter>();
+    starter->report = std::make_shared<StarterReport>(output.read.release());
+    const std::shared_ptr<StarterReport> report = starter->report;
+    starter->pid = child::Spawn(argv, QString(), error, {input.read.get(), output.write.get()},
+                                [report] { report->read(true); });
+    if (starter->pid == 0) return nullptr;
+    starter->input.reset(input.write.release());
+    starter->prefix = wine::PrefixPath();
+    return starter;
+}
+
+// The starter made ready ahead of a start (PrepareWindowsProgramStart).
+struct ReadyStarter {
+    std::mutex mutex;
+    std::unique_ptr<Starter> starter;
+};
+
+ReadyStarter& readyStarter() {
+    static ReadyStarter ready;
+    return ready;
+}
+
+// The ready starter, when it still runs in the prefix in use; another one is let go (its input
+// closes, and it ends without a word).
+std::unique_ptr<Starter> takeReadyStarter() {
+    ReadyStarter& ready = readyStarter();
+    const std::lock_guard lock(ready.mutex);
+    std::unique_ptr<Starter> starter = std::move(ready.starter);
+    if (starter &&
+        (starter->prefix != wine::PrefixPath() || child::EndStatus(starter->pid).has_value()))
+        starter.reset();
+    return starter;
+}
+
 struct StarterRun {
     pid_t pid = 0;
     std::shared_ptr<StarterReport> report;
     QString error;  // why nothing was started
 };
 
-// Starts the starter with the request and waits for its verdict.
-StarterRun runStarter(const QStringList& argv, const QByteArray& request,
-                      const QString& commandLine) {
-    Pipe input;
-    Pipe output;
-    if (!input.open() || !output.open() || !sendRequest(input, request))
-        return {0, nullptr, QString::fromLocal8Bit(std::strerror(errno))};
-    ::fcntl(output.read.get(), F_SETFL, O_NONBLOCK);
-    auto report = std::make_shared<StarterReport>(output.read.release());
+// Hands the request to a starter (the ready one, else a new one) and waits for its verdict.
+StarterRun runStarter(const QStringList& argv, const QByteArray& request) {
     QString error;
-    const pid_t pid =
-        child::Spawn(argv, commandLine, &error, {input.read.get(), output.write.get()},
-                     [report] { report->read(true); });
-    if (pid == 0) return {0, nullptr, error};
-    remember(pid, report);
-    awaitVerdict(pid, *report);
-    return {pid, report, {}};
+    std::unique_ptr<Starter> starter = takeReadyStarter();
+    if (!starter || !sendRequest(starter->input, request)) {
+        starter = spawnStarter(argv, &error);
+        if (!starter) return {0, nullptr, error};
+        if (!sendRequest(starter->input, request))
+            return {0, nullptr, QString::fromLocal8Bit(std::strerror(errno))};
+    }
+    remember(starter->pid, starter->report);
+    awaitVerdict(starter->pid, *starter->report);
+    return {starter->pid, starter->report, {}};
+}
+
+bool prefixExists() {
+    return QFileInfo::exists(wine::PrefixPath() + QStringLiteral("/system.reg"));
 }
 
 QString notLoadedText(const QString& nativeProgram, const QString& shown) {
@@ -257,7 +397,8 @@ QString verdictText(const StarterReport& report, pid_t starter, const QString& n
 }  // namespace
 
 qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandLine,
-                           const ResolvedCommandLine& resolved, QString* errorText) {
+                           const ResolvedCommandLine& resolved, QString* errorText,
+                           const std::vector<UserSetting>& settingsOnStart) {
     const QString shown = resolved.program;
     const auto fail = [errorText](const QString& text) {
         if (errorText) *errorText = text;
@@ -270,23 +411,46 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     if (starter.isEmpty())
         return fail(
             child::StartFailureText(child::StartFailure::NotStartable, shown, kStarterName));
-    const QByteArray request = WineDrivePath(nativeProgram).toUtf8() + '\0' +
-                               WineCommandLine(commandLine, resolved, nativeProgram).toUtf8();
-    if (request.size() > kRequestLimit)
-        return fail(child::StartFailureText(child::StartFailure::NotStartable, shown,
-                                            QString::fromLocal8Bit(std::strerror(E2BIG))));
-    StarterRun run = runStarter({wine, starter}, request, commandLine);
+    const QString windowsLine = WineCommandLine(commandLine, resolved, nativeProgram);
+    if (windowsLine.size() > kMaxWindowsCommandLine)
+        return fail(child::StartFailureText(child::StartFailure::CommandLineTooLong, shown,
+                                            QString::number(windowsLine.size())));
+    // The program starts in the current folder, whenever its starter was started.
+    const QString folder = QDir::currentPath();
+    StarterRequest request(WineDrivePath(nativeProgram), windowsLine,
+                           QFileInfo(folder).isDir() ? WineDrivePath(folder) : QString());
+    request.addFamilySettings();
+    request.addSettingsOnStart(settingsOnStart);
+    StarterRun run = runStarter({wine, starter}, request.bytes());
     // A Wine server that is just ending can turn a new program away without a word: once more.
     if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting)
-        run = runStarter({wine, starter}, request, commandLine);
+        run = runStarter({wine, starter}, request.bytes());
     if (run.pid == 0)
         return fail(child::StartFailureText(child::StartFailure::NotStartable, shown, run.error));
     const QString problem = verdictText(*run.report, run.pid, nativeProgram, shown);
     return problem.isEmpty() ? run.pid : fail(problem);
 }
 
+void PrepareWindowsProgramStart() {
+    const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
+    const QString starter = starterPath();
+    if (wine.isEmpty() || starter.isEmpty() || !prefixExists()) return;
+    ReadyStarter& ready = readyStarter();
+    const std::lock_guard lock(ready.mutex);
+    if (ready.starter && ready.starter->prefix == wine::PrefixPath() &&
+        !child::EndStatus(ready.starter->pid).has_value())
+        return;
+    QString error;
+    ready.starter = spawnStarter({wine, starter}, &error);
+}
+
 bool IsWindowsProgram(qint64 processId) {
     return reportOf(processId) != nullptr;
+}
+
+void ForgetWindowsProgram(qint64 processId) {
+    const std::lock_guard lock(reports().mutex);
+    reports().byProcess.erase(processId);
 }
 
 std::optional<quint32> WindowsExitCode(qint64 processId) {
@@ -295,8 +459,27 @@ std::optional<quint32> WindowsExitCode(qint64 processId) {
 }
 
 QString WineDrivePath(const QString& nativeAbsolutePath) {
-    return QStringLiteral("Z:") +
-           QString(nativeAbsolutePath).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    // The drive whose folder holds the path most closely; Z: (the root folder) holds every path.
+    QString drive = QStringLiteral("Z:");
+    QString folder;
+    const QDir devices(wine::PrefixPath() + QStringLiteral("/dosdevices"));
+    for (const QFileInfo& link :
+         devices.entryInfoList({QStringLiteral("?:")}, QDir::System | QDir::AllEntries)) {
+        if (!link.isSymLink() ||
+            link.fileName().compare(QLatin1String("z:"), Qt::CaseInsensitive) == 0)
+            continue;
+        for (const QString& target : {link.symLinkTarget(), link.canonicalFilePath()}) {
+            if (target.isEmpty() || target.size() <= folder.size() ||
+                !(nativeAbsolutePath == target ||
+                  nativeAbsolutePath.startsWith(target + QLatin1Char('/'))))
+                continue;
+            drive = link.fileName().toUpper();
+            folder = target;
+        }
+    }
+    QString rest = nativeAbsolutePath.mid(folder.size());
+    if (!folder.isEmpty() && rest.isEmpty()) rest = QStringLiteral("/");
+    return drive + rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
 QString WineCommandLine(const QString& commandLine, const ResolvedCommandLine& resolved,

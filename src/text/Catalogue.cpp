@@ -8,6 +8,7 @@
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
 #include "text/CodePage.h"
+#include "text/Languages.h"
 
 namespace kv {
 namespace {
@@ -115,6 +116,8 @@ QString textContent(const pugi::xml_node& node) {
 
 QString CatalogueText(const QString& key, int language) {
     if (language == 0) language = App().CurrentLanguage;
+    // A catalogue may hold further languages; the program speaks only those of its table.
+    if (!LanguageWithId(language)) return {};
     try {
         if (!ensureLoaded()) return {};
         // The catalogue's own expression quotes the key with double quotes, so such a key never

@@ -1,39 +1,94 @@
-/* Starts one Windows program under Wine with a command line given byte for byte, and reports
- * what became of it. Kuvero Start runs this program through Wine because Wine's own command
- * line (the Unix arguments, split and joined again) cannot carry blanks, quotes and the
- * characters after a closing quote unchanged.
+/* Starts one Windows program under Wine with a command line given byte for byte and the family's
+ * settings in its registry, and reports what became of it. Kuvero Start runs this program
+ * through Wine because Wine's own command line (the Unix arguments, split and joined again)
+ * cannot carry blanks, quotes and the characters after a closing quote unchanged.
  *
- * Standard input: the program's Windows path, a NUL character, the command line (UTF-8).
+ * Standard input, each field ended by a NUL character (UTF-8), read to its end:
+ *   the program's Windows path, the command line (at most 32766 UTF-16 units), the working
+ *   folder (Windows path; empty: the starter's own), then any number of registry values, five
+ *   fields each:
+ *     where: "M" HKEY_LOCAL_MACHINE in the 64-bit and the 32-bit view, "U" HKEY_CURRENT_USER,
+ *            both written while Wine makes the program's process and before it runs any code
+ *            of its own; "L" HKEY_CURRENT_USER once the program is loaded;
+ *     key (below the root), value name, type (hexadecimal), data (hexadecimal bytes).
  * Standard output, one line each:
  *   "loaded <process id>"  the program is loaded and runs (its imports are resolved);
- *   "failed <error>"       CreateProcessW refused it (193: not a program Wine can run);
+ *   "failed <error>"       CreateProcessW refused it (193: not a program Wine can run; 206: the
+ *                          command line is too long);
  *   "ended <exit code>"    it ended before it was loaded (a 32-bit program on a Wine without
  *                          32-bit support ends this way);
  *   "exit <exit code>"     it ran and ended; the full 32-bit code in hexadecimal, so that an
  *                          exception code (0xC0000005 for an access violation) stays whole.
- * The program inherits the working folder and the environment. */
+ * An empty standard input asks for nothing: the starter ends without a word. So Kuvero Start can
+ * start it ahead of time and hand it a request later, or none.
+ * The program inherits the environment; its standard input, output and error are NUL, so that
+ * nothing it writes reaches this report and nothing blocks it.
+ *
+ * The starter uses no C runtime and nothing of user32, only kernel32 and advapi32 (the
+ * registry): every library more is loaded by Wine at each start. */
 #include <windows.h>
 
-enum { kMaxRequest = 262144, kMaxCommandLine = 32768 };
+/* The compiler may turn the zeroing of a structure into a call of memset; without a C runtime it
+ * is this one (volatile, so that it does not become a call of itself). */
+void* memset(void* target, int value, size_t count) {
+    volatile char* byte = target;
+    while (count--) *byte++ = (char)value;
+    return target;
+}
+
+enum {
+    kMaxRequest = 16 * 1024 * 1024,
+    kMaxPath = 32768,
+    kMaxCommandLine = 32767 /* with the closing NUL */
+};
 
 static HANDLE report;
 
+/* One line of the report: the word, a blank, the value in decimal or hexadecimal digits. */
 static void Say(const char* word, DWORD value, BOOL hex) {
-    char line[64];
+    char line[64], digits[16];
+    int length = 0, count = 0;
+    while (*word) line[length++] = *word++;
+    line[length++] = ' ';
+    const DWORD base = hex ? 16 : 10;
+    do {
+        const DWORD digit = value % base;
+        digits[count++] = (char)(digit < 10 ? '0' + digit : 'a' + digit - 10);
+        value /= base;
+    } while (value > 0);
+    while (count > 0) line[length++] = digits[--count];
+    line[length++] = '\n';
     DWORD written = 0;
-    const int length = wsprintfA(line, hex ? "%s %lx\n" : "%s %lu\n", word, value);
     WriteFile(report, line, (DWORD)length, &written, NULL);
 }
 
-/* Reads standard input to its end; returns the number of bytes, -1 when it does not fit. */
-static int ReadRequest(char* buffer, int size) {
+/* Reads standard input to its end into a buffer that grows; NULL when it does not fit. */
+static char* ReadRequest(DWORD* size) {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD total = 0, got = 0;
-    while (ReadFile(input, buffer + total, (DWORD)size - total, &got, NULL) && got > 0) {
+    HANDLE heap = GetProcessHeap();
+    DWORD capacity = 65536, total = 0, got = 0;
+    char* buffer = HeapAlloc(heap, 0, capacity);
+    while (buffer && ReadFile(input, buffer + total, capacity - total, &got, NULL) && got > 0) {
         total += got;
-        if (total == (DWORD)size) return -1;
+        if (total < capacity) continue;
+        if (capacity >= kMaxRequest) return NULL;
+        capacity *= 2;
+        buffer = HeapReAlloc(heap, 0, buffer, capacity);
     }
-    return (int)total;
+    *size = total;
+    return buffer;
+}
+
+/* The next field of the request, or NULL at its end. */
+static const char* NextField(const char** cursor, const char* end, int* length) {
+    const char* field = *cursor;
+    if (field >= end) return NULL;
+    const char* nul = field;
+    while (nul < end && *nul) ++nul;
+    if (nul == end) return NULL;
+    *length = (int)(nul - field);
+    *cursor = nul + 1;
+    return field;
 }
 
 static BOOL Utf8ToWide(const char* text, int length, WCHAR* out, int outSize) {
@@ -41,18 +96,153 @@ static BOOL Utf8ToWide(const char* text, int length, WCHAR* out, int outSize) {
         out[0] = 0;
         return TRUE;
     }
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, length, out, outSize - 1);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, length, out, outSize - 1);
     if (n <= 0) return FALSE;
     out[n] = 0;
     return TRUE;
 }
 
-/* Follows the new process until its loader has finished (the initial breakpoint), then lets it
- * run free. FALSE when it ended before; its exit code is then in *exitCode. */
-static BOOL AwaitLoaded(DWORD* exitCode) {
+static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/* One registry value of the request, its fields as they stand in the request. */
+typedef struct {
+    const char* fields[5]; /* where, key, name, type, data */
+    int lengths[5];
+} Setting;
+
+static BOOL NextSetting(const char** cursor, const char* end, Setting* setting) {
+    for (int i = 0; i < 5; ++i) {
+        setting->fields[i] = NextField(cursor, end, &setting->lengths[i]);
+        if (!setting->fields[i]) return FALSE;
+    }
+    return setting->lengths[0] == 1;
+}
+
+static BOOL HexToBytes(const char* text, int length, BYTE* out) {
+    for (int i = 0; i + 1 < length; i += 2) {
+        const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0) return FALSE;
+        out[i / 2] = (BYTE)(high * 16 + low);
+    }
+    return length % 2 == 0;
+}
+
+/* An open key of the registry, kept while the settings that follow name it too: consecutive
+ * values of one key cost one opening. */
+typedef struct {
+    HKEY root;
+    REGSAM view;
+    const char* key; /* the key's field in the request */
+    int keyLength;
+    HKEY handle;
+} OpenKey;
+
+static BOOL SameBytes(const char* a, const char* b, int length) {
+    for (int i = 0; i < length; ++i)
+        if (a[i] != b[i]) return FALSE;
+    return TRUE;
+}
+
+static HKEY KeyFor(OpenKey* open, HKEY root, REGSAM view, const Setting* setting) {
+    if (open->handle && open->root == root && open->view == view &&
+        open->keyLength == setting->lengths[1] &&
+        SameBytes(open->key, setting->fields[1], setting->lengths[1]))
+        return open->handle;
+    static WCHAR key[kMaxPath];
+    if (open->handle) RegCloseKey(open->handle);
+    open->handle = NULL;
+    if (!Utf8ToWide(setting->fields[1], setting->lengths[1], key, kMaxPath) ||
+        RegCreateKeyExW(root, key, 0, NULL, 0, KEY_SET_VALUE | view, NULL, &open->handle, NULL) !=
+            ERROR_SUCCESS)
+        return open->handle = NULL;
+    open->root = root;
+    open->view = view;
+    open->key = setting->fields[1];
+    open->keyLength = setting->lengths[1];
+    return open->handle;
+}
+
+/* Writes one value: root, key and view as the setting says; a value that cannot be read or
+ * written is passed over. */
+static void WriteValue(OpenKey* open, HKEY root, REGSAM view, const Setting* setting) {
+    static WCHAR name[kMaxPath];
+    static BYTE* data;
+    static int capacity;
+    DWORD type = 0;
+    for (int i = 0; i < setting->lengths[3]; ++i) {
+        const int digit = HexDigit(setting->fields[3][i]);
+        if (digit < 0) return;
+        type = type * 16 + (DWORD)digit;
+    }
+    const int size = setting->lengths[4] / 2;
+    if (size > capacity) {
+        data = data ? HeapReAlloc(GetProcessHeap(), 0, data, (SIZE_T)size)
+                    : HeapAlloc(GetProcessHeap(), 0, (SIZE_T)size);
+        capacity = data ? size : 0;
+        if (!data) return;
+    }
+    if (!Utf8ToWide(setting->fields[2], setting->lengths[2], name, kMaxPath) ||
+        !HexToBytes(setting->fields[4], setting->lengths[4], data))
+        return;
+    const HKEY key = KeyFor(open, root, view, setting);
+    if (key) RegSetValueExW(key, name, 0, type, data, (DWORD)size);
+}
+
+/* Writes the settings of the request that belong to this moment: "M" and "U" before the start,
+ * "L" once the program is loaded. Writing a value that is already there changes nothing. */
+static void WriteSettings(const char* settings, const char* end, BOOL loaded) {
+    const char* cursor = settings;
+    Setting setting;
+    OpenKey open[3] = {{0}}; /* machine 64-bit, machine 32-bit, user */
+    while (NextSetting(&cursor, end, &setting)) {
+        const char where = setting.fields[0][0];
+        if (loaded != (where == 'L')) continue;
+        if (where == 'M') {
+            WriteValue(&open[0], HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, &setting);
+            WriteValue(&open[1], HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, &setting);
+        } else {
+            WriteValue(&open[2], HKEY_CURRENT_USER, 0, &setting);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        if (open[i].handle) RegCloseKey(open[i].handle);
+}
+
+/* The settings of the request that go before the start: written by a thread of their own while
+ * Wine makes the program's process, and done before the process runs any code of its own (the
+ * first debug event waits for them). */
+typedef struct {
+    const char* settings;
+    const char* end;
+} SettingsBefore;
+
+static DWORD WINAPI WriteSettingsBefore(LPVOID parameter) {
+    const SettingsBefore* before = parameter;
+    WriteSettings(before->settings, before->end, FALSE);
+    return 0;
+}
+
+static void AwaitThread(HANDLE* thread) {
+    if (!*thread) return;
+    WaitForSingleObject(*thread, INFINITE);
+    CloseHandle(*thread);
+    *thread = NULL;
+}
+
+/* Follows the new process until its loader has finished (the initial breakpoint), writes the
+ * settings of that moment and lets it run free. FALSE when it ended before; its exit code is
+ * then in *exitCode. */
+static BOOL AwaitLoaded(DWORD* exitCode, const char* settings, const char* end, HANDLE* writer) {
     for (;;) {
         DEBUG_EVENT event;
         if (!WaitForDebugEvent(&event, INFINITE)) return FALSE;
+        AwaitThread(writer);
         DWORD verdict = DBG_CONTINUE;
         switch (event.dwDebugEventCode) {
             case CREATE_PROCESS_DEBUG_EVENT:
@@ -63,6 +253,7 @@ static BOOL AwaitLoaded(DWORD* exitCode) {
                 break;
             case EXCEPTION_DEBUG_EVENT:
                 if (event.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT) {
+                    WriteSettings(settings, end, TRUE);
                     DebugSetProcessKillOnExit(FALSE);
                     ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
                     DebugActiveProcessStop(event.dwProcessId);
@@ -81,39 +272,72 @@ static BOOL AwaitLoaded(DWORD* exitCode) {
     }
 }
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR arguments, int show) {
-    (void)instance;
-    (void)previous;
-    (void)arguments;
-    (void)show;
-    static char request[kMaxRequest];
-    static WCHAR program[kMaxCommandLine];
+/* The program's standard handles: NUL, inheritable, while the starter's own stay its own. */
+static HANDLE OwnHandles(STARTUPINFOW* startup) {
+    const DWORD ours[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (int i = 0; i < 3; ++i) {
+        const HANDLE handle = GetStdHandle(ours[i]);
+        if (handle && handle != INVALID_HANDLE_VALUE)
+            SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+    }
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, NULL, TRUE};
+    const HANDLE nul =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, OPEN_EXISTING, 0, NULL);
+    if (nul == INVALID_HANDLE_VALUE) return NULL;
+    startup->dwFlags |= STARTF_USESTDHANDLES;
+    startup->hStdInput = startup->hStdOutput = startup->hStdError = nul;
+    return nul;
+}
+
+static UINT Run(void) {
+    static WCHAR program[kMaxPath];
     static WCHAR commandLine[kMaxCommandLine];
+    static WCHAR folder[kMaxPath];
     report = GetStdHandle(STD_OUTPUT_HANDLE);
 
-    const int length = ReadRequest(request, kMaxRequest);
-    const char* separator = length > 0 ? memchr(request, 0, (size_t)length) : NULL;
-    if (!separator ||
-        !Utf8ToWide(request, (int)(separator - request), program, kMaxCommandLine) ||
-        !Utf8ToWide(separator + 1, length - (int)(separator + 1 - request), commandLine,
-                    kMaxCommandLine)) {
+    DWORD size = 0;
+    const char* request = ReadRequest(&size);
+    if (request && size == 0) return 0; /* nothing was asked */
+    const char* end = request ? request + size : NULL;
+    const char* cursor = request;
+    int programLength = 0, lineLength = 0, folderLength = 0;
+    const char* programText = request ? NextField(&cursor, end, &programLength) : NULL;
+    const char* lineText = programText ? NextField(&cursor, end, &lineLength) : NULL;
+    const char* folderText = lineText ? NextField(&cursor, end, &folderLength) : NULL;
+    if (!folderText || !Utf8ToWide(programText, programLength, program, kMaxPath) ||
+        !Utf8ToWide(folderText, folderLength, folder, kMaxPath)) {
         Say("failed", ERROR_INVALID_PARAMETER, FALSE);
         return 1;
     }
+    if (!Utf8ToWide(lineText, lineLength, commandLine, kMaxCommandLine)) {
+        Say("failed", ERROR_FILENAME_EXCED_RANGE, FALSE);
+        return 1;
+    }
+    const char* settings = cursor;
+    SettingsBefore before = {settings, end};
+    HANDLE writer = CreateThread(NULL, 0, WriteSettingsBefore, &before, 0, NULL);
+    if (!writer) WriteSettings(settings, end, FALSE);
 
     STARTUPINFOW startup;
     PROCESS_INFORMATION process;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
+    const HANDLE nul = OwnHandles(&startup);
     /* The program path is given apart from the command line: nothing of the line is taken for
-     * a program, however its first word reads. */
-    if (!CreateProcessW(program, commandLine, NULL, NULL, FALSE, DEBUG_ONLY_THIS_PROCESS, NULL,
-                        NULL, &startup, &process)) {
-        Say("failed", GetLastError(), FALSE);
+     * a program, however its first word reads. Only the NUL handle is inheritable. */
+    if (!CreateProcessW(program, commandLine, NULL, NULL, nul != NULL, DEBUG_ONLY_THIS_PROCESS,
+                        NULL, folder[0] ? folder : NULL, &startup, &process)) {
+        const DWORD error = GetLastError();
+        AwaitThread(&writer);
+        Say("failed", error, FALSE);
         return 1;
     }
+    if (nul) CloseHandle(nul);
     DWORD exitCode = 0;
-    if (!AwaitLoaded(&exitCode)) {
+    const BOOL loaded = AwaitLoaded(&exitCode, settings, end, &writer);
+    AwaitThread(&writer);
+    if (!loaded) {
         WaitForSingleObject(process.hProcess, INFINITE);
         GetExitCodeProcess(process.hProcess, &exitCode);
         Say("ended", exitCode, TRUE);
@@ -126,4 +350,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR arguments, in
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return 0;
+}
+
+void Entry(void) {
+    ExitProcess(Run());
 }

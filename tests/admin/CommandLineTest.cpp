@@ -7,8 +7,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "platform/SupportLog.h"
+#include "selection/SelectionModel.h"
 
 namespace kv::test {
 namespace {
@@ -73,6 +75,55 @@ TEST_F(CommandLineTest, ManualPageKeepsInStepWithHelp) {
             << match.captured(1).toStdString();
 }
 
+// The window's part that the installation watch needs: nothing to draw.
+struct UnseenView final : SelectionView {
+    void RenderYearRow(int, PointerState, bool) override {}
+    void RenderCanton(int, PointerState) override {}
+    void BuildYearListAndCaptions() override {}
+    void Check_migration_Status() override {}
+};
+
+// A canton program's setup from the Downloads folder, run as an administrator would: it finds the
+// installation folder in Wine's registry (the 32-bit view, as a 32-bit setup reads it), installs
+// the program there, and the installation watch shows it at its next tick.
+TEST_F(CommandLineTest, RunWindowsInstallsADownloadedSetupWhereTheWatchFindsIt) {
+    const QString problem = PrepareWine();
+    if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
+    writeSettings("machine.reg", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n\"Pfad_N\"=\"" +
+                                     QFile::encodeName(path("Kuvero Install")) + "/\"\n");
+    writeFile("Kuvero Install/TaxBmps/ZH.ico", "icon");
+    App().ProductKey = "SOFTWARE\\Corvana\\Kuvero";
+    App().CurrentMode = "N";
+    App().InstallFolder = path("Kuvero Install") + "/";
+    App().BitmapFolder = App().InstallFolder + "TaxBmps/";
+    SelectionModel model;
+    UnseenView view;
+    model.slotTag[25] = "ZH";
+    model.selectJahr = 2025;
+    model.RefreshSelectionModel(view);
+    ASSERT_FALSE(model.CantonInstalled[25]);
+
+    const QString setup = InstallStandIn(path("Downloads/Kuvero ZH 2025 Setup.exe"),
+                                         "install Pfad_N PGMS\\TAXNZH26.exe");
+    const ProgramRun installed = run({"--run-windows", setup, "/S", "/D=a b"});
+    EXPECT_EQ(installed.exitCode, 0) << installed.err.toStdString();
+    EXPECT_EQ(StandInRecord(setup).value(0),
+              "\"Z:" + QString(setup).replace('/', '\\') + "\" /S \"/D=a b\"");
+    EXPECT_TRUE(model.Timer1Tick(view));
+    EXPECT_TRUE(model.CantonInstalled[25]);
+
+    // A setup that fails says so, with its exit code; a file that is no Windows program is not run.
+    InstallStandIn(setup, "exit 1603");
+    const ProgramRun failed = run({"--run-windows", setup});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains("1603")) << failed.err.toStdString();
+    writeFile("Downloads/readme.txt", "text");
+    const ProgramRun text = run({"--run-windows", path("Downloads/readme.txt")});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_TRUE(text.err.contains(path("Downloads/readme.txt"))) << text.err.toStdString();
+    EXPECT_EQ(run({"--run-windows"}).exitCode, 64);
+}
+
 TEST_F(CommandLineTest, UnknownDoubleDashOptionIsAShortUsageError) {
     const ProgramRun bad = run({"autologin", "--colour=blue"});
     EXPECT_EQ(bad.exitCode, 64);
@@ -91,15 +142,39 @@ TEST_F(CommandLineTest, CheckPrintsTheDiagnosisAndItsVerdict) {
         "\"ServerInterface_N\"=\"http://127.0.0.1:9/list\"\n");
     const ProgramRun text = run({"--check"});
     EXPECT_EQ(text.exitCode, 1);
-    EXPECT_TRUE(text.out.contains("ERROR")) << text.out.toStdString();
-    EXPECT_TRUE(text.out.contains(path("registry/machine.reg")));
-    EXPECT_TRUE(text.out.contains(SupportLogPath()));
+    // The four folders that are not named are the errors, each with what to do.
+    QStringList errors;
+    for (const QString& line : text.out.split(u'\n')) {
+        if (line.startsWith("ERROR")) errors << line;
+    }
+    QStringList expected;
+    for (const char* mode : {"N", "J"}) {
+        const QString persons = *mode == 'N' ? "natürliche" : "juristische";
+        for (const char* prefix : {"", "DB_"}) {
+            const QString name = QString(prefix) + "Pfad_" + mode;
+            expected << QString(
+                            "ERROR   %1 (%2 Personen): %3 ist nicht eingetragen — Abhilfe: %3 "
+                            "in den Maschineneinstellungen eintragen")
+                            .arg(*prefix ? "Datenbankordner" : "Installationsordner", persons,
+                                 name);
+        }
+    }
+    EXPECT_EQ(errors, expected) << text.out.toStdString();
+    EXPECT_TRUE(text.out.startsWith(
+        "OK      Maschineneinstellungen: " + path("registry/machine.reg") + "\n"))
+        << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("OK      Supportprotokoll: " + SupportLogPath()));
 
     const ProgramRun json = run({"--json", "--check"});
     EXPECT_EQ(json.exitCode, 1);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
-    EXPECT_GE(root["errors"].toInt(), 1);
-    EXPECT_TRUE(root["items"].isArray());
+    EXPECT_EQ(root["errors"].toInt(), 4);
+    QStringList failed;
+    for (const QJsonValue& item : root["items"].toArray()) {
+        if (item["status"].toString() == "ERROR") failed << item["item"].toString();
+    }
+    EXPECT_EQ(failed, QStringList({"folder.install.N", "folder.database.N", "folder.install.J",
+                                   "folder.database.J"}));
 }
 
 // Without a usable network library the program still runs; --check names the library and the

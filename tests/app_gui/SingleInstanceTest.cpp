@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -168,9 +169,10 @@ int ConnectTo(const QString& socketPath) {
     return fd;
 }
 
-// Connects to the socket as user 65534 (in a forked child) and sends an activation request;
-// false when it could not connect.
-bool RequestAsOtherUser(const QString& socketPath) {
+// Connects to the socket as user 65534 (in a forked child), sends an activation request and
+// waits for the instance to close the connection: 0 when it did, 2 when the child could not
+// become that user, 3 when it could not connect, 4 when the connection stayed open.
+int RequestAsOtherUser(const QString& socketPath) {
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
@@ -178,12 +180,14 @@ bool RequestAsOtherUser(const QString& socketPath) {
         if (fd < 0) ::_exit(3);
         // The instance may close the connection at once: the request need not get through.
         (void)::send(fd, "activate\n", 9, MSG_NOSIGNAL);
-        ::sleep(1);
-        ::_exit(0);
+        const timeval wait{30, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char byte = 0;
+        ::_exit(::recv(fd, &byte, 1, 0) == 0 || errno == ECONNRESET ? 0 : 4);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A request sent in pieces still counts; a request from another user (who could reach the socket
@@ -213,17 +217,20 @@ TEST_F(SingleInstanceTest, RequestsCountWholeAndOnlyFromTheSameUser) {
     ::close(chatter);
     ::close(pieces);
 
-    if (::getuid() != 0) GTEST_SKIP() << "another user is needed for the peer check";
+    if (::getuid() != 0) KV_CANNOT_RUN("another user is needed for the peer check");
     ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
     ::chmod(QFile::encodeName(socketPath).constData(), 0777);
-    ASSERT_TRUE(RequestAsOtherUser(socketPath));
+    // The instance closes the other user's connection; had it taken the request, it would have
+    // reported it before: the line would be waiting now.
+    EXPECT_EQ(RequestAsOtherUser(socketPath), 0);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
-    // The next line the instance reports comes from the next start of the user itself.
+    EXPECT_FALSE(first->canReadLine() || first->waitForReadyRead(500))
+        << first->readAllStandardOutput().toStdString();
+    // And it goes on answering the user's own starts.
     QProcess* second = start();
     ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 3);
     EXPECT_EQ(nextLine(first), "activated");
-    EXPECT_FALSE(first->canReadLine());
 }
 
 }  // namespace

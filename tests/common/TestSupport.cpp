@@ -11,11 +11,16 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
+#include "settings/WineSettings.h"
 
 namespace kv::test {
 
@@ -50,6 +55,22 @@ ChildProgram ChildProgramToRun() {
     return found == childPrograms().end() ? nullptr : found->second;
 }
 
+ScopedVariable::ScopedVariable(const char* name, const QByteArray& value)
+    : name_(name), saved_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (wasSet_)
+        qputenv(name_, saved_);
+    else
+        qunsetenv(name_);
+}
+
+bool EveryTestMustRun() {
+    return qgetenv("CI") == "true" || qgetenv("KUVERO_REQUIRE_ALL_TESTS") == "1";
+}
+
 void KvTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     qputenv("KUVERO_MACHINE_REGISTRY", QFile::encodeName(path("registry/machine.reg")));
@@ -57,6 +78,11 @@ void KvTest::SetUp() {
     qputenv("KUVERO_COMMON_APPDATA", QFile::encodeName(path("ProgramData")));
     qputenv("KUVERO_DOCUMENTS", QFile::encodeName(path("Documents")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheDir.path()));
+    // No Wine prefix unless a test makes one (or PrepareWine sets the shared one): the user's own
+    // ~/.wine never leaks into a test, and its registry is read anew for each test.
+    qputenv("WINEPREFIX", QFile::encodeName(path("wine-prefix")));
+    ForgetWineSettings();
     QDir().mkpath(path("registry"));
     ResetApp();
     fsys::SetAttributeProvider({});
@@ -99,9 +125,7 @@ bool makePrefix(const QString& prefix) {
                    {QStringLiteral("-w")});
 }
 
-}  // namespace
-
-QString PrepareWine() {
+QString WineProblem() {
     if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty())
         return QStringLiteral("Wine is not installed (scripts/deps.sh installs it)");
     const QString prefix = QStringLiteral(KUVERO_BUILD_DIR "/wine-prefix");
@@ -131,6 +155,39 @@ QString PrepareWine() {
     return {};
 }
 
+}  // namespace
+
+QString PrepareWine() {
+    const QString problem = WineProblem();
+    if (!problem.isEmpty() && EveryTestMustRun()) ADD_FAILURE() << problem.toStdString();
+    return problem;
+}
+
+int RunUnprivileged(const QString& folder, const std::function<int()>& check) {
+    if (::geteuid() != 0) return check();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(255);
+        }
+        if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) ::_exit(255);
+        ::_exit(check() & 0xFF);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+void OpenForEveryone(const QString& folder) {
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+bool RunWineReg(const QStringList& arguments) {
+    return runWine(QStandardPaths::findExecutable(QStringLiteral("wine")),
+                   QStringList{QStringLiteral("reg")} + arguments);
+}
+
 QString WindowsStandIn(int bits) {
     return QStringLiteral(KUVERO_WINDOWS_STANDIN_DIR "/standin%1.exe").arg(bits);
 }
@@ -140,11 +197,18 @@ QString InstallStandIn(const QString& target, const QByteArray& action) {
     QFile::remove(target);
     QFile::copy(WindowsStandIn(64), target);
     QFile::remove(target + QStringLiteral(".action"));
+    QFile::remove(target + QStringLiteral(".release"));
     if (!action.isEmpty()) {
         QFile file(target + QStringLiteral(".action"));
         if (file.open(QIODevice::WriteOnly)) file.write(action);
     }
     return target;
+}
+
+void AskStandInForRegistryValues(const QString& program, const QStringList& values) {
+    QFile file(program + QStringLiteral(".registry"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(values.join(QLatin1Char('\n')).toUtf8());
 }
 
 QStringList StandInRecord(const QString& program) {
@@ -180,6 +244,11 @@ QString KvTest::writeFile(const QString& name, const QByteArray& content) const 
     return target;
 }
 
+void KvTest::writeSettings(const QString& file, const QByteArray& sections) const {
+    writeFile(QStringLiteral("registry/") + file,
+              "Windows Registry Editor Version 5.00\n\n" + sections);
+}
+
 QString KvTest::copyData(const QString& name, const QString& target) const {
     const QString destination = path(target.isEmpty() ? name : target);
     QDir().mkpath(QFileInfo(destination).absolutePath());
@@ -189,8 +258,43 @@ QString KvTest::copyData(const QString& name, const QString& target) const {
     return destination;
 }
 
+void KvTest::installTestCatalogue(const QString& folder) const {
+    copyData(QStringLiteral("common/SprachWahl.xml"), folder + QStringLiteral("/SprachWahl.xml"));
+}
+
 QString KvTest::dataPath(const QString& name) {
     return QStringLiteral(KUVERO_TEST_DATA "/") + name;
+}
+
+ShellHolder::ShellHolder(const QString& database, const QString& statements) {
+    process_.setProgram(QStringLiteral("sqlite3"));
+    process_.setArguments({database});
+    process_.start();
+    if (!process_.waitForStarted(20000)) return;
+    process_.write((statements + QStringLiteral("\nSELECT 'kv-ready';\n")).toUtf8());
+    QByteArray output;
+    while (!output.contains("kv-ready") && process_.waitForReadyRead(20000)) {
+        output += process_.readAllStandardOutput();
+    }
+    started_ = output.contains("kv-ready");
+}
+
+ShellHolder::~ShellHolder() {
+    Release();
+}
+
+void ShellHolder::Release() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.write("COMMIT;\n.quit\n");
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(20000)) process_.kill();
+    process_.waitForFinished(20000);
+}
+
+void ShellHolder::ReleaseAfter(double seconds) {
+    process_.write(QStringLiteral(".shell sleep %1\nCOMMIT;\n.quit\n").arg(seconds).toUtf8());
+    process_.waitForBytesWritten(20000);
+    process_.closeWriteChannel();
 }
 
 }  // namespace kv::test

@@ -46,7 +46,8 @@ ProcessResult RunProgram(
 
 // The installation with the Linux demo programs, which these tests run directly.
 ProcessResult MakeDemo(const QString& folder, QStringList options = {}) {
-    options << QStringLiteral("--native") << QStringLiteral("--build-dir") << QStringLiteral(KUVERO_BUILD_DIR) << folder;
+    options << QStringLiteral("--native") << QStringLiteral("--build-dir")
+            << QStringLiteral(KUVERO_BUILD_DIR) << folder;
     return RunProgram(QStringLiteral(KUVERO_SOURCE_DIR "/scripts/make-demo"), options);
 }
 
@@ -219,8 +220,7 @@ TEST_F(DemoInstallationTest, CatalogueHasEveryKeyInThreeLanguages) {
             // The program's own selection expression.
             const QString path =
                 QStringLiteral("/Kuvero/elements[@name=\"%1\"]/element[@sprache=\"%2\"]")
-                    .arg(key)
-                    .arg(language);
+                    .arg(key, QString::number(language));
             const pugi::xpath_node_set nodes = catalogue.select_nodes(path.toUtf8().constData());
             ASSERT_EQ(nodes.size(), 1u) << path.toStdString();
             EXPECT_FALSE(QString::fromUtf8(nodes.first().node().text().get()).trimmed().isEmpty())
@@ -239,8 +239,17 @@ TEST_F(DemoInstallationTest, HoldsTheProductAndUserDatabases) {
         EXPECT_EQ(Column(database, "SELECT SpracheID FROM Sprache ORDER BY SpracheID"),
                   QStringList({"1", "2", "3"}))
             << file;
-        EXPECT_EQ(Column(database, "SELECT COUNT(*) FROM Versionsinfo").size(), 1) << file;
+        // The versions the web update reports, as the format files give them.
+        EXPECT_EQ(Column(database,
+                         "SELECT Kanton || ' ' || Jahr || ' ' || Version FROM "
+                         "Versionsinfo WHERE Kanton <> 'KLV' ORDER BY Kanton"),
+                  QStringList({"AG 2026 26.1.3", "BE 2026 26.1.4", "ZH 2026 26.2.0"}))
+            << file;
     }
+    // The natural persons' file has a KLV version for the newest program year (this year).
+    const QByteArray klv = "SELECT Version FROM Versionsinfo WHERE Kanton = 'KLV' AND Jahr = " +
+                           QByteArray::number(QDate::currentDate().year());
+    EXPECT_EQ(Column(demo("Kuvero.mdb"), klv.constData()).size(), 1);
     EXPECT_GE(Column(demo("BKTO.tax"), "SELECT Name FROM U_BENUTZER").size(), 2);
 }
 

@@ -216,7 +216,11 @@ TEST_F(AnmeldungTest, UserDatabaseThatCannotBeOpenedEndsTheProgram) {
                  }),
                  ProgramExit);
     EXPECT_TRUE(removed);
-    EXPECT_EQ(ui.messages.size(), 1u);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const QString file = path("Kuvero") + R"(\\BKTO.tax)";  // as the fixture names it
+    EXPECT_EQ(ui.messages[0].text, "Could not find file '" + file + "'. 3024 DBOeffnen :" + file);
+    EXPECT_EQ(ui.messages[0].style, 0);
+    EXPECT_EQ(ui.messages[0].title, "DBOeffnen");
     EXPECT_EQ(storedUser(), QStringLiteral("{not written}"));
     EXPECT_EQ(FailedAttempts(), 0);
 }

@@ -182,16 +182,14 @@ TEST_F(MessageDialogTest, EmptyTitleFollowsTheLiveSelectionWindow) {
 }
 
 TEST_F(MessageDialogTest, ShortMessageGivesButtonRowWidthAndCentredRow) {
-    QRect okButton;
+    // The family's dialog in pixels: two 87 x 22 buttons 96 apart, a window 207 wide with the row
+    // 12 from its left edge.
     Run("Kurz", 4, "Titel", "&Ja", false, [&](frmMsgBoxCV& dialog) {
-        okButton = dialog.Command1(0)->geometry();
-        EXPECT_EQ(dialog.Command1(1)->x() - dialog.Command1(0)->x(), Px(1440));
-        EXPECT_EQ(dialog.Command1(0)->size(), QSize(Px(1305), Px(330)));
+        EXPECT_EQ(dialog.Command1(0)->size(), QSize(87, 22));
+        EXPECT_EQ(dialog.Command1(0)->x(), 12);
+        EXPECT_EQ(dialog.Command1(1)->x(), 108);
     });
-    const int rowWidth = 2 * 1440 - 135;
-    const int width = rowWidth + 360;
-    EXPECT_EQ(seen.geometry.width(), Px(width));
-    EXPECT_EQ(okButton.x(), Px(width / 2 - rowWidth / 2));
+    EXPECT_EQ(seen.geometry.width(), 207);
     // Centred on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_NEAR(seen.geometry.center().x(), screen.center().x(), 2);

@@ -50,10 +50,11 @@ TEST_F(Password2Test, BothModesLoadTheirTextsAndLayoutBelowTheLogin) {
             EXPECT_EQ(dialog.Text1()->geometry(), QRect(8, 34, 104, 19));
             EXPECT_EQ(dialog.cmdOkEnd(0)->geometry(), QRect(44, 192, 95, 22));
             EXPECT_EQ(dialog.cmdOkEnd(1)->geometry(), QRect(212, 192, 95, 22));
-            // Left edges together, top at the login's height / 1.55 below the login's top.
-            const QRect loginFrame = login.frameGeometry();
-            EXPECT_EQ(dialog.pos(),
-                      loginFrame.topLeft() + QPoint(0, qRound(loginFrame.height() / 1.55)));
+            // The login at (120, 80) is 328 high; the dialog stands 212 below its top (the
+            // family's height / 1.55), their left edges together.
+            EXPECT_EQ(login.frameGeometry().topLeft(), QPoint(120, 80));
+            EXPECT_EQ(login.frameGeometry().height(), 328);
+            EXPECT_EQ(dialog.pos(), QPoint(120, 292));
             EXPECT_EQ(dialog.Text1()->echoMode(), QLineEdit::Password);
             QTest::keyClicks(dialog.Text1(), QStringLiteral("123456789"));
             EXPECT_EQ(dialog.Text1()->displayText(), QStringLiteral("********"));

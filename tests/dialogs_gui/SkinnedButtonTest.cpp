@@ -1,5 +1,6 @@
 #include <QEnterEvent>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 #include "dialogs/PictureCache.h"
@@ -105,7 +106,28 @@ TEST_F(SkinnedButtonTest, MissingSkinsGivePlainLookButTheStatesGoOn) {
     QFile::remove(path("Kuvero/TaxBmps/bttnup1.bmp"));
     buttons[1]->update();
     EXPECT_TRUE(buttons[1]->isPlain());
-    EXPECT_FALSE(buttons[1]->grab().isNull());  // paints the plain look without failing
+    // The plain look: the style's own button face, the caption in dark blue over it.
+    QPushButton reference(&window);
+    reference.setGeometry(buttons[1]->geometry());
+    reference.show();
+    const QImage plain = buttons[1]->grab().toImage();
+    const QImage face = reference.grab().toImage();
+    ASSERT_EQ(plain.size(), face.size());
+    // Outside the caption every pixel is the face's; inside it, the caption is dark blue.
+    const QRect text = buttons[1]
+                           ->fontMetrics()
+                           .boundingRect(buttons[1]->rect(), Qt::AlignCenter | Qt::TextShowMnemonic,
+                                         buttons[1]->text())
+                           .adjusted(-2, -2, 2, 3);
+    int otherThanFace = 0, caption = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (!text.contains(x, y)) otherThanFace += plain.pixel(x, y) != face.pixel(x, y);
+            caption += plain.pixelColor(x, y) == SkinnedButton::kCaptionColour;
+        }
+    }
+    EXPECT_EQ(otherThanFace, 0);
+    EXPECT_GT(caption, 0);
     buttons[1]->setBitmapFolder(QString());
     EXPECT_TRUE(buttons[1]->isPlain());
 }

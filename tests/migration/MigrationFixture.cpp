@@ -12,6 +12,7 @@
 #include "migration/MigrationTrigger.h"
 #include "settings/ModRegistry.h"
 #include "storage/Database.h"
+#include "text/Catalogue.h"
 
 namespace kv::test {
 
@@ -52,6 +53,7 @@ void MigrationTest::TearDown() {
     qunsetenv("KV_PEER_JOURNAL");
     qunsetenv("KUVERO_OPEN_COMMAND");
     QDir::setCurrent(savedWorkingFolder_);
+    ResetCatalogue();
     KvTest::TearDown();
 }
 

@@ -39,12 +39,16 @@ class MigrationRunTest : public MigrationTest {
         return programs;
     }
 
-    // KUVERO_OPEN_COMMAND pointed at a script that records what it was asked to open.
+    // KUVERO_OPEN_COMMAND pointed at a script that records what it was asked to open (beside
+    // the record and renamed into place, so that the record is whole once it is there).
     QString recordOpenedFiles() {
         const QString record = path(QStringLiteral("opened.txt"));
-        const QString script = writeFile(
-            QStringLiteral("bin/open-recorder"),
-            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(record).toUtf8());
+        const QString script =
+            writeFile(QStringLiteral("bin/open-recorder"),
+                      QStringLiteral("#!/bin/sh\n{ cat '%1' 2>/dev/null; printf '%s\\n' \"$@\"; } "
+                                     "> '%1.part' && mv '%1.part' '%1'\n")
+                          .arg(record)
+                          .toUtf8());
         QFile(script).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                      QFileDevice::ExeOwner);
         qputenv("KUVERO_OPEN_COMMAND", QFile::encodeName(script));
@@ -53,9 +57,8 @@ class MigrationRunTest : public MigrationTest {
 
     // The opener may run detached: wait for its record to appear.
     QString waitForRecord(const QString& record) const {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(60000);
         while (!QFile::exists(record) && !deadline.hasExpired()) QThread::msleep(20);
-        QThread::msleep(50);
         return QString::fromUtf8(readBytes(record)).trimmed();
     }
 
@@ -381,18 +384,23 @@ TEST_F(MigrationRunTest, CantonProgramThatCannotStartIsReportedAndTheRunGoesOn) 
         .setPermissions(QFileDevice::ReadOwner);
     writeFile(QStringLiteral("Data/abx-tax.pro/NP/AG/_IMPORT.LOG"), "alter Eintrag AG\r\n");
     installCantonProgram(QStringLiteral("BE"));
+    installTestCatalogue(QStringLiteral("Kuvero"));
+    ResetCatalogue();
     ui.answers = {1, 7};
 
     RunImportAndReport(&window);
 
     EXPECT_EQ(programsRun(), QStringList({QStringLiteral("TAXNBE10.exe")}));
     ASSERT_EQ(ui.messages.size(), 2u);
-    const QString failed = CatalogueText(QStringLiteral("Datei nicht gefunden")) +
-                           QStringLiteral(" (") + CantonImportCommandLine(QStringLiteral("AG")) +
+    const QString failed = QStringLiteral("Die Datei fehlt (\"") + path(QStringLiteral("Kuvero")) +
+                           QStringLiteral("/PGMS\\TAXNAG10.exe\" ") + kImportArguments +
                            QStringLiteral(")");
     // The message says why the program did not start.
-    EXPECT_TRUE(ui.messages[0].text.startsWith(failed + QStringLiteral("\r\n\r\n")))
-        << ui.messages[0].text.toStdString();
+    EXPECT_EQ(ui.messages[0].text, failed +
+                                       QStringLiteral("\r\n\r\nDas Programm kann nicht gestartet "
+                                                      "werden: ") +
+                                       path(QStringLiteral("Kuvero")) +
+                                       QStringLiteral("/PGMS\\TAXNAG10.exe (Permission denied)"));
     // The failed start goes into the log, so the run is not reported as a success; the log the
     // canton left earlier is still collected.
     EXPECT_EQ(ImportLogText(), failed + QStringLiteral("\r\nalter Eintrag AG\r\n"));

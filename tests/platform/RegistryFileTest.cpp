@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
@@ -175,6 +176,37 @@ TEST_F(RegistryFileTest, ReadsEveryValueTypeAndKeepsTheOnesItDoesNotWrite) {
     EXPECT_EQ(readAll(file.path()), original + "\"Bad\"=\"now text\"\n");
 }
 
+// What the Windows programs under Wine receive: every value of the key and its subkeys with its
+// type and bytes as Windows stores them, a value written twice with its last line.
+TEST_F(RegistryFileTest, GivesTheValuesBelowAKeyAsWindowsStoresThem) {
+    const RegistryDocument document(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n"
+        "\"Text\"=\"first\"\n\"Count\"=dword:0000002a\n"
+        "\"Expand\"=hex(2):25,00,00,00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Other]\n\"Text\"=\"not ours\"\n\n"
+        "[HKEY_CURRENT_USER\\software\\corvana\\kuvero\\2011\\N\\ZH]\n\"UJ_Shw\"=\"-1\"\n\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"TEXT\"=\"Zü\"\n",
+        QStringLiteral("HKEY_CURRENT_USER"));
+    const std::vector<StoredValue> values = document.valuesBelow(kKey);
+    ASSERT_EQ(values.size(), 4u);
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), (text.size() + 1) * 2);
+    };
+    EXPECT_EQ(values[0].name, "Count");
+    EXPECT_EQ(values[0].type, kTypeDword);
+    EXPECT_EQ(values[0].bytes, QByteArray("\x2a\0\0\0", 4));
+    EXPECT_EQ(values[1].name, "Expand");
+    EXPECT_EQ(values[1].type, kTypeExpandString);
+    EXPECT_EQ(values[1].bytes, QByteArray("%\0\0\0", 4));
+    EXPECT_EQ(values[2].key, "software\\corvana\\kuvero\\2011\\N\\ZH");
+    EXPECT_EQ(values[2].bytes, utf16("-1"));
+    EXPECT_EQ(values[3].name, "TEXT");  // the later line of "Text"
+    EXPECT_EQ(values[3].type, kTypeString);
+    EXPECT_EQ(values[3].bytes, utf16(QStringLiteral("Zü")));
+    EXPECT_TRUE(document.valuesBelow("SOFTWARE\\Nowhere").empty());
+}
+
 // Files the store did not write: each reads as holding nothing, takes a write, and keeps every
 // byte it had.
 TEST_F(RegistryFileTest, DamagedOrForeignFilesNeverCrashAndLoseNothing) {
@@ -212,7 +244,11 @@ TEST_F(RegistryFileTest, DamagedOrForeignFilesNeverCrashAndLoseNothing) {
         ASSERT_TRUE(file.setString(kKey, "Sprache", "2"));
         EXPECT_EQ(text(file.value(kKey, "Sprache")), "2");
         const QByteArray after = readAll(file.path());
-        if (c.keepsContent) {
+        if (c.content.isEmpty()) {
+            EXPECT_EQ(after,
+                      "Windows Registry Editor Version 5.00\n\n"
+                      "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Sprache\"=\"2\"\n");
+        } else if (c.keepsContent) {
             EXPECT_TRUE(after.contains(c.content));
         }
     }
@@ -275,14 +311,16 @@ TEST_F(RegistryFileTest, RefusedWritesAreReportedAndChangeNothing) {
     EXPECT_FALSE(userFile("plain-file/sub/user.reg").setString(kKey, "A", "1"));
     EXPECT_FALSE(RegistryFile("/proc/kuvero-test/machine.reg", "HKEY_LOCAL_MACHINE", 0644)
                      .setString(kKey, "A", "1"));
-    // A read-only folder (only meaningful where permissions bind the test's user).
-    if (::geteuid() != 0) {
-        QDir().mkpath(path("ro"));
-        QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_FALSE(userFile("ro/user.reg").setString(kKey, "A", "1"));
-        QFile::setPermissions(
-            path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    // A read-only folder, for a user whom permissions bind.
+    QDir().mkpath(path("ro"));
+    test::OpenForEveryone(dir.path());
+    ::chmod(QFile::encodeName(path("ro")).constData(), 0555);
+    const int result = test::RunUnprivileged(
+        path("ro"), [&] { return userFile("ro/user.reg").setString(kKey, "A", "1") ? 1 : 0; });
+    ::chmod(QFile::encodeName(path("ro")).constData(), 0755);
+    if (result == -1) KV_CANNOT_RUN("cannot drop root privileges to test file permissions");
+    EXPECT_EQ(result, 0) << "a write into a read-only folder reported success";
+    EXPECT_FALSE(QFile::exists(path("ro/user.reg")));
 }
 
 TEST_F(RegistryFileTest, UserFileIsPrivateAndExistingFilesKeepTheirMode) {

@@ -1,8 +1,14 @@
 // The support log: one line per event, owner-only, rotated below its limit, and never in the way.
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <cstdio>
+#include <memory>
 
 #include "common/TestSupport.h"
 #include "platform/SupportLog.h"
@@ -65,6 +71,97 @@ TEST_F(SupportLogTest, RotatesIntoOneOlderFileBelowTheLimit) {
         current.first().endsWith(QString("number %1").arg(lastOlder + 1, 2, 10, QChar('0'))));
 }
 
+constexpr int kWriters = 4;
+constexpr int kRounds = 60;
+constexpr int kLinesPerRound = 200;  // about 100 bytes each
+constexpr int kConcurrentLimit = 100000;
+
+QString WriterLine(const QByteArray& writer, int round, int number) {
+    return QString("writer %1 round %2 line %3 ")
+               .arg(QString::fromLatin1(writer), QString::number(round), QString::number(number)) +
+           QString(50, 'x');
+}
+
+// A writer process: for each round it says "ready", waits for "go" on its standard input, then
+// writes its lines into the support log of that round's state folder.
+int WriteLogRounds(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QByteArray base = qgetenv("KV_LOG_BASE");
+    const QByteArray writer = qgetenv("KV_WRITER");
+    SetSupportLogLimit(kConcurrentLimit);
+    char go[16];
+    for (int round = 0; round < kRounds; ++round) {
+        qputenv("XDG_STATE_HOME", base + '/' + QByteArray::number(round));
+        std::puts("ready");
+        std::fflush(stdout);
+        if (!std::fgets(go, sizeof go, stdin)) return 1;
+        for (int i = 0; i < kLinesPerRound; ++i) SupportLog("event", WriterLine(writer, round, i));
+    }
+    return 0;
+}
+
+[[maybe_unused]] const bool registered = RegisterChildProgram("log-writer", WriteLogRounds);
+
+// Four processes write at once, and in each round the log becomes full while they do (it is
+// 40 KB below the limit when they start, and they write some 85 KB). Several of them may find it
+// full at the same moment; it is rotated once: the full log becomes the older file, and every
+// line of the round is in one of the two.
+TEST_F(SupportLogTest, ConcurrentWritersNeverLoseThePreviousLog) {
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KV_CHILD_PROGRAM", "log-writer");
+        env.insert("KV_LOG_BASE", dir.path());
+        env.insert("KV_WRITER", QString::number(w));
+        process->setProcessEnvironment(env);
+        process->start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(process->waitForStarted(20000));
+        writers.push_back(std::move(process));
+    }
+    const auto full = [](int round) {
+        const QByteArray first = "previous log of round " + QByteArray::number(round) + '\n';
+        return first + QByteArray(kConcurrentLimit - 40000 - first.size() - 1, 'p') + '\n';
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        writeFile(QString("%1/kuvero/kuvero-start.log").arg(round), full(round));
+        // Ready and go: every writer has come to the round before any of them writes.
+        for (auto& writer : writers) {
+            while (!writer->canReadLine()) {
+                ASSERT_TRUE(writer->waitForReadyRead(20000));
+            }
+            ASSERT_EQ(writer->readLine().trimmed(), "ready");
+        }
+        for (auto& writer : writers) writer->write("go\n");
+        for (auto& writer : writers) ASSERT_TRUE(writer->waitForBytesWritten(20000));
+    }
+    for (auto& writer : writers) {
+        writer->closeWriteChannel();
+        ASSERT_TRUE(writer->waitForFinished(60000));
+        EXPECT_EQ(writer->exitCode(), 0);
+    }
+
+    int roundsLosingTheLog = 0, roundsLosingLines = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString folder = path(QString("%1/kuvero/").arg(round));
+        QFile older(folder + "kuvero-start.log.1");
+        const QByteArray olderText = older.open(QIODevice::ReadOnly) ? older.readAll() : "";
+        roundsLosingTheLog += !olderText.startsWith(full(round));
+        QSet<QString> written;
+        for (const QString& line :
+             QString::fromUtf8(olderText).split('\n') + lines(folder + "kuvero-start.log"))
+            written.insert(line.section(" event: ", 1));
+        int missing = 0;
+        for (int w = 0; w < kWriters; ++w) {
+            for (int i = 0; i < kLinesPerRound; ++i)
+                missing += !written.contains(WriterLine(QByteArray::number(w), round, i));
+        }
+        roundsLosingLines += missing > 0;
+    }
+    EXPECT_EQ(roundsLosingTheLog, 0);
+    EXPECT_EQ(roundsLosingLines, 0);
+}
+
 TEST_F(SupportLogTest, AFailureToWriteDisturbsNothing) {
     // The state folder is a file: nothing can be made below it.
     writeFile("blocked", "x");
@@ -75,14 +172,20 @@ TEST_F(SupportLogTest, AFailureToWriteDisturbsNothing) {
 }
 
 TEST_F(SupportLogTest, EveryMessageShownIsNotedWithItsAnswer) {
-    ui.answers = {7};
+    ui.answers = {7, 1};
     EXPECT_EQ(ShowMessage("Definitive Formulare holen?", 1060, "Update Manager"), 7);
     ShowPlainBox("Database not found", "Error", PlainBoxIcon::Error);
+    // A text with what looks like placeholders (a path, an address) is noted as it is.
+    ShowMessage("Datei fehlt: /srv/daten%3/Kuvero%1.mdb (http://x/a%2Fb)", 16, "%4");
     const QStringList written = lines(log());
-    ASSERT_EQ(written.size(), 2);
+    ASSERT_EQ(written.size(), 3);
     EXPECT_TRUE(written[0].endsWith(
         " message: Update Manager | Definitive Formulare holen? | style 1060, answer 7"));
     EXPECT_TRUE(written[1].endsWith(" message: Error | Database not found"));
+    EXPECT_TRUE(written[2].endsWith(
+        " message: %4 | Datei fehlt: /srv/daten%3/Kuvero%1.mdb (http://x/a%2Fb) | style 16, "
+        "answer 1"))
+        << written[2].toStdString();
     EXPECT_EQ(ui.plainBoxes.size(), 1u);
 }
 

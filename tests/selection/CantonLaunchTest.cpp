@@ -6,7 +6,6 @@
 #include "selection/LaunchTestSupport.h"
 #include "settings/ModRegistry.h"
 #include "system/HttpFetch.h"
-#include "text/BuiltinText.h"
 
 namespace kv {
 namespace {
@@ -165,7 +164,10 @@ TEST_P(DefinitiveFormsQuestion, IsAskedFromThe30thOfJanuaryForProvisionalForms) 
     if (c.asked) {
         EXPECT_EQ(ui.messages[0].style, 1060);
         EXPECT_EQ(ui.messages[0].title, QStringLiteral("Update Manager"));
-        EXPECT_EQ(ui.messages[0].text, BuiltinText(QStringLiteral("abfrageNachDefFormular")));
+        EXPECT_EQ(ui.messages[0].text,
+                  QStringLiteral("Das installierte Modul enthält nur den unterjährigen "
+                                 "Formularsatz. Möchten Sie prüfen ob die definitiven Formulare "
+                                 "online verfügbar sind?"));
     }
     EXPECT_FALSE(awaitLines(QStringLiteral("child.txt")).isEmpty());
 }
@@ -247,6 +249,30 @@ TEST_F(CantonLaunchTest, AskingForDefinitiveFormsTakesTheDownloadRoad) {
     EXPECT_TRUE(log.contains(server.base() + QStringLiteral("/s answered: bereit|2.1.0.0|-|-|")));
     EXPECT_TRUE(log.contains(QStringLiteral(" download: BE 2010 N: handed to the browser: ") +
                              server.base() + QStringLiteral("/download/definitive.exe")));
+}
+
+// The support log names the servers and their replies, but no password or token: the download
+// link of a reply, as the server list's entries, is logged without them and handed over whole.
+TEST_F(CantonLaunchTest, PasswordsAndTokensOfTheEnquiryStayOutOfTheSupportLog) {
+    test::PackageServer server(R"({"list": "{base}/s", "servers": {"s":
+        "bereit|1.1|-|-|http://kunde:pw-link@127.0.0.1:9/download/T.exe?token=tok-4711&lang=de"}})");
+    ASSERT_TRUE(server.running());
+    const QString list = server.base() + QStringLiteral("/list?key=list-key");
+    App().PackageServerUrl = list;
+
+    EXPECT_EQ(launch(true), LaunchOutcome::EndProgram);
+    EXPECT_EQ(
+        awaitLines(QStringLiteral("opened.txt")),
+        QStringList{"http://kunde:pw-link@127.0.0.1:9/download/T.exe?token=tok-4711&lang=de"});
+    const QString log = supportLog();
+    for (const char* secret : {"pw-link", "tok-4711", "list-key"})
+        EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret << "\n" << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("/s answered: bereit|1.1|-|-|http://kunde@127.0.0.1:9/download/"
+                                    "T.exe?token=***&lang=***\n")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(": server list ") + server.base() +
+                             QStringLiteral("/list?key=***: ")));
 }
 
 struct RoadCase {

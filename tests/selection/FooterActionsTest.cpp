@@ -75,13 +75,18 @@ TEST_F(FooterActionsTest, RemoteMaintenanceStartsTheParticipantAndKeepsTheWindow
     EXPECT_EQ(App().LastCanton, QStringLiteral("ZH"));
 
     // Italian has no participant installed: ShellRun says which command failed.
+    installTestCatalogue(QStringLiteral("Kuvero Install"));
+    ResetCatalogue();
     App().CurrentLanguage = 3;
     StartRemoteMaintenance();
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].text.startsWith(
-        CatalogueText(QStringLiteral("Datei nicht gefunden")) + QStringLiteral(" (\"") +
-        RemoteSupportProgramPath() + QStringLiteral("\" _vadm)\r\n\r\n")))
-        << qPrintable(ui.messages[0].text);
+    const QString program =
+        App().InstallFolder +
+        QStringLiteral("pgms\\NV_Support_Participant_Qe7tBmw2XoLfNs9RcyHpZdUv3G_LIT.exe");
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Il file manca (\"") + program +
+                                       QStringLiteral("\" _vadm)\r\n\r\nIl programma non è stato "
+                                                      "trovato: ") +
+                                       program);
     EXPECT_EQ(window.normalStateCalls, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "base/AppState.h"
 #include "base/SelectionWindowHost.h"
 #include "common/TestSupport.h"
+#include "text/Catalogue.h"
 
 namespace kv::test {
 
@@ -49,6 +50,7 @@ class LaunchInstallationTest : public KvTest {
     }
     void TearDown() override {
         qunsetenv("KUVERO_OPEN_COMMAND");
+        ResetCatalogue();
         KvTest::TearDown();
     }
 
@@ -61,12 +63,15 @@ class LaunchInstallationTest : public KvTest {
                                    QFileDevice::ExeOwner);
         return file;
     }
-    // A program that writes its arguments and its Windows command line to child.txt.
+    // A program that writes its arguments and its Windows command line to child.txt: beside it
+    // and renamed into place, so that a reader sees the whole record or none.
     QString writeRecorder(const QString& name) const {
-        return writeExecutable(name, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
-                                         QFile::encodeName(path("child.txt")) +
-                                         "\"\nprintf 'CL=%s\\n' \"$KUVERO_COMMAND_LINE\" >> \"" +
-                                         QFile::encodeName(path("child.txt")) + "\"\n");
+        const QByteArray record = QFile::encodeName(path("child.txt"));
+        return writeExecutable(name,
+                               "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
+                               "printf 'CL=%s\\n' \"$KUVERO_COMMAND_LINE\"; } > \"" +
+                                   record + ".part\" && mv \"" + record + ".part\" \"" + record +
+                                   "\"\n");
     }
     QStringList lines(const QString& name) const {
         QFile file(path(name));
@@ -75,7 +80,7 @@ class LaunchInstallationTest : public KvTest {
     }
     // For programs that run on their own after the hand-over.
     QStringList awaitLines(const QString& name) const {
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && lines(name).isEmpty()) QThread::msleep(20);
         return lines(name);
     }

@@ -4,7 +4,6 @@
 #include <QLabel>
 
 #include "selection_gui/SelectionWindowFixture.h"
-#include "text/BuiltinText.h"
 
 namespace kv {
 namespace {
@@ -277,12 +276,6 @@ QString AccessibleText(QWidget* control, QAccessible::Text which) {
 TEST_F(KeyboardAccessTest, AccessibleNamesAndDescriptionsFollowTheLanguage) {
     program("N", "ZH", 2010);
     openActive();
-    const auto filled = [](const char* key, int language, const char* paket,
-                           const char* code = "ZH") {
-        return BuiltinText(key, language)
-            .replace("{kuvero}",
-                     "Kuvero " + BuiltinText(code, language) + " 2010 " + QString::fromUtf8(paket));
-    };
     struct Expected {
         QString year0, year11, year11Description, zurichName, exitName, exitDescription;
     };
@@ -305,9 +298,9 @@ TEST_F(KeyboardAccessTest, AccessibleNamesAndDescriptionsFollowTheLanguage) {
                "Steuerjahr 2026, Juristische Personen",
                QString::fromUtf8("Steuererklärung 2026 für juristische Personen"),
                QString::fromUtf8("Zürich"), "Abbrechen", "Beendet das Programm"});
-        EXPECT_EQ(filled("ausfuehren", 1, "für natürliche Personen"),
+        EXPECT_EQ(QString::fromUtf8("Kuvero Zürich 2010 für natürliche Personen ausführen"),
                   AccessibleText(window->KTImage(kZH), QAccessible::Description));
-        EXPECT_EQ(filled("herunterladen", 1, "für natürliche Personen", "BE"),
+        EXPECT_EQ("Kuvero Bern 2010 für natürliche Personen herunterladen und installieren",
                   AccessibleText(window->KTImage(kBE), QAccessible::Description));
         EXPECT_EQ("Homepage", AccessibleText(window->FooterImage(frmAuswahlKanton::Homepage),
                                              QAccessible::Name));
@@ -316,15 +309,14 @@ TEST_F(KeyboardAccessTest, AccessibleNamesAndDescriptionsFollowTheLanguage) {
     ASSERT_EQ(2, App().CurrentLanguage);
     {
         SCOPED_TRACE("French");
-        check({BuiltinText("Steuerjahr", 2) + " 2026, Personnes physiques",
-               BuiltinText("Steuerjahr", 2) + " 2026, Personnes morales",
-               BuiltinText("Steuererklärung", 2) + " 2026 pour personnes morales",
-               BuiltinText("ZH", 2), "Annuler", "Quitte le programme"});
+        check({QString::fromUtf8("Période fiscale 2026, Personnes physiques"),
+               QString::fromUtf8("Période fiscale 2026, Personnes morales"),
+               QString::fromUtf8("Déclaration d'mpôt 2026 pour personnes morales"), "Zurich",
+               "Annuler", "Quitte le programme"});
         // As the tooltip, the slot's full description comes back with its next drawing.
-        EXPECT_EQ(BuiltinText("ZH", 2),
-                  AccessibleText(window->KTImage(kZH), QAccessible::Description));
+        EXPECT_EQ("Zurich", AccessibleText(window->KTImage(kZH), QAccessible::Description));
         window->RenderCanton(kZH, PointerState::Normal);
-        EXPECT_EQ(filled("ausfuehren", 2, "pour personnes physiques"),
+        EXPECT_EQ("Lancer Kuvero Zurich 2010 pour personnes physiques",
                   AccessibleText(window->KTImage(kZH), QAccessible::Description));
     }
 }

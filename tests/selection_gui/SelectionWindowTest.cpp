@@ -21,7 +21,6 @@
 #include "settings/ModRegistry.h"
 #include "startup/StartUp.h"
 #include "system/gui/WindowHook.h"
-#include "text/BuiltinText.h"
 
 namespace kv {
 namespace {
@@ -104,14 +103,11 @@ TEST_F(SelectionWindowTest, TooltipsAndCaptionColoursTellTheLook) {
     program("N", "ZH", 2010);
     App().WebUpdateMode = -1;
     open();
-    const QString zurich = BuiltinText("ZH");
-    EXPECT_EQ(BuiltinText("ausfuehren")
-                  .replace("{kuvero}", "Kuvero " + zurich + " 2010 " +
-                                           QString::fromUtf8("für natürliche Personen")),
+    EXPECT_EQ(QString::fromUtf8("Kuvero Zürich 2010 für natürliche Personen ausführen"),
               window->KTImage(kZH)->toolTip());
     EXPECT_EQ(window->KTImage(kZH)->toolTip(), window->KTLabel(kZH)->toolTip());
     EXPECT_EQ(QColor(9, 9, 9), window->KTLabel(kZH)->palette().color(QPalette::WindowText));
-    EXPECT_EQ(BuiltinText("BE"), window->KTImage(kBE)->toolTip());
+    EXPECT_EQ("Bern", window->KTImage(kBE)->toolTip());
     EXPECT_EQ(QColor(128, 128, 128), window->KTLabel(kBE)->palette().color(QPalette::WindowText));
     EXPECT_FALSE(window->KTLabel(kBE)->isEnabled());
     EXPECT_EQ(QString::fromUtf8("Steuererklärung 2010 für natürliche Personen").section(' ', 1),
@@ -174,10 +170,10 @@ TEST_F(SelectionWindowTest, LanguagePickRelabelsAndIsStored) {
     EXPECT_EQ(2, App().CurrentLanguage);
     EXPECT_EQ("fr", App().CurrentLanguageCode);
     EXPECT_EQ("2", RegReadText(RegRoot::CurrentUser, kProductKey, "Sprache", "-"));
-    EXPECT_EQ(BuiltinText("Steuerjahr", 2) + " 2026", window->JahrLabel(0)->text());
+    EXPECT_EQ(QString::fromUtf8("Période fiscale 2026"), window->JahrLabel(0)->text());
     EXPECT_EQ("Annuler", window->FooterLabel(frmAuswahlKanton::Exit)->text());
     EXPECT_EQ(QString::fromUtf8("Kuvero - Déclaration d'impôt"), window->windowTitle());
-    EXPECT_EQ(BuiltinText("ZH", 2), window->KTImage(kZH)->toolTip());
+    EXPECT_EQ("Zurich", window->KTImage(kZH)->toolTip());
 }
 
 TEST_F(SelectionWindowTest, LiechtensteinFollowsTheYearAndItsIcon) {

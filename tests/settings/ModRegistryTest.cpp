@@ -17,10 +17,6 @@ class ModRegistryTest : public test::KvTest {
         KvTest::SetUp();
         InitRegistryKeys();
     }
-    // Writes a registry file of the given root with the given key sections.
-    void writeRegistry(const QString& name, const QByteArray& sections) {
-        writeFile("registry/" + name, "Windows Registry Editor Version 5.00\n\n" + sections);
-    }
 };
 
 TEST_F(ModRegistryTest, InitRegistryKeysSetsTheKeysOnce) {
@@ -33,7 +29,7 @@ TEST_F(ModRegistryTest, InitRegistryKeysSetsTheKeysOnce) {
 }
 
 TEST_F(ModRegistryTest, RawReadGivesNumbersTextsAndDefaults) {
-    writeRegistry(
+    writeSettings(
         "user.reg",
         "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n"
         "\"Count\"=dword:00000005\n\"Empty\"=\"\"\n\"Leer\"=\"{leer}\"\n\"Text\"=\"x\"\n");
@@ -48,12 +44,12 @@ TEST_F(ModRegistryTest, RawReadGivesNumbersTextsAndDefaults) {
 }
 
 TEST_F(ModRegistryTest, UserSettingPrefersANonEmptyUserValueAndStripsQuotes) {
-    writeRegistry(
+    writeSettings(
         "user.reg",
         "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n"
         "\"EmptyUser\"=\"\"\n\"Both\"=\"user\"\n\"Quoted\"=\"\\\"C:\\\\a \\\"b\\\"\\\"\"\n"
         "\"Number\"=dword:00000005\n\"Leer\"=\"{leer}\"\n");
-    writeRegistry("machine.reg",
+    writeSettings("machine.reg",
                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n"
                   "\"EmptyUser\"=\"machine\"\n\"Both\"=\"machine\"\n\"OnlyMachine\"=\"m\"\n"
                   "\"Leer\"=\"from machine\"\n");
@@ -71,7 +67,7 @@ TEST_F(ModRegistryTest, UserSettingPrefersANonEmptyUserValueAndStripsQuotes) {
 }
 
 TEST_F(ModRegistryTest, MachineSettingFallsBackToTheLegacyKeyUnderTheAlternativeName) {
-    writeRegistry("machine.reg",
+    writeSettings("machine.reg",
                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n"
                   "\"Pfad_N\"=\"\\\"/opt/kuvero/\\\"\"\n\"DB_Pfad_N\"=\"\"\n\n"
                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero\\2003]\n"
@@ -81,7 +77,7 @@ TEST_F(ModRegistryTest, MachineSettingFallsBackToTheLegacyKeyUnderTheAlternative
     EXPECT_EQ(ReadMachineSetting(PK, "Pfad_J", "", "Pfad"), "/legacy/");           // missing value
     EXPECT_EQ(ReadMachineSetting(PK, "Pfad_J", "#fehlt#", "Nothing"), "#fehlt#");
     // The user root plays no part.
-    writeRegistry("user.reg", "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"X\"=\"u\"\n");
+    writeSettings("user.reg", "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"X\"=\"u\"\n");
     EXPECT_EQ(ReadMachineSetting(PK, "X", "d", "X"), "d");
 }
 
@@ -103,7 +99,7 @@ TEST_F(ModRegistryTest, WritesTrimmedStringsAndDeletesQuietly) {
 }
 
 TEST_F(ModRegistryTest, AReadOnlyMachineFileSilentlyLosesTheWrite) {
-    writeRegistry("machine.reg", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n\"A\"=\"1\"\n");
+    writeSettings("machine.reg", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n\"A\"=\"1\"\n");
     QFile::setPermissions(path("registry/machine.reg"), QFileDevice::ReadOwner);
     RegWriteValue(RegRoot::LocalMachine, PK, "A", "2");
     RegDeleteValue(RegRoot::LocalMachine, PK, "A");
@@ -153,7 +149,7 @@ TEST_F(ModRegistryTest, ProductWebServerAndScrambleKeyHaveDocumentedDefaults) {
         {"\"PasswordScrambleKey\"=\"key\"\n", "https://www.kuvero.ch", 147},
     };
     for (const auto& c : cases) {
-        writeRegistry("machine.reg",
+        writeSettings("machine.reg",
                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n" + c.stored);
         EXPECT_EQ(ProductWebServer(), c.server) << c.stored.constData();
         EXPECT_EQ(PasswordScrambleKey(), c.key) << c.stored.constData();

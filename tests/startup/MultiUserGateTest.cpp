@@ -225,10 +225,12 @@ TEST_F(MultiUserGateTest, LockedProgramLetsOnlyGroupOneIn) {
     EXPECT_EQ(ui.messages[0].style, 0);
     EXPECT_TRUE(ui.messages[0].title.isEmpty());
     // The turned-away user is marked as logged out; nobody else.
-    EXPECT_EQ(Sql(userDatabase, "SELECT LoginDatum FROM U_BENUTZER WHERE Name = 'O''Brien'"),
-              QStringLiteral("{null}"));
-    EXPECT_NE(Sql(userDatabase, "SELECT LoginDatum FROM U_BENUTZER WHERE Name = 'Admin'"),
-              QStringLiteral("{null}"));
+    EXPECT_EQ(Sql(userDatabase,
+                  "SELECT group_concat(Name || ' ' || ifnull(LoginDatum, '-'), "
+                  "', ') FROM (SELECT * FROM U_BENUTZER ORDER BY ID)"),
+              QStringLiteral("Admin 2026-12-16 08:00:00, Müller 2026-12-16 08:00:00, O'Brien -, "
+                             "Neu 2026-12-16 08:00:00, Inaktiv 2026-12-16 08:00:00, "
+                             "Gesperrt 2026-12-16 08:00:00"));
 }
 
 TEST_F(MultiUserGateTest, UnlockedProgramLetsEverybodyIn) {

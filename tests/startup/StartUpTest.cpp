@@ -7,7 +7,6 @@
 #include "platform/ProgramExit.h"
 #include "settings/ModRegistry.h"
 #include "startup/StartUp.h"
-#include "text/BuiltinText.h"
 
 namespace kv {
 namespace {
@@ -161,22 +160,29 @@ TEST_F(StartUpTest, DatabasesInTheCommonFolderMoveToAPersonalCopyUnlessSharedByA
 }
 
 TEST_F(StartUpTest, AStoredLanguageIsUsedAndAnyOtherIsDerivedAndWrittenBack) {
-    const QString system = SystemLanguageCode();
-    const QString systemNumber = system == "fr" ? "2" : system == "it" ? "3" : "1";
+    // The locale names are only read, so they need not be installed.
+    const struct {
+        const char* locale;
+        const char* code;
+        const char* number;
+    } systems[] = {{"C.UTF-8", "de", "1"}, {"fr_CH.UTF-8", "fr", "2"}, {"it_CH.UTF-8", "it", "3"}};
     const struct {
         const char* stored;
         const char* code;
     } cases[] = {{"2", "fr"},    {"3", "it"},   {"1", "de"},       {"4", nullptr},
                  {"0", nullptr}, {"", nullptr}, {"word", nullptr}, {"2.5", "fr"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        ResetApp();
-        QFile::remove(path("registry/user.reg"));
-        if (*c.stored) user("Sprache", c.stored);
-        EXPECT_EQ(StartUp(), StartUpResult::ShowSelectionWindow);
-        EXPECT_EQ(App().CurrentLanguageCode, c.code ? QString(c.code) : system);
-        const QString written = RegReadText(RegRoot::CurrentUser, PK, "Sprache", "<none>");
-        EXPECT_EQ(written, c.code ? QString(*c.stored ? c.stored : "<none>") : systemNumber);
+    for (const auto& system : systems) {
+        const test::ScopedVariable locale("LC_ALL", system.locale);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(system.locale) + " stored " + c.stored);
+            ResetApp();
+            QFile::remove(path("registry/user.reg"));
+            if (*c.stored) user("Sprache", c.stored);
+            EXPECT_EQ(StartUp(), StartUpResult::ShowSelectionWindow);
+            EXPECT_EQ(App().CurrentLanguageCode, c.code ? c.code : system.code);
+            const QString written = RegReadText(RegRoot::CurrentUser, PK, "Sprache", "<none>");
+            EXPECT_EQ(written, c.code ? (*c.stored ? c.stored : "<none>") : system.number);
+        }
     }
 }
 

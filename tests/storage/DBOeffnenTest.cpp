@@ -5,9 +5,11 @@
 #include <QRegularExpression>
 
 #include "base/AppState.h"
+#include "common/DamagePatterns.h"
 #include "platform/ProgramExit.h"
 #include "platform/SupportLog.h"
 #include "storage/DBOeffnen.h"
+#include "storage/DeferredWalks.h"
 #include "storage/StorageTestSupport.h"
 
 namespace kv::test {
@@ -15,9 +17,11 @@ namespace {
 
 constexpr int kRows = 600;
 
-QByteArray contentOf(const QString& file) {
+// Damage that the open finds: the file ends a page before the page count in its header.
+void CutOffLastPage(const QString& file) {
+    const int pageSize = RawValue(file, "PRAGMA page_size").toInt();
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    f.resize(f.size() - pageSize);
 }
 
 class DBOeffnenTest : public StorageTest {
@@ -26,8 +30,9 @@ class DBOeffnenTest : public StorageTest {
     QString database() const { return path("Kuvero.mdb"); }
 
     // A product database whose U_BENUTZER-like table spans many pages.
-    QString makeFilled() {
-        const QString file = MakeDatabase(database(), {"product-schema.sql", "product-data.sql"},
+    QString makeFilled(const QString& name = {}) {
+        const QString file = MakeDatabase(name.isEmpty() ? database() : name,
+                                          {"product-schema.sql", "product-data.sql"},
                                           "CREATE TABLE \"Konten\" (\"ID\" INTEGER PRIMARY KEY, "
                                           "\"Name\" VARCHAR(50) COLLATE NOCASE, \"Kennwort\" "
                                           "VARCHAR(100) COLLATE NOCASE);");
@@ -38,9 +43,9 @@ class DBOeffnenTest : public StorageTest {
         return QDir(path("BACKUP")).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
     // Everything in the database folder besides the database and the backup folder: work files.
-    QStringList leftovers(const QString& name = "Kuvero.mdb") const {
+    QStringList leftovers(const QString& name = "Kuvero.mdb", const QString& folder = {}) const {
         QStringList entries =
-            QDir(dir.path())
+            QDir(folder.isEmpty() ? dir.path() : folder)
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         entries.removeAll(name);
         entries.removeAll("BACKUP");
@@ -58,21 +63,33 @@ TEST_F(DBOeffnenTest, AHealthyDatabaseOpensAtOnce) {
     EXPECT_FALSE(QDir(path("BACKUP")).exists());
 }
 
-struct Damage {
-    const char* name;
-    std::function<void(const QString&)> apply;
-    int minimumRows;  // rows of Konten that must survive (-1: the table itself may be lost)
-};
+// Every pattern of damage to a table is repaired: the backup keeps the damaged file, and every
+// row that can still be read by its row id in the damaged file is in the repaired one, with the
+// same values, whatever lies between the damaged pages. Damage the open finds (the file is
+// shorter than its header says) is repaired at once; damage in the table's pages by the walk of
+// every page once the window has painted.
+class RepairableDamageTest : public DBOeffnenTest,
+                             public ::testing::WithParamInterface<damage::Pattern> {};
 
-class RepairableDamageTest : public DBOeffnenTest, public ::testing::WithParamInterface<Damage> {};
+TEST_P(RepairableDamageTest, IsRepairedWithBackupAndEveryReadableRowKept) {
+    // 4000 rows on pages of 1 KiB: some 420 leaves below interior pages below the root.
+    ASSERT_TRUE(damage::MakeFilledDatabase(database(), 4000, 1024));
+    const std::map<QString, qint64> ranges = damage::RowIdRanges(database());
+    ASSERT_TRUE(GetParam().apply(database()));
+    const QByteArray damaged = ContentOf(database());
+    const damage::Rows readable = damage::RowsReadableById(database(), ranges);
+    qint64 all = 0;
+    for (const auto& range : ranges) all += range.second;
+    ASSERT_LT(qint64(readable.size()), all);  // the damage costs rows
+    ASSERT_GT(readable.size(), 0u);
 
-TEST_P(RepairableDamageTest, IsRepairedWithBackupAndReadableRowsKept) {
-    const QString file = makeFilled();
-    GetParam().apply(file);
-    const QByteArray damaged = contentOf(file);
-
-    db::Database opened = DBOeffnen(database(), folder(), false, false);
-    EXPECT_TRUE(opened.IsOpen());
+    {
+        db::Database opened = DBOeffnen(database(), folder(), false, false);
+        EXPECT_TRUE(opened.IsOpen());
+        EXPECT_EQ(backups().size(), GetParam().foundAtOpen ? 1 : 0);
+    }
+    // What the program does once its window has painted.
+    RunDeferredWalksNow();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
     EXPECT_EQ(App().ErrorSourceName, "DBRepair");
 
@@ -80,52 +97,20 @@ TEST_P(RepairableDamageTest, IsRepairedWithBackupAndReadableRowsKept) {
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(QRegularExpression("^kuvero_[0-9a-f]{32}\\.mdb$").match(saved[0]).hasMatch())
         << saved[0].toStdString();
-    EXPECT_EQ(contentOf(path("BACKUP/" + saved[0])), damaged);
+    EXPECT_EQ(ContentOf(path("BACKUP/" + saved[0])), damaged);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
-    EXPECT_EQ(RawValue(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(RawValue(database(), "PRAGMA integrity_check"), "ok");
 
-    if (GetParam().minimumRows >= 0) {
-        const int rows = opened.OpenRecordset("Select ID from Konten").RecordCount();
-        EXPECT_GE(rows, GetParam().minimumRows);
-        EXPECT_LT(rows, kRows);  // the damaged page's rows are gone, the others stay
-        EXPECT_EQ(
-            opened.OpenRecordset("Select * from Konten where Name = ?", {"USER1"}).RecordCount(),
-            1);
-        EXPECT_EQ(opened.OpenRecordset("Select * from Kanton").RecordCount(), 27);
-    }
+    const damage::Rows kept = damage::RowsReadableById(database(), ranges);
+    const QStringList lost = damage::RowsLost(readable, kept);
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << readable.size()
+                                << " readable rows lost: " << lost.join(" ").toStdString();
+    db::Database repaired = DBOeffnen(database(), folder(), false, false);
+    EXPECT_EQ(repaired.OpenRecordset("Select * from Kanton").RecordCount(), 27);
 }
 
-const Damage kRepairable[] = {
-    // Rows of a damaged leaf page in the middle are lost; the rows before and after it are read
-    // from both ends and from the gap between.
-    {"OverwrittenPage",
-     [](const QString& file) { OverwritePage(file, LeafPage(file, "Konten", 4)); }, kRows - 80},
-    {"TwoOverwrittenPages",
-     [](const QString& file) {
-         const int first = LeafPage(file, "Konten", 3), second = LeafPage(file, "Konten", 9);
-         OverwritePage(file, first);
-         OverwritePage(file, second);
-     },
-     kRows - 160},
-    {"Truncated",
-     [](const QString& file) {
-         QFile f(file);
-         f.resize(f.size() * 2 / 3);
-     },
-     kRows / 3},
-    // Cut off just inside a leaf page: the rest of the page reads as zeros, cells of row id 0
-    // without values, which the scan must neither copy nor take for a row to go on from (it
-    // probed the same place for ever).
-    {"TruncatedInsideALeafPage",
-     [](const QString& file) {
-         const int pageSize = RawValue(file, "PRAGMA page_size").toInt();
-         QFile f(file);
-         f.resize(qint64(LeafPage(file, "Konten", 3) - 1) * pageSize + 100);
-     },
-     kRows / 10},
-};
-
-INSTANTIATE_TEST_SUITE_P(Damage, RepairableDamageTest, ::testing::ValuesIn(kRepairable),
+INSTANTIATE_TEST_SUITE_P(Damage, RepairableDamageTest,
+                         ::testing::ValuesIn(damage::RepairPatterns()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file without any readable table cannot be repaired: a "repaired" empty database would only
@@ -148,9 +133,9 @@ TEST_P(NoDatabaseTest, IsShownAndEndsTheProgramUntouched) {
     EXPECT_EQ(ui.messages[1].title, "DBRepair");
     EXPECT_EQ(ui.messages[1].style, 0);
 
-    EXPECT_EQ(contentOf(file), content);
+    EXPECT_EQ(ContentOf(file), content);
     ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(contentOf(path("BACKUP/" + backups()[0])), content);
+    EXPECT_EQ(ContentOf(path("BACKUP/" + backups()[0])), content);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
 }
 
@@ -163,16 +148,16 @@ TEST_F(DBOeffnenTest, AFileCutOffInsideItsFirstPageIsNotPassedOffAsRepaired) {
     const QString file = makeFilled();
     const int pageSize = RawValue(file, "PRAGMA page_size").toInt();
     QFile(file).resize(pageSize * 5 / 6);
-    const QByteArray damaged = contentOf(file);
+    const QByteArray damaged = ContentOf(file);
 
     EXPECT_THROW(DBOeffnen(database(), folder(), false, false), ProgramExit);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_TRUE(ui.messages[0].text.endsWith(" DBRepair :" + database().toUpper()))
         << ui.messages[0].text.toStdString();
     EXPECT_EQ(ui.messages[1].title, "DBRepair");
-    EXPECT_EQ(contentOf(file), damaged);
+    EXPECT_EQ(ContentOf(file), damaged);
     ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(contentOf(path("BACKUP/" + backups()[0])), damaged);
+    EXPECT_EQ(ContentOf(path("BACKUP/" + backups()[0])), damaged);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
 }
 
@@ -209,7 +194,7 @@ TEST_F(DBOeffnenTest, ADatabaseOpenedExclusivelyElsewhereIsShownWithItsNumber) {
 
 TEST_F(DBOeffnenTest, TheRepairedFileKeepsItsNameAndTheLockFileGoes) {
     const QString file = makeFilled();
-    OverwritePage(file, LeafPage(file, "Konten", 2));
+    CutOffLastPage(file);
     writeFile("Kuvero.ldb", "lock");
     // The program writes names in any letter case; the file keeps the name it is stored under.
     db::Database opened = DBOeffnen(dir.path() + "\\KUVERO.MDB", folder());
@@ -230,7 +215,7 @@ TEST_F(DBOeffnenTest, TheRepairedFileKeepsItsNameAndTheLockFileGoes) {
 TEST_F(DBOeffnenTest, TwoRepairsLeaveTwoBackups) {
     for (int round = 0; round < 2; ++round) {
         const QString file = makeFilled();
-        OverwritePage(file, LeafPage(file, "Konten", 5));
+        CutOffLastPage(file);
         DBOeffnen(database(), folder());
     }
     const QStringList saved = backups();
@@ -244,15 +229,15 @@ TEST_F(DBOeffnenTest, AUserDatabaseWithoutMdbInItsNameCannotBeCompactedOntoItsel
     // file stays as it was and the backup copy keeps the plain lower-case name.
     const QString file = MakeDatabase(path("BKTO.tax"), {"user-schema.sql", "user-demo.sql"});
     FillRows(file, "U_BENUTZER", kRows);
-    OverwritePage(file, LeafPage(file, "U_BENUTZER", 4));
-    const QByteArray damaged = contentOf(file);
+    CutOffLastPage(file);
+    const QByteArray damaged = ContentOf(file);
 
     EXPECT_THROW(DBOeffnen(file, folder()), ProgramExit);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text, "Database already exists. 3204 DBRepair :" + file.toUpper());
     EXPECT_TRUE(ui.messages[1].text.endsWith(" DBOeffnen :" + file));
     EXPECT_EQ(backups(), QStringList{"bkto.tax"});
-    EXPECT_EQ(contentOf(file), damaged);
+    EXPECT_EQ(ContentOf(file), damaged);
     QFile log(SupportLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll())
@@ -260,61 +245,53 @@ TEST_F(DBOeffnenTest, AUserDatabaseWithoutMdbInItsNameCannotBeCompactedOntoItsel
                               ": not repaired: Database already exists. 3204"));
 }
 
-TEST_F(DBOeffnenTest, ARepairThatCannotWriteItsBackupLeavesTheFileUnchanged) {
-    const QString sub = path("daten");
-    QDir().mkpath(sub);
-    const QString file = sub + "/Kuvero.mdb";
-    MakeDatabase(file, {"product-schema.sql", "product-data.sql"},
-                 "CREATE TABLE Konten (ID INTEGER PRIMARY KEY, Name VARCHAR(50), Kennwort TEXT);");
-    FillRows(file, "Konten", kRows);
-    OverwritePage(file, LeafPage(file, "Konten", 4));
-    const QByteArray damaged = contentOf(file);
-    OpenForEveryone(dir.path());
-    ::chmod(QFile::encodeName(sub).constData(), 0555);
+// A repair that cannot write leaves the damaged file as it was: whether the backup folder
+// cannot be made (nothing is saved) or the file itself is read-only (the backup stays, the file is
+// not replaced). Both end with the access error of the repair, then the open's message.
+TEST_F(DBOeffnenTest, ARepairThatCannotWriteLeavesTheDamagedFileUnchanged) {
+    const struct {
+        const char* name;
+        QString folder;  // of the database
+        mode_t folderMode;
+        bool fileReadOnly;
+        int backups;
+    } cases[] = {
+        {"file is read-only", dir.path(), 0777, true, 1},
+        {"backup folder cannot be made", path("daten"), 0555, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(c.folder);
+        const QString file = makeFilled(c.folder + "/Kuvero.mdb");
+        CutOffLastPage(file);
+        const QByteArray damaged = ContentOf(file);
+        OpenForEveryone(dir.path());
+        if (c.fileReadOnly)
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        ::chmod(QFile::encodeName(c.folder).constData(), c.folderMode);
 
-    const int result = RunUnprivileged(sub, [&] {
-        try {
-            DBOeffnen(file, sub + "/");
-            return 1;
-        } catch (const ProgramExit&) {
-            const bool ordered =
-                ui.messages.size() == 2 &&
-                ui.messages[0].text == "Path/File access error 75 DBRepair :" + file.toUpper() &&
-                ui.messages[1].text.endsWith(" DBOeffnen :" + file);
-            return ordered ? 0 : 2;
-        }
-    });
-    ::chmod(QFile::encodeName(sub).constData(), 0755);
-    if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(contentOf(file), damaged);
-    EXPECT_FALSE(QDir(sub + "/BACKUP").exists());
-}
-
-TEST_F(DBOeffnenTest, ADamagedReadOnlyFileKeepsItsBackupButIsNotReplaced) {
-    const QString file = makeFilled();
-    OverwritePage(file, LeafPage(file, "Konten", 4));
-    const QByteArray damaged = contentOf(file);
-    OpenForEveryone(dir.path());
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
-
-    const int result = RunUnprivileged(dir.path(), [&] {
-        try {
-            DBOeffnen(file, folder());
-            return 1;
-        } catch (const ProgramExit&) {
-            return ui.messages.size() == 2 &&
-                           ui.messages[0].text.endsWith(" 75 DBRepair :" + file.toUpper())
-                       ? 0
-                       : 2;
-        }
-    });
-    if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(contentOf(file), damaged);
-    EXPECT_EQ(backups().size(), 1);
-    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(" ").toStdString();
+        const int result = RunUnprivileged(c.folder, [&] {
+            try {
+                DBOeffnen(file, c.folder + "/");
+                return 1;
+            } catch (const ProgramExit&) {
+                const bool ordered = ui.messages.size() == 2 &&
+                                     ui.messages[0].text ==
+                                         "Path/File access error 75 DBRepair :" + file.toUpper() &&
+                                     ui.messages[1].text.endsWith(" DBOeffnen :" + file);
+                return ordered ? 0 : 2;
+            }
+        });
+        ::chmod(QFile::encodeName(c.folder).constData(), 0755);
+        if (result == -1) KV_CANNOT_RUN("cannot drop root privileges to test file permissions");
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ContentOf(file), damaged);
+        const QDir saved(c.folder + "/BACKUP");
+        EXPECT_EQ(saved.exists(), c.backups > 0);
+        EXPECT_EQ(saved.entryList(QDir::Files | QDir::Hidden | QDir::System).size(), c.backups);
+        EXPECT_TRUE(leftovers("Kuvero.mdb", c.folder).isEmpty())
+            << leftovers("Kuvero.mdb", c.folder).join(" ").toStdString();
+    }
 }
 
 TEST_F(DBOeffnenTest, NewGuidHexGivesThirtyTwoCapitalHexDigits) {

@@ -216,8 +216,13 @@ TEST_F(DatabaseEngineTest, CompactionCopiesAHealthyFileAndNeverOverwrites) {
     db::CompactDatabase(file, target);
     EXPECT_EQ(RawValue(target, "SELECT count(*) FROM Kanton"), qlonglong(27));
     EXPECT_EQ(RawValue(target, "PRAGMA journal_mode"), "delete");
+    // A target that exists is kept byte for byte, whatever it holds, and nothing is left beside.
+    RawExec(target, "CREATE TABLE Eigenes (x); INSERT INTO Eigenes VALUES ('bleibt')");
+    const QByteArray before = ContentOf(target);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(jetNumber([&] { db::CompactDatabase(file, target); }), 3204);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(ContentOf(target), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 // Failures that need nothing but files and one connection: table of case, action, Jet number.
@@ -255,12 +260,13 @@ const FailureCase kFailureCases[] = {
          for (int i = 0; i < 8192; ++i) bytes.append(char((i * 7919 + 13) % 251));
          Database::Open(t.writeFile("Kuvero.mdb", bytes));
      }},
+    // The open reads the header and the schema; the query that reads the page meets its damage.
     {"DamagedPage", 3197,
      [](DatabaseEngineTest& t) {
          const QString file = MakeDatabase(t.path("BKTO.tax"), {"user-schema.sql"});
          FillRows(file, "U_BENUTZER", 500);
          OverwritePage(file, LeafPage(file, "U_BENUTZER", 3));
-         Database::Open(file);
+         Database::Open(file).OpenRecordset("Select Name from U_BENUTZER");
      }},
     {"NoSuchTable", 3078,
      [](DatabaseEngineTest& t) { openUsers(t).OpenRecordset("Select * from Benutzer"); }},
@@ -400,7 +406,7 @@ TEST_F(DatabaseEngineTest, ReadOnlyFileOrFolderRefusesAReadWriteOpen) {
         return readWrite == 3051 && readOnly == 0 ? 0 : 1;
     };
     const int result = RunUnprivileged(folder, check);
-    if (result == -1) GTEST_SKIP() << "cannot drop root privileges to test file permissions";
+    if (result == -1) KV_CANNOT_RUN("cannot drop root privileges to test file permissions");
     EXPECT_EQ(result, 0) << "read-only file";
 
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |

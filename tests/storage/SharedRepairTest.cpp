@@ -11,6 +11,7 @@
 
 #include "platform/ProgramExit.h"
 #include "storage/DBOeffnen.h"
+#include "storage/DeferredWalks.h"
 #include "storage/SqliteSupport.h"
 #include "storage/StorageTestSupport.h"
 
@@ -113,6 +114,15 @@ class SharedRepairTest : public StorageTest {
             throw;
         }
     }
+    // The walk of every page that follows the first paint, which finds the damaged page and
+    // repairs it.
+    void walkExpectingNoEnd() {
+        try {
+            RunDeferredWalksNow();
+        } catch (const ProgramExit&) {
+            ADD_FAILURE() << ui.messages.back().text.toStdString();
+        }
+    }
     QByteArray content() const {
         QFile file(database());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -125,10 +135,10 @@ TEST_F(SharedRepairTest, ARepairWhileAnotherProcessWritesLosesNoCommittedRow) {
     RowWriter writer(database(), path("stop"));
     ASSERT_TRUE(writer.WaitForRows(20));
 
-    db::Database opened = openExpectingNoEnd();
+    openExpectingNoEnd().Close();
+    walkExpectingNoEnd();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
     EXPECT_EQ(backups().size(), 1);
-    opened.Close();
     // The writer's connection goes on in the repaired file, not in a replaced one.
     ASSERT_TRUE(writer.WaitForRows(20));
     writer.Stop();
@@ -149,7 +159,8 @@ TEST_F(SharedRepairTest, ARepairOfAFileThatOthersKeepOpenIsGivenUpSilentlyAndTou
     ShellHolder reader(database(), "BEGIN; SELECT count(*) FROM Kanton;");
     ASSERT_TRUE(reader.Started());
 
-    EXPECT_THROW(DBOeffnen(database(), folder()), ProgramExit);
+    openExpectingNoEnd().Close();
+    EXPECT_THROW(RunDeferredWalksNow(), ProgramExit);
     ASSERT_EQ(ui.messages.size(), 1u);  // the repair's own 3356 is not shown
     EXPECT_EQ(ui.messages[0].title, "DBRepair");
     EXPECT_TRUE(ui.messages[0].text.endsWith(" DBOeffnen :" + database()));
@@ -178,22 +189,6 @@ TEST_F(SharedRepairTest, ABusyDatabaseIsWaitedForAndOnlyThenShownAsHeldElsewhere
         EXPECT_TRUE(ui.messages[0].text.endsWith(" 3356 DBOeffnen :" + database()));
     }
     EXPECT_FALSE(QDir(path("BACKUP")).exists());
-}
-
-TEST_F(SharedRepairTest, AFileDamagedAfterItPassedItsCheckIsFoundAtTheNextOpen) {
-    MakeDatabase(database(), {"product-schema.sql", "product-data.sql"},
-                 "CREATE TABLE Konten (ID INTEGER PRIMARY KEY, Name VARCHAR(50), Kennwort "
-                 "VARCHAR(100));");
-    FillRows(database(), "Konten", 600);
-    db::Database::Open(database()).Close();
-    db::Database::Open(database()).Close();  // unchanged: the check is not walked again
-    OverwritePage(database(), LeafPage(database(), "Konten", 4));
-    try {
-        db::Database::Open(database());
-        ADD_FAILURE() << "the damage was not found";
-    } catch (const db::JetError& error) {
-        EXPECT_EQ(error.number, db::jet::Damaged);
-    }
 }
 
 // Only damage starts a repair: an I/O error may pass and is reported as what it is.

@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 #include "base/AppState.h"
 #include "storage/Database.h"
@@ -34,7 +37,8 @@ void useUserDatabase(const QString& user) {
     account.Update();
 }
 
-// The other process: the same test binary, running only this case.
+// The other process: the same test binary, running only this case. It says "kv-ready" and
+// starts its rounds when it is told "go", so that both processes work at the same time.
 TEST(SharedUserDatabaseChild, DISABLED_Run) {
     const QString file = qEnvironmentVariable(kChildDatabase);
     ASSERT_FALSE(file.isEmpty());
@@ -42,6 +46,10 @@ TEST(SharedUserDatabaseChild, DISABLED_Run) {
     App().DatabaseFolder = QFileInfo(file).absolutePath() + "/";
     ScriptedUi ui;
     SetUserInterface(&ui);
+    std::printf("kv-ready\n");
+    std::fflush(stdout);
+    std::string go;
+    ASSERT_TRUE(std::getline(std::cin, go) && go == "go");
     for (int round = 0; round < kRounds && !HasFailure(); ++round) useUserDatabase("Müller");
     EXPECT_TRUE(ui.messages.empty());
     SetUserInterface(nullptr);
@@ -58,16 +66,22 @@ TEST_F(SharedUserDatabaseTest, TwoProcessesReadAndWriteAtOnce) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kChildDatabase, file);
     child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(
         QCoreApplication::applicationFilePath(),
         {"--gtest_also_run_disabled_tests", "--gtest_filter=SharedUserDatabaseChild.DISABLED_Run"});
     ASSERT_TRUE(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("kv-ready\n") && child.waitForReadyRead(60000))
+        output += child.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("kv-ready\n")) << output.toStdString();
+    child.write("go\n");
+    ASSERT_TRUE(child.waitForBytesWritten(60000));
 
     for (int round = 0; round < kRounds && !HasFailure(); ++round) useUserDatabase("Admin");
 
     ASSERT_TRUE(child.waitForFinished(120000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << (output + child.readAllStandardOutput()).toStdString()
+                                   << child.readAllStandardError().toStdString();
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(RawValue(file, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(RawValue(file, "SELECT count(*) FROM U_BENUTZER WHERE LoginDatum IS NOT NULL"),

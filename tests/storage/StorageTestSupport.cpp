@@ -1,13 +1,11 @@
 #include "storage/StorageTestSupport.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/DamagePatterns.h"
 #include "storage/Database.h"
+#include "storage/DeferredWalks.h"
 
 namespace kv::test {
 
@@ -73,55 +71,9 @@ QString MakeDatabase(const QString& path, const QStringList& formatFiles, const 
     return path;
 }
 
-ShellHolder::ShellHolder(const QString& database, const QString& statements) {
-    process_.setProgram(QStringLiteral("sqlite3"));
-    process_.setArguments({database});
-    process_.start();
-    if (!process_.waitForStarted(20000)) return;
-    process_.write((statements + QStringLiteral("\nSELECT 'kv-ready';\n")).toUtf8());
-    QByteArray output;
-    while (!output.contains("kv-ready") && process_.waitForReadyRead(20000)) {
-        output += process_.readAllStandardOutput();
-    }
-    started_ = output.contains("kv-ready");
-}
-
-ShellHolder::~ShellHolder() {
-    Release();
-}
-
-void ShellHolder::Release() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.write("COMMIT;\n.quit\n");
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(20000)) process_.kill();
-    process_.waitForFinished(20000);
-}
-
-void ShellHolder::ReleaseAfter(double seconds) {
-    process_.write(QStringLiteral(".shell sleep %1\nCOMMIT;\n.quit\n").arg(seconds).toUtf8());
-    process_.waitForBytesWritten(20000);
-    process_.closeWriteChannel();
-}
-
-int RunUnprivileged(const QString& folder, const std::function<int()>& check) {
-    if (::geteuid() != 0) return check();
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(255);
-        }
-        if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) ::_exit(255);
-        ::_exit(check() & 0xFF);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
-    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
-}
-
-void OpenForEveryone(const QString& folder) {
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
+QByteArray ContentOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 void FillRows(const QString& database, const QString& table, int rows) {
@@ -129,35 +81,35 @@ void FillRows(const QString& database, const QString& table, int rows) {
             QStringLiteral("INSERT INTO \"%1\" (Name, Kennwort) WITH RECURSIVE c(x) AS (SELECT 1 "
                            "UNION ALL SELECT x + 1 FROM c WHERE x < %2) SELECT 'user' || x, "
                            "hex(randomblob(40)) FROM c")
-                .arg(table)
-                .arg(rows));
+                .arg(table, QString::number(rows)));
 }
 
 int LeafPage(const QString& database, const QString& table, int n) {
-    return RawValue(database, QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND "
-                                             "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET %2")
-                                  .arg(table)
-                                  .arg(n))
-        .toInt();
+    const std::vector<int> leaves = damage::TablePages(database, table, "leaf");
+    return n < int(leaves.size()) ? leaves[size_t(n)] : 0;
 }
 
 void OverwritePage(const QString& database, int page) {
-    const int pageSize = RawValue(database, QStringLiteral("PRAGMA page_size")).toInt();
-    QFile file(database);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
-    file.write(QByteArray(pageSize, '\xAB'));
+    ASSERT_TRUE(damage::OverwritePage(database, page));
 }
 
 void StorageTest::SetUp() {
     KvTest::SetUp();
     // Lock tests wait for the busy timeout; keep it short (it still proves the bounded wait).
     db::SetBusyTimeout(500);
+    ForgetDeferredWalks();
 }
 
 void StorageTest::TearDown() {
+    StopDeferredWalks();
+    ForgetDeferredWalks();
     db::SetBusyTimeout(3000);
     KvTest::TearDown();
+}
+
+QString StorageTest::supportLog() const {
+    QFile file(stateDir.filePath(QStringLiteral("kuvero/kuvero-start.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 }  // namespace kv::test

@@ -8,7 +8,6 @@
 #include "platform/ProgramExit.h"
 #include "settings/ModRegistry.h"
 #include "storage/VirtualisationRepair.h"
-#include "text/BuiltinText.h"
 
 namespace kv {
 namespace {
@@ -71,7 +70,20 @@ class VirtualisationRepairTest : public test::KvTest {
     QStringList virtualFiles;
 };
 
-TEST_F(VirtualisationRepairTest, CopiesAVirtualisedFolderAndHandsOverToTheAdministrationTool) {
+// The message is shown in the language of the system's locale (its name is only read, so the
+// locale need not be installed).
+struct SystemLocale {
+    const char* locale;
+    int language;
+    const char* code;
+    const char16_t* message;
+};
+
+class VirtualisationRepairMessage : public VirtualisationRepairTest,
+                                    public ::testing::WithParamInterface<SystemLocale> {};
+
+TEST_P(VirtualisationRepairMessage, CopiesAVirtualisedFolderAndHandsOverToTheAdministrationTool) {
+    const test::ScopedVariable locale("LC_ALL", GetParam().locale);
     RegWriteValue(RegRoot::LocalMachine, App().ProductKey, "Pfad_N",
                   drive + "\\Program Files\\Kuvero\\");
     const QString installed = installDatabase("N", "sysdrive/Program Files/Kuvero/DB", true);
@@ -92,12 +104,35 @@ TEST_F(VirtualisationRepairTest, CopiesAVirtualisedFolderAndHandsOverToTheAdmini
     ASSERT_EQ(ui.plainBoxes.size(), 1u);
     EXPECT_EQ(ui.plainBoxes[0].style, 1);  // information
     EXPECT_EQ(ui.plainBoxes[0].title, "Kuvero");
-    EXPECT_EQ(ui.plainBoxes[0].text, BuiltinText("Virtualisierung", 1));
+    EXPECT_EQ(ui.plainBoxes[0].text, QString::fromUtf16(GetParam().message));
     EXPECT_EQ(App().InstallFolder, drive + "\\Program Files\\Kuvero\\");
-    EXPECT_EQ(App().CurrentLanguage, 1);  // the test locale is not French or Italian
-    EXPECT_EQ(App().CurrentLanguageCode, "de");
+    EXPECT_EQ(App().CurrentLanguage, GetParam().language);
+    EXPECT_EQ(App().CurrentLanguageCode, GetParam().code);
     (void)installed;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, VirtualisationRepairMessage,
+    ::testing::Values(
+        SystemLocale{
+            "C.UTF-8", 1, "de",
+            u"Kuvero hat festgestellt, dass die Datenbanken vom Betriebsystem virtualisiert "
+            u"wurden, \rda die Datenbanken an einem Ort ohne ausreichende Berechtigungen "
+            u"installiert wurden.\rDas Problem wurde nun automatisch behoben.\r\rUm den Vorgang "
+            u"abzuschliessen, benötigt Kuvero eine Administrationsberechtigungen."},
+        SystemLocale{"fr_CH.UTF-8", 2, "fr",
+                     u"Kuvero a constaté que les bases de données ont été virtualisées par le "
+                     u"système \rd 'exploitation car le chemin de base de données se réfère au "
+                     u"répertoire où il n\u2019y a\rpas de privilèges suffisants. Le problème a "
+                     u"été résolu automatiquement.\r\rPour compléter le processus, Kuvero requiert "
+                     u"une autorisation de l'administration."},
+        SystemLocale{"it_CH.UTF-8", 3, "it",
+                     u"Kuvero ha trovato che i database sono stati virtualizzati dal sistema "
+                     u"operativo, perché il \rpercorso del database si riferisce alla directory in "
+                     u"cui non ci sono privilegi sufficienti.\rIl problema ora è risolto "
+                     u"automaticamente.\r\rPer completare il processo,  Kuvero richiede "
+                     u"l'autorizzazione amministrativa."}),
+    [](const auto& info) { return std::string(info.param.code); });
 
 TEST_F(VirtualisationRepairTest, SharedFolderIsCopiedOnceForBothModes) {
     installDatabase("N", "sysdrive/Program Files/Kuvero/DB", true);

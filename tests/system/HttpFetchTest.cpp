@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,10 +11,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
+#include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "common/PackageServer.h"
 #include "common/TestSupport.h"
+#include "platform/SupportLog.h"
 #include "system/HttpFetch.h"
 
 namespace kv {
@@ -44,15 +49,35 @@ bool NetworkLibraryLoaded() {
 }
 
 // A program start: says whether the network library is in the process before and after one fetch.
-int ReportWhenTheNetworkLibraryLoads(int argc, char** argv) {
+// The frame of the fetching programs below: an application and a user interface around body.
+int FetchingProgram(int argc, char** argv, const std::function<void()>& body) {
     QCoreApplication app(argc, argv);
     test::ScriptedUi ui;
     SetUserInterface(&ui);
-    const bool before = NetworkLibraryLoaded();
-    const QString reply = FetchUrlText(qEnvironmentVariable("KV_URL"));
-    std::printf("%d %d %s\n", int(before), int(NetworkLibraryLoaded()), qPrintable(reply));
+    body();
     SetUserInterface(nullptr);
     return 0;
+}
+
+// Starts the test program as the fetching program named, with further environment variables;
+// its output.
+QByteArray RunFetchingProgram(const QString& name, const std::map<QString, QString>& variables) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KV_CHILD_PROGRAM", name);
+    for (const auto& [variable, value] : variables) env.insert(variable, value);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    EXPECT_TRUE(child.waitForFinished(60000));
+    return child.readAllStandardOutput();
+}
+
+int ReportWhenTheNetworkLibraryLoads(int argc, char** argv) {
+    return FetchingProgram(argc, argv, [] {
+        const bool before = NetworkLibraryLoaded();
+        const QString reply = FetchUrlText(qEnvironmentVariable("KV_URL"));
+        std::printf("%d %d %s\n", int(before), int(NetworkLibraryLoaded()), qPrintable(reply));
+    });
 }
 
 [[maybe_unused]] const bool registered =
@@ -63,14 +88,67 @@ int ReportWhenTheNetworkLibraryLoads(int argc, char** argv) {
 TEST_F(HttpFetchTest, TheNetworkLibraryIsLoadedByTheFirstFetch) {
     test::PackageServer server(R"({"routes": {"/ja": {"body": "ja"}}})");
     ASSERT_TRUE(server.running());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KV_CHILD_PROGRAM", "network-library");
-    env.insert("KV_URL", server.base() + "/ja");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.readAllStandardOutput().trimmed(), "0 1 ja");
+    EXPECT_EQ(RunFetchingProgram("network-library", {{"KV_URL", server.base() + "/ja"}}).trimmed(),
+              "0 1 ja");
+}
+
+// A program start with the network library that refuses the options in KV_CURL_REFUSE: prints
+// what a web address and a local file give, one line each.
+int FetchWithARefusingLibrary(int argc, char** argv) {
+    return FetchingProgram(argc, argv, [] {
+        for (const char* variable : {"KV_URL", "KV_FILE_URL"})
+            std::printf("[%s]\n", qPrintable(FetchUrlText(qEnvironmentVariable(variable))));
+    });
+}
+
+[[maybe_unused]] const bool registeredRefusing =
+    test::RegisterChildProgram("refusing-library", FetchWithARefusingLibrary);
+
+// A libcurl older than 7.85 does not know CURLOPT_PROTOCOLS_STR: the older form of the option
+// keeps the fetch to http and https. A library that takes neither form, or refuses another
+// option the fetch relies on, fetches nothing at all (a file:/// entry in a server list would
+// otherwise be read) and the support log says which option it refused.
+TEST_F(HttpFetchTest, ALibraryThatRefusesAnOptionOfTheFetchFetchesNothing) {
+    test::PackageServer server(R"({"routes": {"/ja": {"body": "ja"}}})");
+    ASSERT_TRUE(server.running());
+    const QString local = writeFile("local.txt", "lokal");
+    const QString strings =
+        QString::number(CURLOPT_PROTOCOLS_STR) + ',' + QString::number(CURLOPT_REDIR_PROTOCOLS_STR);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const QString masks =
+        QString::number(CURLOPT_PROTOCOLS) + ',' + QString::number(CURLOPT_REDIR_PROTOCOLS);
+#pragma GCC diagnostic pop
+    struct Case {
+        QString refused;
+        QByteArray output;
+        const char* logged;  // the option named in the support log, nullptr for none
+    };
+    const Case cases[] = {
+        {QString(), "[ja]\n[]\n", nullptr},
+        {strings, "[ja]\n[]\n", nullptr},
+        {strings + ',' + masks, "[]\n[]\n", "refuses CURLOPT_PROTOCOLS_STR"},
+        {QString::number(CURLOPT_REDIR_PROTOCOLS_STR) + ',' + masks.section(',', 1, 1), "[]\n[]\n",
+         "refuses CURLOPT_REDIR_PROTOCOLS_STR"},
+        {QString::number(CURLOPT_SSL_VERIFYPEER), "[]\n[]\n", "refuses CURLOPT_SSL_VERIFYPEER"},
+        {QString::number(CURLOPT_MAXREDIRS), "[]\n[]\n", "refuses CURLOPT_MAXREDIRS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused.toStdString());
+        QFile::remove(SupportLogPath());
+        const QByteArray output =
+            RunFetchingProgram("refusing-library", {{"LD_LIBRARY_PATH", KUVERO_REFUSING_CURL},
+                                                    {"KV_CURL_REFUSE", c.refused},
+                                                    {"KV_URL", server.base() + "/ja"},
+                                                    {"KV_FILE_URL", "file://" + local}});
+        EXPECT_EQ(output.toStdString(), c.output.toStdString());
+        QFile log(SupportLogPath());
+        const QByteArray logged = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        if (c.logged)
+            EXPECT_TRUE(logged.contains(c.logged)) << logged.constData();
+        else
+            EXPECT_FALSE(logged.contains("refuses")) << logged.constData();
+    }
 }
 
 TEST_F(HttpFetchTest, ReturnsWholeBodiesOfAnySize) {

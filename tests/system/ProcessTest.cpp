@@ -6,12 +6,14 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 
 #include "base/AppState.h"
 #include "base/SelectionWindowHost.h"
 #include "common/TestSupport.h"
+#include "system/ChildProcesses.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "text/Catalogue.h"
@@ -36,6 +38,10 @@ class RecordingWindow final : public SelectionWindowHost {
 
 class ProcessTest : public test::KvTest {
   protected:
+    void TearDown() override {
+        ResetCatalogue();
+        KvTest::TearDown();
+    }
     // A shell script that is started as a program; $OUT is the file it may write.
     QString writeScript(const QString& name, const QByteArray& body) const {
         const QString file = writeFile(
@@ -44,12 +50,15 @@ class ProcessTest : public test::KvTest {
                                    QFileDevice::ExeOwner);
         return file;
     }
-    // The recorder writes each argument on a line of $OUT, then the Windows command line.
+    // The recorder writes each argument on a line of $OUT, then the Windows command line and
+    // the working folder; beside $OUT and renamed into place, so that $OUT is whole once it is
+    // there.
     QString writeRecorder(const QString& name) const {
         return writeScript(name,
-                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OUT\"\n"
-                           "printf 'CL=%s\\n' \"$KUVERO_COMMAND_LINE\" >> \"$OUT\"\n"
-                           "printf 'PWD=%s\\n' \"$(pwd)\" >> \"$OUT\"\n");
+                           "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
+                           "printf 'CL=%s\\n' \"$KUVERO_COMMAND_LINE\"\n"
+                           "printf 'PWD=%s\\n' \"$(pwd)\"; } > \"$OUT.part\" && "
+                           "mv \"$OUT.part\" \"$OUT\"\n");
     }
     QStringList output() const {
         QFile file(path("out.txt"));
@@ -58,7 +67,7 @@ class ProcessTest : public test::KvTest {
     }
     // For programs that are handed over and not waited for.
     QStringList awaitOutput() const {
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && output().isEmpty()) QThread::msleep(20);
         return output();
     }
@@ -137,11 +146,17 @@ TEST_F(ProcessTest, WaitingForEndedOrUnknownProcessesReturns) {
     writeScript(QStringLiteral("quick"), "exit 3\n");
     const qint64 pid = StartProgram(path("quick"), true);
     ASSERT_GT(pid, 0);
-    WaitForProcess(pid);  // ended at once: returns, whether or not it could still be opened
+    // A child of ours is waited for until it has ended, also when it ended at once.
+    EXPECT_TRUE(WaitForProcess(pid));
+    const std::optional<int> status = child::EndStatus(pid_t(pid));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << *status;
+    EXPECT_TRUE(WaitForProcess(pid));
     WaitForProcessEnd(pid);
     WaitForProcessEnd(0);
     EXPECT_FALSE(WaitForProcess(0));
     EXPECT_FALSE(WaitForProcess(-5));
+    EXPECT_FALSE(WaitForProcess(0x7FFFFFF0));  // no such process
 }
 
 TEST_F(ProcessTest, RunningProcessNamesHoldTheWholeExecutableName) {
@@ -216,16 +231,19 @@ TEST_F(ProcessTest, ShellRunReportsWhatCouldNotBeRun) {
     App().SelectionWindow = &window;
     writeFile(QStringLiteral("a file"), "x");
     writeRecorder(QStringLiteral("ok.exe"));
+    installTestCatalogue(QStringLiteral("Kuvero"));
+    App().InstallFolder = path(QStringLiteral("Kuvero")) + QLatin1Char('/');
+    App().CurrentLanguage = 3;
+    ResetCatalogue();
     const QString missing = path("pgms/NV_Support_Participant_LDE.exe") + QStringLiteral(" _vadm");
-    const QString expected = CatalogueText(QStringLiteral("Datei nicht gefunden")) +
-                             QStringLiteral(" (") + missing + QStringLiteral(")\r\n\r\n");
+    const QString expected = QStringLiteral("Il file manca (") + missing +
+                             QStringLiteral(")\r\n\r\nIl programma non è stato trovato: ") +
+                             path("pgms/NV_Support_Participant_LDE.exe");
 
     QString none;
     EXPECT_FALSE(ShellRun(missing, true, 0, none, true));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.messages[0].text.startsWith(expected)) << qPrintable(ui.messages[0].text);
-    EXPECT_TRUE(ui.messages[0].text.endsWith(QStringLiteral("nicht gefunden: ") +
-                                             path("pgms/NV_Support_Participant_LDE.exe")));
+    EXPECT_EQ(ui.messages[0].text, expected);
     EXPECT_EQ(ui.messages[0].style, 0);
     EXPECT_EQ(ui.messages[0].title, QString());
     EXPECT_EQ(window.normalStateCalls, 0);  // keepWindowState

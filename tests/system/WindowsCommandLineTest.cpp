@@ -33,6 +33,24 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitArguments,
                                                      {"C:\\Program", "Files\\x", "C:\\a b\""}},
                                            SplitCase{R"("unclosed quote)", {"unclosed quote"}}));
 
+// Joined arguments split back into the same ones, by the same rules.
+TEST(JoinWindowsArguments, SplitsBackIntoTheSameArguments) {
+    const QStringList arguments{"/S",
+                                "/D=C:\\Program Files\\Kuvero",
+                                "",
+                                "say \"hi\"",
+                                "trailing\\",
+                                "D:\\a b\\",
+                                "back\\\\\"slash",
+                                "tab\there",
+                                "Zürich"};
+    const QString line = JoinWindowsArguments(arguments);
+    EXPECT_EQ(line, R"(/S "/D=C:\Program Files\Kuvero" "" "say \"hi\"" trailing\ "D:\a b\\" )"
+                    R"("back\\\\\"slash" )"
+                    "\"tab\there\" Zürich");
+    EXPECT_EQ(SplitWindowsArguments(line), arguments);
+}
+
 TEST(ResolveCommandLine, QuotedProgramEndsAtTheNextQuote) {
     const auto r = ResolveCommandLine(QStringLiteral(R"("C:\A B\TAXNZH11.exe"<0000000000><  >)"),
                                       [](const QString&) { return false; });

@@ -1,6 +1,14 @@
 // Windows programs for real: the stand-in program run by Wine through the starter.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
 
 #include "base/AppState.h"
 #include "common/TestSupport.h"
@@ -10,6 +18,35 @@
 
 namespace kv {
 namespace {
+
+// The starter that this process made ready: the child of ours that runs the starter and waits
+// for its request.
+pid_t readyStarter() {
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) continue;
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (after.value(1).toLongLong() == ::getpid() &&
+            command.readAll().contains("kuvero-wine-start.exe"))
+            return pid_t(entry.toLongLong());
+    }
+    return 0;
+}
+
+// Makes a starter ready, tells its process id on standard output and waits to be ended.
+int MakeAStarterReady(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    PrepareWindowsProgramStart();
+    QThread::sleep(2);  // mostly it waits for its request by then; earlier does as well
+    std::printf("%d\n", int(readyStarter()));
+    std::fflush(stdout);
+    for (;;) QThread::sleep(60);
+}
+
+[[maybe_unused]] const bool registered =
+    test::RegisterChildProgram("starter-ahead", MakeAStarterReady);
 
 class WineProgramTest : public test::KvTest {
   protected:
@@ -81,32 +118,225 @@ TEST_F(WineProgramTest, ShellRunStartsInTheWorkingFolderAndKnowsTheWholeExitCode
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// Process ids come round again: a native program that gets the id of an ended Windows program
+// is judged by its own end, not by the exit code the Windows program reported.
+TEST_F(WineProgramTest, AProcessIdUsedAgainNoLongerNamesTheWindowsProgram) {
+    const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"), "crash");
+    const qint64 windows = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false);
+    ASSERT_GT(windows, 0);
+    ASSERT_TRUE(WaitForProcess(windows));
+    ASSERT_TRUE(ProcessCrashed(windows));
+
+    const QString native = writeFile("native.sh", "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(native, QFile::permissions(native) | QFileDevice::ExeOwner);
+    qint64 again = 0;
+    // The kernel hands out the id after the one written here next; another process on the
+    // machine may take it first, so a few tries.
+    for (int attempt = 0; attempt < 20 && again != windows; ++attempt) {
+        QFile next(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+        if (!next.open(QIODevice::WriteOnly) || next.write(QByteArray::number(windows - 1)) <= 0)
+            GTEST_SKIP() << "the next process id cannot be chosen here";
+        next.close();
+        again = StartProgram(QLatin1Char('"') + native + QLatin1Char('"'), false);
+        ASSERT_GT(again, 0);
+        ASSERT_TRUE(WaitForProcess(again));
+    }
+    if (again != windows) GTEST_SKIP() << "other processes kept taking the id";
+    EXPECT_FALSE(IsWindowsProgram(again));
+    EXPECT_FALSE(ProcessCrashed(again));
+}
+
+// A file Wine cannot load is not started, and the reason says why; a 32-bit program runs where
+// Wine has 32-bit support (the record shows it ran), and is refused with its own reason where not.
 TEST_F(WineProgramTest, ProgramsWineCannotLoadAreNotStartedAndTheUserLearnsWhy) {
     App().CurrentLanguage = 2;
-    const QString truncated = path("PGMS/TAXNBE26.exe");
-    {
-        QFile source(test::WindowsStandIn(64));
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        writeFile(QStringLiteral("PGMS/TAXNBE26.exe"), source.read(4096));
+    QFile standIn64(test::WindowsStandIn(64)), standIn32(test::WindowsStandIn(32));
+    ASSERT_TRUE(standIn64.open(QIODevice::ReadOnly) && standIn32.open(QIODevice::ReadOnly));
+    const QString program = path("PGMS/TAXNBE26.exe");
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool mayRun;
+        QString reason;
+    } cases[] = {
+        {"truncated", standIn64.read(4096), false,
+         QStringLiteral("Wine ne peut pas charger %1 : le fichier est endommagé ou n'est pas un "
+                        "programme Windows.")
+             .arg(program)},
+        {"32 bits", standIn32.readAll(), true,
+         QStringLiteral("%1 est un programme Windows 32 bits, et Wine ne peut pas exécuter de "
+                        "programmes 32 bits sur cet ordinateur. Installez la prise en charge 32 "
+                        "bits de Wine (paquet « wine32 »).")
+             .arg(program)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("PGMS/TAXNBE26.exe"), c.content);
+        QFile::remove(program + QStringLiteral(".record"));
+        QString reason;
+        const qint64 pid =
+            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        if (c.mayRun && pid != 0) {
+            EXPECT_TRUE(WaitForProcess(pid));
+            EXPECT_EQ(test::StandInRecord(program).value(0),
+                      QLatin1Char('"') + driveForm(program) + QLatin1Char('"'));
+            EXPECT_FALSE(ProcessCrashed(pid));
+            continue;
+        }
+        EXPECT_EQ(pid, 0);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_TRUE(test::StandInRecord(program).isEmpty());
     }
-    QString reason;
-    EXPECT_EQ(StartProgram(QLatin1Char('"') + truncated + QLatin1Char('"'), false, &reason), 0);
-    EXPECT_TRUE(reason.contains(QStringLiteral("Wine ne peut pas charger"))) << qPrintable(reason);
+}
 
-    // A 32-bit program: where Wine has 32-bit support it runs like the 64-bit one.
-    const QString program32 = path("PGMS/TAXNGE26.exe");
-    QFile::copy(test::WindowsStandIn(32), program32);
-    reason.clear();
-    const qint64 pid =
-        StartProgram(QLatin1Char('"') + program32 + QLatin1Char('"'), false, &reason);
-    if (pid != 0) {
+TEST_F(WineProgramTest, FindsTheFamilysSettingsInItsRegistryFromItsStartOn) {
+    writeSettings(QStringLiteral("machine.reg"),
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n"
+                  "\"Pfad_N\"=\"" +
+                      QFile::encodeName(path("Kuvero Install")) +
+                      "/\"\n"
+                      "\"DB_Pfad_N\"=\"\\\"" +
+                      QFile::encodeName(path("db")) +
+                      "/\\\"\"\n"
+                      "\"ServerInterface_N\"=\"/redirect/list.asp\"\n"
+                      "\"Count\"=dword:0000002a\n"
+                      "\"Expand\"=hex(2):25,00,54,00,00,00\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero\\2003]\n"
+                      "\"Pfad\"=\"" +
+                      QFile::encodeName(path("legacy")) + "/\"\n");
+    writeSettings(
+        QStringLiteral("user.reg"),
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Sprache\"=\"2\"\n"
+        "\"Kanton_N\"=\"BE\"\n\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero\\2026\\N\\ZH]\n\"UJ_Shw\"=\"-1\"\n");
+    const QString program = test::InstallStandIn(path("Kuvero Install/PGMS/TAXNZH26.exe"));
+    const QString pk = QStringLiteral(" SOFTWARE\\Corvana\\Kuvero\\");
+    const QStringList asked{
+        "HKLM64" + pk + "Pfad_N",     "HKLM32" + pk + "Pfad_N",
+        "HKLM32" + pk + "DB_Pfad_N",  "HKLM32" + pk + "ServerInterface_N",
+        "HKLM64" + pk + "Count",      "HKLM32" + pk + "Expand",
+        "HKLM32" + pk + "2003\\Pfad", "HKCU" + pk + "Sprache",
+        "HKCU" + pk + "Kanton_N",     "HKCU" + pk + "2026\\N\\ZH\\UJ_Shw",
+    };
+    test::AskStandInForRegistryValues(program, asked);
+    const QStringList values{
+        "Z:" + windowsForm(path("Kuvero Install")) + "\\",
+        "Z:" + windowsForm(path("Kuvero Install")) + "\\",
+        "Z:" + windowsForm(path("db")) + "\\",  // read without its quotes, as the family reads it
+        "/redirect/list.asp",                   // no folder of ours: as it stands
+        "42",
+        "%T",
+        "Z:" + windowsForm(path("legacy")) + "\\",
+        "2",
+        "ZH",  // what the caller writes once the program runs
+        "-1",
+    };
+    QString reason;
+    const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason,
+                                    {{QStringLiteral("Kanton_N"), QStringLiteral("ZH")}});
+    ASSERT_GT(pid, 0) << qPrintable(reason);
+    EXPECT_TRUE(WaitForProcess(pid));
+    const QStringList record = test::StandInRecord(program).mid(2);
+    ASSERT_EQ(record.size(), asked.size()) << qPrintable(record.join('\n'));
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(record[i], asked[i] + QLatin1Char('=') + values[i]);
+}
+
+// A starter made ready ahead takes the request of the start that comes: that start's folder and
+// settings. One that has ended meanwhile is replaced.
+TEST_F(WineProgramTest, AStarterMadeReadyAheadStartsTheNextProgramAsOfItsStart) {
+    const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"));
+    test::AskStandInForRegistryValues(program, {"HKCU SOFTWARE\\Corvana\\Kuvero\\Benutzer"});
+    const QString before = QDir::currentPath();
+    for (const bool endItFirst : {false, true}) {
+        SCOPED_TRACE(endItFirst ? "ended" : "running");
+        QFile::remove(program + ".record");
+        PrepareWindowsProgramStart();
+        const pid_t ready = readyStarter();
+        ASSERT_GT(ready, 0);
+        if (endItFirst) ::kill(ready, SIGKILL);
+        QDir().mkpath(path("later"));
+        QDir::setCurrent(path("later"));
+        writeSettings("user.reg",
+                      "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Benutzer\"=\"Muster\"\n");
+        QString reason;
+        const qint64 pid =
+            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        QDir::setCurrent(before);
+        ASSERT_GT(pid, 0) << qPrintable(reason);
+        EXPECT_EQ(pid == ready, !endItFirst);
         WaitForProcess(pid);
-        EXPECT_FALSE(test::StandInRecord(program32).isEmpty());
-    } else {
-        EXPECT_TRUE(reason.contains(QStringLiteral("programme Windows 32 bits")))
-            << qPrintable(reason);
-        EXPECT_TRUE(test::StandInRecord(program32).isEmpty());
+        EXPECT_EQ(test::StandInRecord(program).mid(1),
+                  (QStringList{driveForm(path("later")),
+                               "HKCU SOFTWARE\\Corvana\\Kuvero\\Benutzer=Muster"}));
     }
+}
+
+// A starter made ready and never handed a request ends with the program that made it, however
+// that ends: nothing of it stays behind in the user's session or prefix.
+TEST_F(WineProgramTest, AStarterLeftWithoutARequestEndsWithUs) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_CHILD_PROGRAM"), QStringLiteral("starter-ahead"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForReadyRead(60000));
+    const pid_t starter = pid_t(child.readLine().trimmed().toLongLong());
+    ASSERT_GT(starter, 0);
+    child.kill();  // no destructor of ours runs
+    child.waitForFinished();
+    const auto running = [starter] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(starter));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray fields = stat.readAll();
+        return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";  // a zombie has ended
+    };
+    QDeadlineTimer deadline(60000);
+    while (running() && !deadline.hasExpired()) QThread::msleep(50);
+    EXPECT_FALSE(running());
+    if (running()) ::kill(starter, SIGKILL);
+}
+
+// Whatever the program writes to its standard output, its verdict is its exit code, and it never
+// waits for a reader.
+TEST_F(WineProgramTest, WhatTheProgramWritesChangesNothingOfItsVerdict) {
+    const QString program = test::InstallStandIn(path("Abx/ExportKuvero.EXE"));
+    for (const QByteArray& action : {QByteArray("write 4"), QByteArray("write 200000")}) {
+        test::InstallStandIn(program, action);
+        QString reason;
+        const qint64 pid =
+            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        ASSERT_GT(pid, 0) << qPrintable(reason);
+        QDeadlineTimer deadline(60000);
+        while (!WindowsExitCode(pid) && !deadline.hasExpired()) QThread::msleep(20);
+        EXPECT_EQ(WindowsExitCode(pid), 0u) << action.constData();
+        if (!WindowsExitCode(pid)) ::kill(pid_t(pid), SIGKILL);  // a starter that still waits
+        EXPECT_TRUE(WaitForProcess(pid));
+        EXPECT_FALSE(ProcessCrashed(pid)) << action.constData();
+    }
+}
+
+TEST_F(WineProgramTest, TakesCommandLinesUpToWindowsLimitAndNamesALongerOne) {
+    const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"));
+    const QString head = QLatin1Char('"') + program + QStringLiteral("\" ");
+    const QString windowsHead = QLatin1Char('"') + driveForm(program) + QStringLiteral("\" ");
+    // Counted in UTF-16 units, as Windows counts: the last character takes two.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString fits =
+        QString(kMaxWindowsCommandLine - windowsHead.size() - 2, QLatin1Char('x')) + emoji;
+    QString reason;
+    const qint64 pid = StartProgram(head + fits, false, &reason);
+    ASSERT_GT(pid, 0) << qPrintable(reason);
+    WaitForProcess(pid);
+    EXPECT_EQ(test::StandInRecord(program).value(0), windowsHead + fits);
+
+    QFile::remove(program + QStringLiteral(".record"));
+    App().CurrentLanguage = 1;
+    EXPECT_EQ(StartProgram(head + QLatin1Char('x') + fits, false, &reason), 0);
+    EXPECT_EQ(reason, QStringLiteral("Die Befehlszeile für %1 ist 32767 Zeichen lang; ein "
+                                     "Windows-Programm erhält höchstens 32766 Zeichen.")
+                          .arg(program));
+    EXPECT_TRUE(test::StandInRecord(program).isEmpty());
 }
 
 }  // namespace

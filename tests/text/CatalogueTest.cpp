@@ -18,6 +18,8 @@ const QByteArray kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
     <element sprache="1">Anmeldung</element>
     <element sprache="2">Connexion</element>
     <element sprache="3">Accesso</element>
+    <element sprache="4">Vierte Sprache</element>
+    <element sprache="0">Keine Sprache</element>
   </elements>
   <elements name="Passwort">
     <element sprache="1">Passwort</element>
@@ -91,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"Login", 0, 3, "Accesso"},  // 0 follows CurrentLanguage
         LookupCase{"Login", 0, 1, "Anmeldung"},
         LookupCase{"Passwort", 2, 1, ""},  // no fallback to German
+        // Only German, French and Italian, whatever else the file holds.
         LookupCase{"Login", 4, 1, ""}, LookupCase{"Login", 0, 0, ""},
         LookupCase{"login", 1, 1, ""},  // keys are case-sensitive
         LookupCase{"Log", 1, 1, ""},    // and compared as a whole

@@ -98,6 +98,9 @@ TEST_F(TextSnapshotTest, EveryTextAsBefore) {
         for (const auto& [name, failure] : failures)
             add(QStringLiteral("start/") + QLatin1String(name), language,
                 child::StartFailureText(failure, QStringLiteral("%1"), QString()));
+        add(QStringLiteral("start/CommandLineTooLong"), language,
+            child::StartFailureText(StartFailure::CommandLineTooLong, QStringLiteral("%1"),
+                                    QStringLiteral("%2")));
 
         add(QStringLiteral("import/crashed"), language, ImportCrashedText());
         add(QStringLiteral("import/storedElsewhere"), language,

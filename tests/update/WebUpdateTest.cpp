@@ -6,7 +6,6 @@
 
 #include "selection/LaunchTestSupport.h"
 #include "settings/ModRegistry.h"
-#include "text/BuiltinText.h"
 #include "update/WebUpdate.h"
 
 namespace kv {
@@ -61,9 +60,9 @@ TEST_F(WebUpdateTest, DescribesTheInstallationInTheAddress) {
 TEST_F(WebUpdateTest, FollowsTheNumberedCantonOrderAndTheMode) {
     for (const char* code : {"FL", "ZH", "SG", "SH"}) {
         install("pe32_1.5.0.3.exe",
-                QStringLiteral("TAXN%1%2.EXE").arg(QLatin1String(code)).arg(10));
+                QStringLiteral("TAXN%1%2.EXE").arg(QLatin1String(code), QStringLiteral("10")));
         install("pe32_1.5.0.3.exe",
-                QStringLiteral("TAXJ%1%2.EXE").arg(QLatin1String(code)).arg(10));
+                QStringLiteral("TAXJ%1%2.EXE").arg(QLatin1String(code), QStringLiteral("10")));
     }
     writeFile(QStringLiteral("Kuvero Install/ZH/Bmp10_jur/formset.ini"), "[formset]\nversion=J1\n");
     writeFile(QStringLiteral("Kuvero Install/ZH/Bmp10/formset.ini"), "[formset]\nversion=N1\n");
@@ -125,9 +124,10 @@ TEST_F(WebUpdateTest, ReadIniValueFollowsTheWindowsReader) {
 }
 
 TEST_F(WebUpdateTest, AsksBeforeHandingTheAddressToTheBrowser) {
-    const QString expectedText = BuiltinText(QStringLiteral("Webupdate Start1")) +
-                                 QStringLiteral("\r\n\r\n") +
-                                 BuiltinText(QStringLiteral("Webupdate Start2"));
+    const QString expectedText = QStringLiteral(
+        "Kuvero wird jetzt geschlossen, um mit der Aktualisierung zu beginnen.\r\n\r\nFalls Sie "
+        "Kuvero im Netzwerk verwenden, stellen Sie bitte sicher, dass keine weiteren Benutzer "
+        "aktiv sind. ");
     ui.answers = {2};  // Cancel
     EXPECT_FALSE(StartWebUpdate());
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -139,7 +139,9 @@ TEST_F(WebUpdateTest, AsksBeforeHandingTheAddressToTheBrowser) {
 
     ui.answers = {1};
     EXPECT_TRUE(StartWebUpdate());
-    EXPECT_EQ(awaitLines(QStringLiteral("opened.txt")), QStringList{WebUpdateUrl()});
+    EXPECT_EQ(awaitLines(QStringLiteral("opened.txt")),
+              QStringList{QStringLiteral(
+                  "https://update.example/redirect/webupdate.asp?Jahr=2010&NJ=N&lang=de")});
 }
 
 }  // namespace

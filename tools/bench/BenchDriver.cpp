@@ -8,6 +8,8 @@
 //   KUVERO_BENCH_HOVERS=N     N times: pointer onto a canton slot, redraw, off again, redraw;
 //                             once with the redraw the moves cause (the window's pending
 //                             updates), once with a repaint of the whole window
+//   KUVERO_BENCH_WALKS=1      waits for the walk of every page of the databases that the start
+//                             opened (it begins after the first paint) and reports its end
 //
 // File-system calls per rebuild or tick come from counting the system calls of runs with
 // different N (scripts/bench); this program only does the work.
@@ -21,6 +23,7 @@
 #include "app/gui/Application.h"
 #include "selection/gui/PictureBox.h"
 #include "selection/gui/frmAuswahlKanton.h"
+#include "storage/DeferredWalks.h"
 
 namespace {
 
@@ -82,6 +85,14 @@ void RunWork(kv::frmAuswahlKanton& window) {
                        .arg(cpu, 0, 'f', 1)
                        .arg(std::count(window.model().CantonInstalled.begin(),
                                        window.model().CantonInstalled.end(), true));
+    if (EnvironmentNumber("KUVERO_BENCH_WALKS", 0) == 1) {
+        // The walks start once the first paint has ended, queued as this work is: start them
+        // here in case this comes first.
+        kv::StartDeferredWalks();
+        kv::WaitForDeferredWalks(3600 * 1000);
+        line += QStringLiteral(" walk_ms=%1")
+                    .arg(kv::bench::MillisecondsSinceProcessStart() - firstPaint, 0, 'f', 1);
+    }
     if (hovers > 0) {
         RedrawUpdates(window);
         line += QStringLiteral(" hover_ms=%1 whole_window_ms=%2")
@@ -92,29 +103,11 @@ void RunWork(kv::frmAuswahlKanton& window) {
     QCoreApplication::exit(0);
 }
 
-// Watches every event of the program for the selection window's first paint.
-class FirstPaintWatch final : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!done_ && event->type() == QEvent::Paint) {
-            if (auto* window = qobject_cast<kv::frmAuswahlKanton*>(watched)) {
-                done_ = true;
-                // The window's children paint in the same frame; queued work runs after it.
-                QTimer::singleShot(0, window, [window] { RunWork(*window); });
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    bool done_ = false;
-};
-
+// The window's children paint in the same frame; the work runs after it.
 void InstallFirstPaintWatch() {
-    qApp->installEventFilter(new FirstPaintWatch(qApp));
+    kv::bench::AfterFirstPaint("kv::frmAuswahlKanton", 0, [](QObject* window) {
+        RunWork(*static_cast<kv::frmAuswahlKanton*>(window));
+    });
 }
 
 }  // namespace

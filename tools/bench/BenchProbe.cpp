@@ -1,13 +1,44 @@
 #include "BenchProbe.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QList>
+#include <QTimer>
 
 #include <unistd.h>
 #include <cstdio>
 #include <ctime>
 
 namespace kv::bench {
+namespace {
+
+class FirstPaintWatch final : public QObject {
+  public:
+    FirstPaintWatch(const char* className, int delayMs, std::function<void(QObject*)> work)
+        : QObject(qApp), className_(className), delayMs_(delayMs), work_(std::move(work)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!done_ && event->type() == QEvent::Paint && watched->inherits(className_)) {
+            done_ = true;
+            QTimer::singleShot(delayMs_, watched, [this, watched] { work_(watched); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    const char* className_;
+    int delayMs_;
+    std::function<void(QObject*)> work_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void AfterFirstPaint(const char* className, int delayMs, std::function<void(QObject*)> work) {
+    qApp->installEventFilter(new FirstPaintWatch(className, delayMs, std::move(work)));
+}
 
 double MillisecondsSinceProcessStart() {
     QFile stat(QStringLiteral("/proc/self/stat"));

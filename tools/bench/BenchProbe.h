@@ -2,7 +2,9 @@
 // Measurements shared by the benchmark programs: time since the kernel started this process (so
 // that loading the shared libraries counts) and the peak resident memory.
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <functional>
 
 namespace kv::bench {
 
@@ -18,5 +20,9 @@ qint64 PeakResidentKiB();
 int EnvironmentNumber(const char* name, int fallback);
 // Prints one line "key=value ..." on standard output and flushes it.
 void Report(const QString& line);
+// Watches every event of the program for the first paint of an object of the class named
+// ("kv::frmAuswahlKanton") and then, after delayMs (queued: the window's children paint in the
+// same frame), runs work with it. Install it before the window exists.
+void AfterFirstPaint(const char* className, int delayMs, std::function<void(QObject*)> work);
 
 }  // namespace kv::bench

@@ -41,8 +41,8 @@ QStringList ProblemsOfFile(const QString& path, const QString& cantonName) {
     }
     if (xml.hasError()) {
         problems << QStringLiteral("%1: Datei %2 ist keine gültige Exportdatei (Zeile %3).")
-                        .arg(cantonName, QFileInfo(path).fileName())
-                        .arg(xml.lineNumber());
+                        .arg(cantonName, QFileInfo(path).fileName(),
+                             QString::number(xml.lineNumber()));
     }
     return problems;
 }

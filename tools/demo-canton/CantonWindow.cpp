@@ -42,7 +42,8 @@ CantonWindow::CantonWindow(const QString& programPath,
         const QString canton = CantonName(identity->canton);
         const QString persons = identity->mode == u'J' ? QStringLiteral("Juristische Personen")
                                                        : QStringLiteral("Natürliche Personen");
-        setWindowTitle(QStringLiteral("Kuvero %1 %2 (Demo)").arg(canton).arg(identity->taxYear));
+        setWindowTitle(
+            QStringLiteral("Kuvero %1 %2 (Demo)").arg(canton, QString::number(identity->taxYear)));
         heading->setText(QStringLiteral("Kuvero %1").arg(canton));
         form->addRow(QStringLiteral("Kanton:"),
                      SelectableLabel(QStringLiteral("%1 (%2)").arg(canton, identity->canton)));
@@ -72,7 +73,8 @@ CantonWindow::CantonWindow(const QString& programPath,
     }
     QString argumentList;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        argumentList += QStringLiteral("\nArgument %1: [%2]").arg(i + 1).arg(arguments[i]);
+        argumentList +=
+            QStringLiteral("\nArgument %1: [%2]").arg(QString::number(i + 1), arguments[i]);
     }
     auto* commandView = new QPlainTextEdit(commandLine + u'\n' + argumentList);
     commandView->setReadOnly(true);

@@ -27,11 +27,14 @@
 #include <functional>
 #include <thread>
 
+#include "common/DamagePatterns.h"
 #include "platform/ProgramExit.h"
 #include "platform/RegistryFile.h"
+#include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "storage/DBOeffnen.h"
 #include "storage/Database.h"
+#include "storage/DeferredWalks.h"
 #include "text/Texts.h"
 
 namespace kv {
@@ -207,6 +210,32 @@ int childWriteUnderLimit(const QString& path, const QString& file, qint64 limit)
     return 0;
 }
 
+// The support-log rounds: one line per round on standard output ("ready"), then waits for a line
+// on standard input, then writes its lines into the log of that round's state folder.
+constexpr qint64 kLogLimit = 100000;
+constexpr int kLogLinesPerRound = 200;
+
+QString logLine(const QString& writer, int round, int number) {
+    return QStringLiteral("writer %1 round %2 line %3 ")
+               .arg(writer, QString::number(round), QString::number(number)) +
+           QString(50, QLatin1Char('x'));
+}
+
+int childLogWriter(const QString& base, const QString& writer, int rounds) {
+    SetSupportLogLimit(kLogLimit);
+    char go[16];
+    for (int round = 0; round < rounds; ++round) {
+        qputenv("XDG_STATE_HOME",
+                QFile::encodeName(base + QLatin1Char('/') + QString::number(round)));
+        std::puts("ready");
+        std::fflush(stdout);
+        if (!std::fgets(go, sizeof go, stdin)) return 1;
+        for (int i = 0; i < kLogLinesPerRound; ++i)
+            SupportLog(QStringLiteral("event"), logLine(writer, round, i));
+    }
+    return 0;
+}
+
 int runChild(const QStringList& arguments) {
     const QString mode = arguments.value(0);
     if (mode == QLatin1String("settings-loop")) return childSettingsLoop(arguments.value(1));
@@ -216,6 +245,9 @@ int runChild(const QStringList& arguments) {
     }
     if (mode == QLatin1String("row-writer")) {
         return childRowWriter(arguments.value(1), arguments.value(2));
+    }
+    if (mode == QLatin1String("log-writer")) {
+        return childLogWriter(arguments.value(1), arguments.value(2), arguments.value(3).toInt());
     }
     if (mode == QLatin1String("write-under-limit")) {
         return childWriteUnderLimit(arguments.value(1), arguments.value(2),
@@ -329,38 +361,65 @@ void twoProcessesWritingSettings(const QString& folder, int rounds) {
             faults});
 }
 
-// One damaged file through DBOeffnen: "repaired", "opened" or "refused" (message, end, file
-// untouched, backup kept); anything else is a fault.
+// Rows that a lookup by row id could read in the damaged files, and how many of them the repaired
+// files hold with the same values.
+struct RowTally {
+    qint64 readable = 0;
+    qint64 kept = 0;
+};
+
+// One damaged file as the program meets it: DBOeffnen and the first query (WithDatabase, which
+// repairs damage the query meets), then the walk of every page that follows the first paint.
+// Outcomes: "opened", "repaired before the first paint", "repaired after the walk", "query 3078",
+// "refused at open" or "refused after the walk" (message, end, file untouched, backup kept);
+// anything else is a fault, and so is a repaired file that lacks a row a lookup by its row id
+// could read in the damaged file (the rows of ranges, counted in rows).
 QString openDamaged(const QString& folder, const QByteArray& damaged, bool expectTables,
-                    int& faults) {
+                    int& faults, const std::map<QString, qint64>& ranges, RowTally& rows) {
     const QString database = folder + QStringLiteral("/Kuvero.mdb");
-    QDir(folder + QStringLiteral("/BACKUP")).removeRecursively();
+    const QString backups = folder + QStringLiteral("/BACKUP");
+    QDir(backups).removeRecursively();
     writeContent(database, damaged);
+    const damage::Rows readable = damage::RowsReadableById(database, ranges);
     RecordingUi ui;
     SetUserInterface(&ui);
+    ForgetDeferredWalks();
     QString outcome;
+    bool painted = false;
     try {
-        db::Database opened = DBOeffnen(database, folder + QLatin1Char('/'));
-        const bool repaired = !QDir(folder + QStringLiteral("/BACKUP")).isEmpty();
         bool usable = true;
         try {
-            opened.OpenRecordset(QStringLiteral("Select * from Sprache")).RecordCount();
+            WithDatabase(database, folder + QLatin1Char('/'), [](db::Database& opened) {
+                opened.OpenRecordset(QStringLiteral("Select * from Sprache")).RecordCount();
+            });
         } catch (const db::JetError& error) {
             usable = false;
             if (expectTables || error.number != db::jet::NoSuchTable) ++faults;
         }
-        opened.Close();
+        const bool repairedBefore = !QDir(backups).isEmpty();
+        painted = true;
+        RunDeferredWalksNow();
+        const bool repairedAfter = !repairedBefore && !QDir(backups).isEmpty();
         if (rawValue(database, QStringLiteral("PRAGMA integrity_check")) != QLatin1String("ok")) {
             ++faults;
         }
-        outcome = repaired ? QStringLiteral("repaired")
-                           : (usable ? QStringLiteral("opened") : QStringLiteral("query 3078"));
+        if (repairedBefore || repairedAfter) {
+            const qint64 lost =
+                damage::RowsLost(readable, damage::RowsReadableById(database, ranges)).size();
+            rows.readable += qint64(readable.size());
+            rows.kept += qint64(readable.size()) - lost;
+            if (lost > 0) ++faults;
+        }
+        outcome = repairedBefore  ? QStringLiteral("repaired before the first paint")
+                  : repairedAfter ? QStringLiteral("repaired after the walk")
+                  : usable        ? QStringLiteral("opened")
+                                  : QStringLiteral("query 3078");
     } catch (const ProgramExit&) {
         const bool untouched = contentOf(database) == damaged;
-        const bool backupKept =
-            QDir(folder + QStringLiteral("/BACKUP")).entryList(QDir::Files).size() == 1;
+        const bool backupKept = QDir(backups).entryList(QDir::Files).size() == 1;
         if (!untouched || !backupKept || ui.messages.size() != 2) ++faults;
-        outcome = QStringLiteral("refused");
+        outcome =
+            painted ? QStringLiteral("refused after the walk") : QStringLiteral("refused at open");
     } catch (const db::JetError&) {
         ++faults;
         outcome = QStringLiteral("escaped");
@@ -374,6 +433,7 @@ void damagedDatabaseClasses(const QString& folder, int rounds) {
     const QByteArray good = contentOf(healthy);
     const int pageSize = rawValue(healthy, QStringLiteral("PRAGMA page_size")).toInt();
     const int pages = static_cast<int>(good.size() / pageSize);
+    const std::map<QString, qint64> ranges = damage::RowIdRanges(healthy);
     QRandomGenerator random(12);
     auto randomBytes = [&](int size) {
         QByteArray bytes(size, Qt::Uninitialized);
@@ -422,17 +482,115 @@ void damagedDatabaseClasses(const QString& folder, int rounds) {
     for (const DamageClass& damage : classes) {
         int faults = 0;
         std::map<QString, int> outcomes;
+        RowTally rows;
         for (int round = 0; round < perClass; ++round) {
-            ++outcomes[openDamaged(folder, damage.make(), damage.tables, faults)];
+            ++outcomes[openDamaged(folder, damage.make(), damage.tables, faults, ranges, rows)];
         }
         QStringList parts;
         for (const auto& [outcome, count] : outcomes) {
             parts << QStringLiteral("%1 %2").arg(count).arg(outcome);
         }
+        if (rows.readable > 0) {
+            parts << QStringLiteral("%1 of the %2 rows readable by id kept")
+                         .arg(rows.kept)
+                         .arg(rows.readable);
+        }
         report({QStringLiteral("Damaged database: ") + damage.name,
                 QStringLiteral("%1 files").arg(perClass), parts.join(QStringLiteral(", ")),
                 faults});
     }
+}
+
+// Each damage pattern once on a product database with 4000 rows on pages of 1 KiB: the rows a
+// lookup by row id could read in the damaged file, and how many of them the repair kept.
+void repairDamagePatterns(const QString& folder) {
+    const QString healthy = folder + QStringLiteral("/patterns.mdb");
+    for (const damage::Pattern& pattern : damage::RepairPatterns()) {
+        int faults = 0;
+        QString outcome;
+        if (!damage::MakeFilledDatabase(healthy, 4000, 1024)) {
+            ++faults;
+        } else {
+            const std::map<QString, qint64> ranges = damage::RowIdRanges(healthy);
+            qint64 all = 0;
+            for (const auto& range : ranges) all += range.second;
+            if (!pattern.apply(healthy)) ++faults;
+            RowTally rows;
+            outcome = openDamaged(folder, contentOf(healthy), true, faults, ranges, rows);
+            outcome = QStringLiteral("%1; %2 of %3 rows readable by id, %4 of them kept")
+                          .arg(outcome)
+                          .arg(rows.readable > 0 ? rows.readable : -1)
+                          .arg(all)
+                          .arg(rows.kept);
+        }
+        report(
+            {QStringLiteral("Repair of a table of 4000 rows: ") + QString::fromUtf8(pattern.what),
+             QStringLiteral("1 file"), outcome, faults});
+    }
+}
+
+// Four processes write the support log at once, and in each round it becomes full while they
+// write (40 KB below the limit when they start; they write some 85 KB): the log is rotated once,
+// the full log is the older file afterwards, and every line of the round is in one of the two.
+void logRotationWithConcurrentWriters(const QString& folder, int rounds) {
+    const int logRounds = std::max(1, rounds / 10);
+    constexpr int writers = 4;
+    const QString base = folder + QStringLiteral("/log");
+    QObject parent;
+    std::vector<QProcess*> children;
+    for (int w = 0; w < writers; ++w) {
+        children.push_back(startChild(&parent, {QStringLiteral("log-writer"), base,
+                                                QString::number(w), QString::number(logRounds)}));
+    }
+    const auto full = [](int round) {
+        const QByteArray first = "previous log of round " + QByteArray::number(round) + '\n';
+        return first + QByteArray(kLogLimit - 40000 - first.size() - 1, 'p') + '\n';
+    };
+    int faults = 0, keptLogs = 0;
+    qint64 lines = 0, linesFound = 0;
+    for (int round = 0; round < logRounds; ++round) {
+        const QString logFolder = base + QStringLiteral("/%1/kuvero").arg(round);
+        QDir().mkpath(logFolder);
+        writeContent(logFolder + QStringLiteral("/kuvero-start.log"), full(round));
+        for (QProcess* child : children) {
+            while (!child->canReadLine() && child->waitForReadyRead(30000)) {
+            }
+            child->readLine();
+        }
+        for (QProcess* child : children) child->write("go\n");
+        for (QProcess* child : children) child->waitForBytesWritten(30000);
+    }
+    for (QProcess* child : children) {
+        child->closeWriteChannel();
+        if (!child->waitForFinished(120000) || child->exitCode() != 0) ++faults;
+    }
+    for (int round = 0; round < logRounds; ++round) {
+        const QString logFolder = base + QStringLiteral("/%1/kuvero/").arg(round);
+        const QByteArray older = contentOf(logFolder + QStringLiteral("kuvero-start.log.1"));
+        const bool kept = older.startsWith(full(round));
+        keptLogs += kept;
+        QSet<QString> written;
+        for (const QByteArray& line :
+             (older + contentOf(logFolder + QStringLiteral("kuvero-start.log"))).split('\n'))
+            written.insert(QString::fromUtf8(line).section(QStringLiteral(" event: "), 1));
+        int missing = 0;
+        for (int w = 0; w < writers; ++w) {
+            for (int i = 0; i < kLogLinesPerRound; ++i)
+                missing += !written.contains(logLine(QString::number(w), round, i));
+        }
+        lines += writers * kLogLinesPerRound;
+        linesFound += writers * kLogLinesPerRound - missing;
+        if (!kept || missing > 0) ++faults;
+    }
+    report({QStringLiteral("Support log: four processes writing at once while it becomes full"),
+            QStringLiteral("%1 rounds, 4 x %2 lines each").arg(logRounds).arg(kLogLinesPerRound),
+            QStringLiteral("%1 of %2 rounds kept the full log as the older file; %3 of %4 lines "
+                           "in the log or the older file")
+                .arg(keptLogs)
+                .arg(logRounds)
+                .arg(linesFound)
+                .arg(lines),
+            faults});
 }
 
 void repairWhileAnotherProcessWrites(const QString& folder, int rounds) {
@@ -470,8 +628,12 @@ void repairWhileAnotherProcessWrites(const QString& folder, int rounds) {
         readRows(10);
         RecordingUi ui;
         SetUserInterface(&ui);
+        ForgetDeferredWalks();
         try {
+            // The damaged page is found by the walk that follows the first paint.
             DBOeffnen(database, folder + QLatin1Char('/')).Close();
+            RunDeferredWalksNow();
+            if (QDir(folder + QStringLiteral("/BACKUP")).isEmpty()) ++faults;
         } catch (...) {
             ++faults;
         }
@@ -591,10 +753,12 @@ void diskFullOnEachWritePath(const QString& folder) {
     }
 }
 
-// What the damage check adds to an open of a 50 MB file: the first open walks every page, later
-// opens of the unchanged file only compare its stamp; an open without any check is the floor.
+// What the damage check costs on a 50 MB file: an open reads the header and the schema, whatever
+// the file's size; the walk of every page runs apart from it. An open without any check is the
+// floor.
 int measureOpenCost() {
     QTemporaryDir dir;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.path()));
     const QString database = dir.filePath(QStringLiteral("Gross.mdb"));
     makeProductDatabase(database);
     rawExec(database,
@@ -611,10 +775,9 @@ int measureOpenCost() {
         action();
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     };
-    const double first = timeMs([&] { db::Database::Open(database).Close(); });
-    std::vector<double> again, bare, walk;
+    std::vector<double> open, bare, walk;
     for (int i = 0; i < 15; ++i) {
-        again.push_back(timeMs([&] { db::Database::Open(database).Close(); }));
+        open.push_back(timeMs([&] { db::Database::Open(database).Close(); }));
         bare.push_back(timeMs([&] {
             sqlite3* db = nullptr;
             sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE,
@@ -622,15 +785,14 @@ int measureOpenCost() {
             sqlite3_exec(db, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
             sqlite3_close(db);
         }));
-        walk.push_back(
-            timeMs([&] { rawValue(database, QStringLiteral("PRAGMA quick_check(1)")); }));
+        walk.push_back(timeMs([&] { db::PageWalk(database).Run(); }));
     }
     std::printf(
-        "| File size | First open (walks every page) | Later opens, file unchanged | "
-        "Open without any check | The walk alone |\n|---|---|---|---|---|\n");
-    std::printf("| %.1f MB | %.1f ms | %.2f ms | %.2f ms | %.1f ms |\n",
-                static_cast<double>(QFileInfo(database).size()) / 1e6, first, median(again),
-                median(bare), median(walk));
+        "| File size | Open (header and schema) | Open without any check | The walk of every "
+        "page |\n|---|---|---|---|\n");
+    std::printf("| %.1f MB | %.2f ms | %.2f ms | %.1f ms |\n",
+                static_cast<double>(QFileInfo(database).size()) / 1e6, median(open), median(bare),
+                median(walk));
     return 0;
 }
 
@@ -640,7 +802,8 @@ int runAll(int rounds) {
     // The repairs and messages of the runs go to a support log of their own, not the user's.
     qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path()));
     db::SetBusyTimeout(3000);
-    // KV_RELIABILITY_RUNS picks runs by name (kills, settings, damage, repair, limits).
+    // KV_RELIABILITY_RUNS picks runs by name (kills, settings, damage, patterns, repair, limits,
+    // log).
     const QString only = qEnvironmentVariable("KV_RELIABILITY_RUNS");
     auto wanted = [&](const char* name) {
         return only.isEmpty() || only.contains(QLatin1String(name));
@@ -648,8 +811,10 @@ int runAll(int rounds) {
     if (wanted("kills")) killsDuringSettingsWrites(dir.path(), rounds);
     if (wanted("settings")) twoProcessesWritingSettings(dir.path(), rounds);
     if (wanted("damage")) damagedDatabaseClasses(dir.path(), rounds);
+    if (wanted("patterns")) repairDamagePatterns(dir.path());
     if (wanted("repair")) repairWhileAnotherProcessWrites(dir.path(), rounds);
     if (wanted("limits")) diskFullOnEachWritePath(dir.path());
+    if (wanted("log")) logRotationWithConcurrentWriters(dir.path(), rounds);
 
     int faults = 0;
     std::puts("| Fault run | Count | Outcome | Faults |");

@@ -16,6 +16,7 @@
 #include "platform/UserInterface.h"
 #include "selection/gui/frmAuswahlKanton.h"
 #include "startup/StartUp.h"
+#include "storage/DeferredWalks.h"
 #include "text/Texts.h"
 
 namespace kv {
@@ -23,13 +24,15 @@ namespace {
 
 const QString kAppId = QStringLiteral("ch.corvana.KuveroStart");
 
-// Looking the icon up in the desktop's icon theme reads and parses the theme's index, a sixth of
-// the work before the selection window's first paint. The windows start with the built-in
-// picture; the theme's icon, where the desktop has one, takes its place once the selection window
-// has painted.
-class ThemeIconAfterFirstPaint final : public QObject {
+// What waits until the selection window has painted:
+// - Looking the icon up in the desktop's icon theme reads and parses the theme's index, a sixth
+//   of the work before the first paint. The windows start with the built-in picture; the theme's
+//   icon, where the desktop has one, takes its place afterwards.
+// - The walk of every page of the databases opened so far (and of those opened later), which
+//   grows with the files: the open reads only their header and schema.
+class AfterFirstPaint final : public QObject {
   public:
-    explicit ThemeIconAfterFirstPaint(QWidget* window) : QObject(window) {
+    explicit AfterFirstPaint(QWidget* window) : QObject(window) {
         window->installEventFilter(this);
     }
 
@@ -39,12 +42,19 @@ class ThemeIconAfterFirstPaint final : public QObject {
             watched->removeEventFilter(this);
             // Queued: the paint of the whole window ends first.
             QTimer::singleShot(0, this, [] {
+                StartDeferredWalks();
                 QApplication::setWindowIcon(
                     QIcon::fromTheme(kAppId, QIcon(QStringLiteral(":/msgbox/kuvero.png"))));
             });
         }
         return QObject::eventFilter(watched, event);
     }
+};
+
+// The walks end with the event loop: a walk's shared lock must not keep the program that was
+// handed over to from writing, and the worker must not outlive the application object.
+struct DeferredWalksScope {
+    ~DeferredWalksScope() { StopDeferredWalks(); }
 };
 
 // Brings a window of this program to the front: a modal dialog that is open (the login during
@@ -111,9 +121,10 @@ int RunApplication(int argc, char** argv) {
         }
         // The selection window, shown without waiting; the program lives in its handlers
         // until it is closed.
+        const DeferredWalksScope walks;
         const auto window = std::make_unique<frmAuswahlKanton>();
         mainWindow = window.get();
-        new ThemeIconAfterFirstPaint(window.get());
+        new AfterFirstPaint(window.get());
         window->show();
         return QApplication::exec();
     } catch (...) {

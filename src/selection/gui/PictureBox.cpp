@@ -80,47 +80,77 @@ void PictureBox::setAccessibleChecked(bool checked) {
     QAccessible::updateAccessibility(&event);
 }
 
+namespace {
+
+// Scaled pictures that come from no file (drawn ones), shared by all boxes.
+QHash<QString, QPixmap>& DrawnScaled() {
+    static QHash<QString, QPixmap> scaled;
+    return scaled;
+}
+
+}  // namespace
+
+QSize PictureBox::DeviceSize() const {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
 bool PictureBox::LoadPicture(const QString& path) {
-    const QPixmap picture =
-        PictureCache::Instance().Picture(path, PictureCache::Check::OncePerGeneration);
-    if (picture.isNull()) return false;
+    PictureCache& pictures = PictureCache::Instance();
+    const std::optional<PictureFile> file =
+        pictures.File(path, PictureCache::Check::OncePerGeneration);
+    if (!file) return false;
+    const QPixmap scaled = pictures.ScaledPicture(*file, DeviceSize(), devicePixelRatioF());
+    // Else decoded when it is drawn: the slots' icons of the window's load are replaced before.
+    if (scaled.isNull() && !pictures.IsPicture(*file)) return false;
     const qsizetype cut =
         std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    SetPicture(picture, path.mid(cut + 1));
+    picture_ = QPixmap();
+    file_ = file;
+    scaled_ = scaled;
+    pictureName_ = path.mid(cut + 1);
+    update();
     return true;
 }
 
 void PictureBox::SetPicture(const QPixmap& picture, const QString& name) {
-    if (picture.cacheKey() != picture_.cacheKey()) scaled_ = QPixmap();
+    if (file_ || picture.cacheKey() != picture_.cacheKey()) scaled_ = QPixmap();
     picture_ = picture;
+    file_.reset();
     pictureName_ = name;
     update();
 }
 
 const QPixmap& PictureBox::Scaled() {
     const qreal ratio = devicePixelRatioF();
-    const QSize size = (QSizeF(this->size()) * ratio).toSize();
+    const QSize size = DeviceSize();
     if (!scaled_.isNull() && scaled_.size() == size && scaled_.devicePixelRatio() == ratio)
         return scaled_;
-    // Shared by all boxes: a slot that goes back to its normal picture, or a year row like the
-    // others, finds the scaled picture made before.
-    static QHash<QString, QPixmap> scaledPictures;
-    const QString key =
+    PictureCache& pictures = PictureCache::Instance();
+    if (file_) {
+        scaled_ = pictures.ScaledPicture(*file_, size, ratio);
+        if (!scaled_.isNull()) return scaled_;
+        if (picture_.isNull()) picture_ = pictures.Picture(*file_);
+    }
+    const QString drawnKey =
         QStringLiteral("%1/%2x%3").arg(picture_.cacheKey()).arg(size.width()).arg(size.height());
-    auto found = scaledPictures.find(key);
-    if (found == scaledPictures.end()) {
-        constexpr qsizetype kMaxScaled = 256;
-        if (scaledPictures.size() >= kMaxScaled) scaledPictures.clear();
+    QPixmap scaled = file_ ? QPixmap() : DrawnScaled().value(drawnKey);
+    if (scaled.isNull()) {
         // Stretched smoothly over the whole box, as it shows its picture.
-        QPixmap scaled(size);
+        scaled = QPixmap(size);
         scaled.fill(Qt::transparent);
         QPainter painter(&scaled);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(QRect(QPoint(0, 0), size), picture_);
         painter.end();
-        found = scaledPictures.insert(key, scaled);
+        if (file_ && !picture_.isNull()) {
+            pictures.KeepScaledPicture(*file_, scaled, ratio);
+        } else if (!file_) {
+            constexpr qsizetype kMaxScaled = 256;
+            if (DrawnScaled().size() >= kMaxScaled) DrawnScaled().clear();
+            DrawnScaled().insert(drawnKey, scaled);
+        }
     }
-    scaled_ = *found;
+    scaled_ = scaled;
     scaled_.setDevicePixelRatio(ratio);
     return scaled_;
 }
@@ -133,7 +163,7 @@ void PictureBox::setFocusCue(bool shown) {
 
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!picture_.isNull() && !size().isEmpty()) painter.drawPixmap(0, 0, Scaled());
+    if ((!picture_.isNull() || file_) && !size().isEmpty()) painter.drawPixmap(0, 0, Scaled());
     if (focusCueShown()) {
         painter.setPen(QPen(QColor(0, 102, 153), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

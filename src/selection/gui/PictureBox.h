@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
+
+#include "dialogs/PictureCache.h"
 
 namespace kv {
 
@@ -16,12 +19,14 @@ class PictureBox : public QWidget {
     explicit PictureBox(QWidget* parent = nullptr);
 
     // Loads the file through the PictureCache, which compares it with the disk once per
-    // file-test generation; false (picture unchanged) when it cannot.
+    // file-test generation; false (picture unchanged) when it is missing or no picture. A picture
+    // the user's cache holds at this box's size (ScaledPictures.h) is taken from there, neither
+    // decoded nor scaled; any other is decoded and scaled when it is first drawn, and kept in
+    // that cache.
     bool LoadPicture(const QString& path);
     void SetPicture(const QPixmap& picture, const QString& name);
     // File name (without folder) of the picture shown; empty before the first picture.
     QString pictureName() const { return pictureName_; }
-    const QPixmap& picture() const { return picture_; }
     // Whether a dotted frame marks the keyboard focus (drawn only while the box has the focus).
     void setFocusCue(bool shown);
     bool focusCueShown() const { return focusCue_ && hasFocus(); }
@@ -41,8 +46,10 @@ class PictureBox : public QWidget {
     // The picture at the box's size, scaled once: drawing it is a copy, so a redraw of the grid
     // under a moving pointer does not scale 27 pictures again.
     const QPixmap& Scaled();
+    QSize DeviceSize() const;
 
-    QPixmap picture_;
+    QPixmap picture_;  // null while only the scaled picture from the cache is needed
+    std::optional<PictureFile> file_;  // the file picture_ comes from, when it comes from one
     QPixmap scaled_;
     QString pictureName_;
     bool focusCue_ = false;

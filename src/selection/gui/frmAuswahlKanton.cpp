@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "base/AppState.h"
+#include "dialogs/DesignFont.h"
 #include "dialogs/SkinnedButton.h"
 #include "dialogs/modMsgBoxCV.h"
 #include "migration/MigrationTrigger.h"
@@ -26,6 +27,7 @@
 #include "selection/gui/PictureBox.h"
 #include "selection/gui/ReaderCaptions.h"
 #include "selection/gui/Twips.h"
+#include "selection/gui/WindowsStartAhead.h"
 #include "settings/ModRegistry.h"
 #include "startup/StartUp.h"
 #include "system/HttpFetch.h"
@@ -65,26 +67,7 @@ const std::array<FooterPlace, frmAuswahlKanton::FooterCount> kFooterPlaces{{
 }};
 
 QString ArrayName(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-// The designed fonts, with metric-compatible fonts of the free desktops in their place.
-void InstallFontSubstitutes() {
-    static const bool installed = [] {
-        QFont::insertSubstitutions(QStringLiteral("Calibri"), {QStringLiteral("Carlito")});
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("DejaVu Sans")});
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
-QFont DesignFont(const QString& family, qreal points, bool bold) {
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name), QString::number(index));
 }
 
 void SetForeColour(QWidget* control, const QColor& colour) {
@@ -136,7 +119,6 @@ class BackgroundPanel final : public QWidget {
 
 frmAuswahlKanton::frmAuswahlKanton(QWidget* parent, std::function<QDate()> today)
     : QWidget(parent) {
-    InstallFontSubstitutes();
     if (today) model_.today = std::move(today);
     setObjectName(QStringLiteral("frmAuswahlKanton"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -146,6 +128,7 @@ frmAuswahlKanton::frmAuswahlKanton(QWidget* parent, std::function<QDate()> today
     model_.relocateInstallation = [] { LocateInstallation(); };
     Load();
     App().SelectionWindow = this;
+    new WindowsStartAhead(this);
 }
 
 frmAuswahlKanton::~frmAuswahlKanton() {

@@ -124,9 +124,13 @@ set_text(password_field, "falsch")
 press(next(b for b in buttons(login) if b.name == "OK"))
 
 # The message dialog that answers a wrong password: its text and its button.
-message = wait_for("the message dialog", lambda: window(
-    app, ("dialog", "alert", "frame", "window"),
-    lambda n: "Passwort" in n.name and role(n) != "password text" and n not in walk(login)))
+def message_dialog():
+    return window(app, ("dialog", "alert", "frame", "window"),
+                  lambda n: "Passwort" in n.name and role(n) != "password text" and
+                  n not in walk(login))
+
+
+message = wait_for("the message dialog", message_dialog)
 check_focusables(message, "message")
 message_buttons = buttons(message)
 if not any("Passwort" in n.name for n in walk(message) if role(n) in ("label", "text", "static")):
@@ -134,14 +138,25 @@ if not any("Passwort" in n.name for n in walk(message) if role(n) in ("label", "
 if [b.name for b in message_buttons] != ["OK"]:
     fail(f"message: buttons read {[b.name for b in message_buttons]}")
 press(message_buttons[0])
-time.sleep(1)
+wait_for("the message dialog to close", lambda: message_dialog() is None)
 set_text(password_field, "admin12")
 press(next(b for b in buttons(login) if b.name == "OK"))
 
 # The selection window.
 main = wait_for("the selection window", lambda: window(
     app, ("frame", "window", "filler"), lambda n: role(n) == "radio button"))
-time.sleep(1)
+
+
+def grid_filled():
+    """The grid is read once the window shows its cantons and a year as selected."""
+    shown = [n for n in walk(main) if n.getState().contains(pyatspi.STATE_VISIBLE)]
+    cantons = [n for n in shown if role(n) == "push button" and n.name not in FOOTER]
+    selected = [n for n in shown if role(n) == "radio button" and
+                n.getState().contains(pyatspi.STATE_CHECKED)]
+    return len(cantons) >= 27 and selected
+
+
+wait_for("the selection window's grid", grid_filled)
 check_focusables(main, "window")
 nodes = list(walk(main))
 shown = [n for n in nodes if n.getState().contains(pyatspi.STATE_VISIBLE)]

@@ -1,6 +1,7 @@
 # The window and its dialogs read over the real accessibility bus (AT-SPI), the way a screen
 # reader meets them: a private D-Bus session, the program on Xvfb, a reader written with pyatspi.
-# Skipped (77) only where at-spi2-core, python3-pyatspi, Xvfb or dbus-run-session are missing.
+# Skipped (77) only where at-spi2-core, python3-pyatspi, Xvfb or dbus-run-session are missing,
+# and failed for that under CI=true and in scripts/test.
 if(KUVERO_TESTS)
     add_test(NAME accessibility
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-accessibility-test

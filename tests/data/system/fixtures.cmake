@@ -47,3 +47,20 @@ foreach(kv_test test_system test_selection test_update)
         target_compile_definitions(${kv_test} PRIVATE KUVERO_PE_FIXTURES="${kv_pe_fixture_dir}")
     endif()
 endforeach()
+
+# A libcurl that refuses the options named in KV_CURL_REFUSE, as an older libcurl refuses those
+# it does not know, and hands everything else to the system's libcurl: the fetch tests put its
+# folder first on LD_LIBRARY_PATH of a child process.
+file(REAL_PATH "${CURL_LIBRARIES}" kv_system_curl)
+set(kv_refusing_curl_dir ${CMAKE_BINARY_DIR}/tests/data/system/refusing-curl)
+add_library(kv_refusing_curl SHARED ${CMAKE_CURRENT_LIST_DIR}/RefusingCurl.c)
+target_include_directories(kv_refusing_curl PRIVATE
+    $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(kv_refusing_curl PRIVATE KV_SYSTEM_CURL="${kv_system_curl}")
+target_link_libraries(kv_refusing_curl PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(kv_refusing_curl PROPERTIES OUTPUT_NAME curl SOVERSION 4
+    LIBRARY_OUTPUT_DIRECTORY ${kv_refusing_curl_dir})
+if(TARGET test_system)
+    add_dependencies(test_system kv_refusing_curl)
+    target_compile_definitions(test_system PRIVATE KUVERO_REFUSING_CURL="${kv_refusing_curl_dir}")
+endif()

@@ -1,0 +1,65 @@
+#include "admin/RunWindows.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+#include "admin/CheckTexts.h"
+#include "admin/CommandLineOptions.h"
+#include "admin/InstallationCheck.h"
+#include "base/AppState.h"
+#include "platform/SupportLog.h"
+#include "settings/ModRegistry.h"
+#include "system/ChildProcesses.h"
+#include "system/ShellProcess.h"
+#include "system/WindowsCommandLine.h"
+#include "system/WineStart.h"
+
+namespace kv {
+namespace {
+
+int tell(const QString& text, int exitCode) {
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    return exitCode;
+}
+
+}  // namespace
+
+int RunWindowsProgram(const QStringList& arguments) {
+    InitRegistryKeys();
+    ChooseInterfaceLanguage();
+    const auto t = [](const char* id) { return CheckText(id, App().CurrentLanguage); };
+    if (arguments.isEmpty() || arguments.first().isEmpty()) return tell(t("run.usage"), ExitUsage);
+    const QString program = QFileInfo(arguments.first()).absoluteFilePath();
+    if (!QFileInfo(program).isFile())
+        return tell(child::StartFailureText(child::StartFailure::NotFound, program, {}), 1);
+    if (!IsWindowsExecutable(program)) return tell(t("run.notwindows").arg(program), 1);
+
+    QString commandLine = QuotedProgram(program);
+    if (arguments.size() > 1)
+        commandLine += QLatin1Char(' ') + JoinWindowsArguments(arguments.mid(1));
+    QString reason;
+    const qint64 process = StartProgram(commandLine, true, &reason);
+    SupportLog(QStringLiteral("run-windows"),
+               commandLine + (process == 0 ? QStringLiteral(": not started: ") + reason
+                                           : QStringLiteral(": started, process %1").arg(process)));
+    if (process == 0) return tell(reason, 1);
+    WaitForProcess(process);
+    const std::optional<quint32> code = WindowsExitCode(process);
+    SupportLog(QStringLiteral("run-windows"),
+               QStringLiteral("process %1 ended: %2")
+                   .arg(process)
+                   .arg(code ? QStringLiteral("0x%1").arg(*code, 8, 16, QLatin1Char('0'))
+                             : QStringLiteral("no exit code")));
+    if (!code || *code >= kFirstExceptionCode) {
+        const QString exception =
+            code ? QStringLiteral("0x") +
+                       QString::number(*code, 16).toUpper().rightJustified(8, QLatin1Char('0'))
+                 : QStringLiteral("?");
+        return tell(t("run.crashed").arg(program, exception), 1);
+    }
+    if (*code != 0) return tell(t("run.ended").arg(program).arg(*code), 1);
+    return 0;
+}
+
+}  // namespace kv

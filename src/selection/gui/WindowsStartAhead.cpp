@@ -1,0 +1,40 @@
+#include "selection/gui/WindowsStartAhead.h"
+
+#include <QEvent>
+#include <QTimer>
+
+#include "base/AppState.h"
+#include "platform/FileSystem.h"
+#include "selection/SelectionModel.h"
+#include "selection/gui/frmAuswahlKanton.h"
+#include "system/ShellProcess.h"
+#include "system/WineStart.h"
+
+namespace kv {
+
+WindowsStartAhead::WindowsStartAhead(frmAuswahlKanton* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+}
+
+bool WindowsStartAhead::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        // Queued: the paint of the whole window ends first.
+        QTimer::singleShot(0, this, [this] { prepare(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The canton programs of one installation are of one kind: the first one on show decides.
+void WindowsStartAhead::prepare() {
+    SelectionModel& model = window_->model();
+    for (int slot = 0; slot < kCantonSlots; ++slot) {
+        if (!model.CantonInstalled[slot]) continue;
+        const QString program =
+            CantonProgramPath(model.selectJahr, App().CurrentMode, model.slotTag[slot]);
+        if (IsWindowsExecutable(fsys::NativePath(program))) PrepareWindowsProgramStart();
+        return;
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,25 @@
+#pragma once
+// Once the selection window has painted, a starter for Windows programs is made ready when the
+// canton programs on show are Windows programs (system/WineStart.h): the click on a canton then
+// finds Wine's part of the start done.
+#include <QObject>
+
+namespace kv {
+
+class frmAuswahlKanton;
+
+class WindowsStartAhead final : public QObject {
+  public:
+    // Watches the window for its first paint; owned by the window.
+    explicit WindowsStartAhead(frmAuswahlKanton* window);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void prepare();
+
+    frmAuswahlKanton* window_;
+};
+
+}  // namespace kv

@@ -1,0 +1,129 @@
+#include "settings/WineSettings.h"
+
+#include <memory>
+#include <mutex>
+
+#include "base/AppState.h"
+#include "platform/WinePrefix.h"
+#include "platform/WineRegistry.h"
+
+namespace kv {
+namespace {
+
+constexpr QLatin1String kDefaultProductKey("SOFTWARE\\Corvana\\Kuvero");
+constexpr QLatin1String kDefaultLegacyProductKey("SOFTWARE\\Corvana\\Kuvero\\2003");
+constexpr QLatin1String kExporterKey("SOFTWARE\\Abraxas\\ExportKuvero");
+constexpr QLatin1String kSoftware("SOFTWARE\\");
+
+QString productKey() {
+    return App().ProductKey.isEmpty() ? QString(kDefaultProductKey) : App().ProductKey;
+}
+
+// The key as 32-bit programs see it in a 64-bit prefix: "SOFTWARE\Wow6432Node\...".
+QString view32(const QString& key) {
+    if (!key.startsWith(kSoftware, Qt::CaseInsensitive)) return key;
+    return key.left(kSoftware.size()) + QStringLiteral("Wow6432Node\\") + key.mid(kSoftware.size());
+}
+
+bool holdsSetupPath(const QString& name) {
+    return name.compare(QLatin1String("ProgramPath"), Qt::CaseInsensitive) == 0 ||
+           HoldsOurPath(name);
+}
+
+// Wine's machine registry, read once (once for each prefix, when WINEPREFIX changes): only the
+// keys of the setup values are kept.
+struct WineMachineRegistry {
+    std::mutex mutex;
+    std::shared_ptr<const wine::RegistryText> text;
+    QString prefix;
+};
+
+WineMachineRegistry& machineRegistry() {
+    static WineMachineRegistry registry;
+    return registry;
+}
+
+std::shared_ptr<const wine::RegistryText> readMachineRegistry(QString* prefix) {
+    WineMachineRegistry& registry = machineRegistry();
+    const std::lock_guard lock(registry.mutex);
+    if (!registry.text || registry.prefix != wine::PrefixPath()) {
+        registry.prefix = wine::PrefixPath();
+        QStringList keys;
+        for (const auto& [key, name] : SetupValues()) keys << key << view32(key);
+        registry.text = std::make_shared<const wine::RegistryText>(
+            wine::ReadRegistryFile(registry.prefix + QStringLiteral("/system.reg"), keys));
+    }
+    *prefix = registry.prefix;
+    return registry.text;
+}
+
+}  // namespace
+
+std::vector<std::pair<QString, QString>> SetupValues() {
+    std::vector<std::pair<QString, QString>> values{{kExporterKey, QStringLiteral("ProgramPath")}};
+    for (const char* mode : {"N", "J"}) {
+        for (const char* part : {"Pfad_", "DB_Pfad_", "AllUsers_"})
+            values.emplace_back(productKey(), QLatin1String(part) + QLatin1String(mode));
+    }
+    return values;
+}
+
+bool IsSetupValue(const QString& key, const QString& name) {
+    for (const auto& [setupKey, setupName] : SetupValues()) {
+        if (key.compare(setupKey, Qt::CaseInsensitive) == 0 &&
+            name.compare(setupName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+WineSetting WineSetupValue(const QString& key, const QString& name) {
+    WineSetting setting;
+    if (!IsSetupValue(key, name)) return setting;
+    QString prefix;
+    const std::shared_ptr<const wine::RegistryText> registry = readMachineRegistry(&prefix);
+    // In a prefix of 32-bit Windows the key itself is the 32-bit view.
+    const bool only32 = registry->is32BitPrefix();
+    std::optional<wine::Value> found = registry->value(only32 ? key : view32(key), name);
+    setting.origin = SettingOrigin::Wine32;
+    if (!found && !only32) {
+        found = registry->value(key, name);
+        setting.origin = SettingOrigin::Wine64;
+    }
+    if (!found) return {};
+    setting.value = wine::AsData(*found);
+    setting.usable = true;
+    if (const QString* text = std::get_if<QString>(&setting.value)) {
+        setting.windowsText = *text;
+        if (holdsSetupPath(name) && !text->trimmed().isEmpty()) {
+            const std::optional<QString> native = wine::LinuxPathOf(*text, prefix);
+            setting.usable = native.has_value();
+            setting.value = native.value_or(QString());
+        }
+    } else {
+        setting.windowsText = RegValueText(setting.value);
+    }
+    return setting;
+}
+
+void ForgetWineSettings() {
+    WineMachineRegistry& registry = machineRegistry();
+    const std::lock_guard lock(registry.mutex);
+    registry.text.reset();
+}
+
+QStringList FamilyKeys() {
+    const QString legacy = App().LegacyProductKey.isEmpty() ? QString(kDefaultLegacyProductKey)
+                                                            : App().LegacyProductKey;
+    return {productKey(), legacy};
+}
+
+bool HoldsOurPath(const QString& name) {
+    for (const char* path : {"Pfad_N", "Pfad_J", "DB_Pfad_N", "DB_Pfad_J", "Pfad", "DB_Pfad",
+                             "NEW_DB_PFAD_N", "NEW_DB_PFAD_J"}) {
+        if (name.compare(QLatin1String(path), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace kv
