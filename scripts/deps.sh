@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # lupdate and lrelease for the translation files, and their CMake functions
+    qt6-l10n-tools qt6-tools-dev
     libsqlite3-dev sqlite3 libcurl4-openssl-dev libpugixml-dev
     libgtest-dev libgmock-dev
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core

@@ -1,7 +1,8 @@
 #pragma once
 // kuvero-start --check: the installation as this user sees it, item by item, each OK, WARNING
-// or ERROR with what to do about a problem. The check reads and asks; it changes nothing (no
-// setting is written, no database repaired or copied, nothing downloaded).
+// or ERROR with what to do about a problem. The check reads and asks; it changes nothing of the
+// installation (no setting is written, no database repaired or copied, nothing downloaded). The
+// one thing it writes is a line with its exit status in the user's support log.
 #include <QByteArray>
 #include <QString>
 #include <vector>

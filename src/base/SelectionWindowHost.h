@@ -10,14 +10,16 @@ namespace kv {
 class SelectionWindowHost {
   public:
     virtual ~SelectionWindowHost() = default;
-    virtual void unhookWindow() = 0;          // UnhookWindow, before a hand-over
+    // Removes the window's subclassing hook (UnhookWindow) before a hand-over.
+    virtual void removeWindowHook() = 0;
     virtual void closeWindow() = 0;           // Unload: the program ends once handlers return
     virtual void hideWindow() = 0;            // Visible = False
     virtual void showWindow() = 0;            // Visible = True
     virtual void setNormalWindowState() = 0;  // neither minimised nor maximised
     virtual void setAbxTimerEnabled(bool enabled) = 0;  // TimerAbx.Enabled
     virtual qint16& abxAppCounter() = 0;                // intAbxAppCounter
-    virtual void checkMigrationStatus() = 0;            // Check_migration_Status
+    // Shows or hides the "abx-tax Import" entry (the window's Check_migration_Status).
+    virtual void refreshImportEntry() = 0;
 };
 
 }  // namespace kv

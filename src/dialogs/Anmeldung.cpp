@@ -15,7 +15,7 @@
 #include "platform/UserInterface.h"
 #include "settings/ModRegistry.h"
 #include "startup/MultiUserGate.h"
-#include "storage/DBOeffnen.h"
+#include "storage/Database.h"
 #include "storage/PasswordScramble.h"
 #include "storage/UserStore.h"
 #include "text/Catalogue.h"
@@ -24,18 +24,6 @@ namespace kv {
 namespace {
 
 constexpr qint16 kAllowedAttempts = 5;
-
-const QString kLookUpQuery =
-    QStringLiteral("Select Name, Kennwort, Check1, Check2, Check3, Check4 from U_BENUTZER where ") +
-    QLatin1String(kNameMatches);
-const QString kSaveQuery =
-    QStringLiteral("Select Check1, Kennwort from U_BENUTZER where ") + QLatin1String(kNameMatches);
-const QString kLockQuery =
-    QStringLiteral("Select Check4 from U_BENUTZER where ") + QLatin1String(kNameMatches);
-
-void withUserDatabase(const std::function<void(db::Database&)>& work) {
-    WithDatabase(App().UserDatabasePath, App().DatabaseFolder, work);
-}
 
 QPixmap bitmap(const QString& file) {
     if (App().BitmapFolder.isEmpty()) return {};
@@ -136,7 +124,7 @@ void Anmeldung::Form_Load() {
     setWindowTitle(CatalogueText(QStringLiteral("Login")));
     label2_->setText(CatalogueText(QStringLiteral("Benutzername")));
     label1_->setText(CatalogueText(QStringLiteral("Passwort")));
-    cmdOkEnd_[0]->setText(QStringLiteral("&OK"));
+    cmdOkEnd_[0]->setText(qtTrId("button.ok"));
     cmdOkEnd_[1]->setText(CatalogueText(QStringLiteral("btnAbbrechen")));
     for (SkinnedButton* button : cmdOkEnd_) {
         button->setBitmapFolder(App().BitmapFolder);
@@ -254,34 +242,29 @@ void Anmeldung::cmdOkEnd_Click(int index) {
     reject();
 }
 
-int Anmeldung::LookUpUser() {
+AccountState Anmeldung::LookUpUser() {
     const QString name = text_->text();
-    int result = 0;
-    QString refusalKey;
-    QString refusalAppended;
-    withUserDatabase([&](db::Database& database) {
-        result = 0;
-        refusalKey.clear();
-        refusalAppended.clear();
-        db::Recordset account = database.OpenRecordset(kLookUpQuery, {name});
-        if (account.IsEOF()) {
+    // The store has closed the database before a message waits for the user: other programs
+    // share the file.
+    const Account account = LookUpAccount(name);
+    switch (account.state) {
+        case AccountState::Missing:
             App().CurrentUser.clear();
-            refusalKey = QStringLiteral("Es gibt keinen Benutzer mit dem Namen");
-            refusalAppended = u' ' + name;
-        } else if (!db::AsYesNo(account.Field(QStringLiteral("Check3"))) &&
-                   !db::AsYesNo(account.Field(QStringLiteral("Check4")))) {
-            CurrentPassword() = account.Field(QStringLiteral("Kennwort")).toString();
-            App().CurrentUser = account.Field(QStringLiteral("Name")).toString();
-            const bool mustChange = db::AsYesNo(account.Field(QStringLiteral("Check1")));
-            result = !CurrentPassword().isEmpty() && !mustChange ? 1 : 2;
-        } else if (db::AsYesNo(account.Field(QStringLiteral("Check3")))) {
-            refusalKey = QStringLiteral("Das Benutzerkonto wurde deaktiviert.");
-        } else {
-            refusalKey = QStringLiteral("Das Benutzerkonto wurde gesperrt.");
-        }
-    });  // closed before the message waits for the user: other programs share the file
-    if (!refusalKey.isEmpty()) Message(refusalKey, refusalAppended);
-    return result;
+            Message(QStringLiteral("Es gibt keinen Benutzer mit dem Namen"), u' ' + name);
+            break;
+        case AccountState::Deactivated:
+            Message(QStringLiteral("Das Benutzerkonto wurde deaktiviert."));
+            break;
+        case AccountState::Locked:
+            Message(QStringLiteral("Das Benutzerkonto wurde gesperrt."));
+            break;
+        case AccountState::PasswordCheck:
+        case AccountState::NewPasswordNeeded:
+            CurrentPassword() = account.password;
+            App().CurrentUser = account.name;
+            break;
+    }
+    return account.state;
 }
 
 void Anmeldung::OkAction() {
@@ -291,20 +274,22 @@ void Anmeldung::OkAction() {
     }
     const QString typed = ScramblePassword(text1_->text(), ScrambleForm::Login);
     switch (LookUpUser()) {
-        case 1:
+        case AccountState::PasswordCheck:
             if (typed == CurrentPassword()) {
                 LoginAccepted = true;
                 accept();
                 return;
             }
             break;
-        case 2:
+        case AccountState::NewPasswordNeeded:
             if (CurrentPassword().isEmpty() || typed == CurrentPassword()) {
                 ChangePassword();
                 return;
             }
             break;
-        default:
+        case AccountState::Missing:
+        case AccountState::Deactivated:
+        case AccountState::Locked:
             return;  // refused; the lookup has said why
     }
     WrongPassword();
@@ -314,7 +299,7 @@ void Anmeldung::WrongPassword() {
     LoginAccepted = false;
     ++FailedAttempts();
     if (FailedAttempts() >= kAllowedAttempts) {
-        LockUserAccount();
+        LockAccount(text_->text());
         EndProgram(ExitLoginFailed);
     }
     Message(QStringLiteral("Sie haben nicht das richtige Password eingegeben!"),
@@ -323,10 +308,10 @@ void Anmeldung::WrongPassword() {
 }
 
 void Anmeldung::Text_LostFocus() {
-    const int result = LookUpUser();
+    const AccountState state = LookUpUser();
     const bool passwordTyped = !TrimBlanks(text1_->text()).isEmpty();
     const bool passwordStored = !TrimBlanks(CurrentPassword()).isEmpty();
-    if (result == 2 && passwordTyped == passwordStored) OkAction();
+    if (state == AccountState::NewPasswordNeeded && passwordTyped == passwordStored) OkAction();
 }
 
 void Anmeldung::ChangePassword() {
@@ -349,34 +334,13 @@ void Anmeldung::ChangePassword() {
     Form_Activate();
     if (CurrentPassword() != strPass) {
         LoginAccepted = true;
-        SaveNewPassword();
+        SaveNewPassword(text_->text(), CurrentPassword());
         accept();
         return;
     }
     LoginAccepted = false;
     CurrentPassword() = strPass;
     Message(QStringLiteral("Sie müssen Ihr Kennwort ändern"));
-}
-
-void Anmeldung::SaveNewPassword() {
-    withUserDatabase([this](db::Database& database) {
-        db::Recordset account = database.OpenRecordset(kSaveQuery, {text_->text()});
-        if (account.IsEOF()) return;
-        account.Edit();
-        account.SetField(QStringLiteral("Kennwort"), CurrentPassword());
-        account.SetField(QStringLiteral("Check1"), false);
-        account.Update();
-    });
-}
-
-void Anmeldung::LockUserAccount() {
-    withUserDatabase([this](db::Database& database) {
-        db::Recordset account = database.OpenRecordset(kLockQuery, {text_->text()});
-        if (account.IsEOF()) return;
-        account.Edit();
-        account.SetField(QStringLiteral("Check4"), true);
-        account.Update();
-    });
 }
 
 }  // namespace kv

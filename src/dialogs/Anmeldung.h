@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+#include "storage/UserStore.h"
+
 class QLabel;
 class QLineEdit;
 
@@ -43,8 +45,10 @@ class Anmeldung : public QDialog {
     // The pending new password in scrambled form; Password2 writes it in its new-password mode.
     QString strPass;
 
-    // 0 refused (the reason has been shown), 1 check the password, 2 a new password is needed.
-    int LookUpUser();
+    // Looks up the account named in the user-name box (the store's account rules). A refused
+    // account (missing, deactivated, locked) has been reported to the user; a usable one becomes
+    // CurrentUser with its password in CurrentPassword.
+    AccountState LookUpUser();
 
     // Controls, named as in the window's design.
     QLabel* Image1() const { return image1_; }
@@ -73,8 +77,6 @@ class Anmeldung : public QDialog {
     void Text_LostFocus();
     void WrongPassword();
     void ChangePassword();
-    void SaveNewPassword();
-    void LockUserAccount();
 
     void Message(const QString& key, const QString& appended = QString());
     // Runs an event handler; an end of the program requested inside it leaves the dialog's

@@ -11,11 +11,12 @@ GuiUserInterface::~GuiUserInterface() {
     while (busyDepth_ > 0) setBusy(false);
 }
 
-int GuiUserInterface::showMessage(const QString& text, int style, const QString& title) {
+int GuiUserInterface::presentMessage(const QString& text, int style, const QString& title) {
     return ShowMessageDialog(text, style, title);
 }
 
-void GuiUserInterface::showPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) {
+void GuiUserInterface::presentPlainBox(const QString& text, const QString& title,
+                                       PlainBoxIcon icon) {
     // Texts separate their lines by a bare carriage return as well ("Virtualisierung").
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');

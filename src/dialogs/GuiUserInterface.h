@@ -9,8 +9,8 @@ class GuiUserInterface final : public UserInterface {
   public:
     ~GuiUserInterface() override;
 
-    int showMessage(const QString& text, int style, const QString& title) override;
-    void showPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) override;
+    int presentMessage(const QString& text, int style, const QString& title) override;
+    void presentPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) override;
     // Calls nest: the busy pointer stays until every setBusy(true) has had its setBusy(false).
     void setBusy(bool busy) override;
     void processEvents() override;

@@ -96,7 +96,7 @@ void Password2::Form_Load() {
     label1_->setText(CatalogueText(confirmation ? QStringLiteral("Passwort erneut eingeben")
                                                 : QStringLiteral("Neues Passwort")));
     label2_->setText(CatalogueText(QStringLiteral("AchtungPasswort!")));
-    cmdOkEnd_[0]->setText(QStringLiteral("&OK"));
+    cmdOkEnd_[0]->setText(qtTrId("button.ok"));
     cmdOkEnd_[1]->setText(CatalogueText(QStringLiteral("btnAbbrechen")));
     for (SkinnedButton* button : cmdOkEnd_) {
         button->setBitmapFolder(App().BitmapFolder);

@@ -18,7 +18,7 @@ const QString SkinnedButton::kHandCursorFile = QStringLiteral("H_point.Cur");
 
 namespace {
 
-const QString& FileOf(SkinnedButton::Skin skin) {
+const QString& SkinFileName(SkinnedButton::Skin skin) {
     switch (skin) {
         case SkinnedButton::Skin::Pressed:
             return SkinnedButton::kPressedFile;
@@ -42,7 +42,7 @@ void SkinnedButton::resetSkin() {
 }
 
 QString SkinnedButton::skinFile() const {
-    if (!picture(skin_).isNull()) return FileOf(skin_);
+    if (!picture(skin_).isNull()) return SkinFileName(skin_);
     if (!picture(Skin::Normal).isNull()) return kNormalFile;
     return {};
 }
@@ -53,7 +53,7 @@ bool SkinnedButton::isPlain() const {
 
 QPixmap SkinnedButton::picture(Skin skin) const {
     if (bitmapFolder_.isEmpty()) return {};
-    return PictureCache::Instance().Picture(bitmapFolder_ + FileOf(skin));
+    return PictureCache::Instance().Picture(bitmapFolder_ + SkinFileName(skin));
 }
 
 QSize SkinnedButton::sizeHint() const {

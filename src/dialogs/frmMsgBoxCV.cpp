@@ -114,7 +114,10 @@ int frmMsgBoxCV::ShowModal() {
 QString frmMsgBoxCV::ButtonCaption(int kind) {
     switch (kind) {
         case kAnswerOk:
-            return QStringLiteral("&OK");
+            //: Caption of the OK button of the message dialog, the login and the password dialog; &
+            //: marks the access key.
+            //% "&OK"
+            return qtTrId("button.ok");
         case kAnswerCancel:
             return CatalogueText(QStringLiteral("btnAbbrechen"));
         case kAnswerAbort:
@@ -134,9 +137,14 @@ QString frmMsgBoxCV::ButtonCaption(int kind) {
         case kAnswerSendReport:
             return CatalogueText(QStringLiteral("btnSendeBericht"));
         case kAnswerDebug:
-            return QStringLiteral("Debug");
+            //: Caption of a button of the message dialog that no message of the program uses.
+            //% "Debug"
+            return qtTrId("button.debug");
         case kAnswerSwitchOff:
-            return QStringLiteral("Meldung deaktivieren");
+            //: Caption of a button of the message dialog that no message of the program uses:
+            //: switch the message off.
+            //% "Meldung deaktivieren"
+            return qtTrId("button.switchOff");
         default:
             return {};
     }

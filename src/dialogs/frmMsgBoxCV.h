@@ -40,8 +40,9 @@ class frmMsgBoxCV : public QDialog {
     // Loads the dialog (lays it out afresh), shows it modally and returns Geklickt.
     int ShowModal();
 
-    // The caption of a button kind: "&OK", "Debug", "Meldung deaktivieren" or the catalogue text
-    // of the kind's key; empty for kinds without a caption.
+    // The caption of a button kind: "&OK", "Debug", "Meldung deaktivieren" (the program's own
+    // texts, in CurrentLanguage) or the catalogue text of the kind's key; empty for kinds without
+    // a caption.
     static QString ButtonCaption(int kind);
 
     // Controls, named as in the window's design.

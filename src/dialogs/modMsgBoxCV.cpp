@@ -8,6 +8,8 @@
 #include "base/AppState.h"
 #include "dialogs/frmMsgBoxCV.h"
 #include "platform/UserInterface.h"
+#include "text/Languages.h"
+#include "text/Texts.h"
 
 namespace kv {
 
@@ -62,14 +64,11 @@ std::array<int, 4> ButtonSetKinds(int buttonSet) {
 }
 
 QString SelectionWindowCaption(int language) {
-    switch (language) {
-        case 2:
-            return QString::fromUtf8("Kuvero - Déclaration d'impôt");
-        case 3:
-            return QStringLiteral("Kuvero - Dichiarazione d'imposta");
-        default:
-            return QString::fromUtf8("Kuvero - Steuererklärung");
-    }
+    //: Title of the selection window, and of every message that brings no title of its own.
+    //% "Kuvero - Steuererklärung"
+    const char* const id = QT_TRID_NOOP("auswahl.title");
+    const Language* row = LanguageWithId(language);
+    return TextIn(row ? row->id : Languages().front().id, id);
 }
 
 QString SelectionWindowTitle() {

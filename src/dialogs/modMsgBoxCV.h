@@ -24,7 +24,8 @@ std::array<int, 4> ButtonSetKinds(int buttonSet);
 // The title of the selection window: the live window's title, or, before it exists, the title it
 // gets for CurrentLanguage.
 QString SelectionWindowTitle();
-// "Kuvero - Steuererklärung" and its French and Italian forms; German for any other language.
+// The selection window's title in language ("Kuvero - Steuererklärung"); German for a number
+// without a row in the language table.
 QString SelectionWindowCaption(int language);
 
 // The dialog that every message uses; created at the first message and kept.

@@ -20,9 +20,30 @@
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
 #include "text/CodePage.h"
-#include "text/Languages.h"
 
 namespace kv {
+
+QString ImportCrashedText() {
+    //: Line of the import log for a canton program that crashed during its import; the command line
+    //: follows in brackets.
+    //% "Das Importprogramm wurde unerwartet beendet"
+    return qtTrId("import.crashed");
+}
+
+QString ImportLogStoredElsewhereText(const QString& wanted, const QString& stored) {
+    //: The import log could not be written to its place. %1: the place it was meant for; %2: the
+    //: place it was written to.
+    //% "Das Importprotokoll konnte nicht unter %1 gespeichert werden. Es wurde unter %2 abgelegt."
+    return qtTrId("import.logElsewhere").arg(wanted, stored);
+}
+
+QString ImportLogNotStoredText(const QString& wanted) {
+    //: The import log could be written nowhere; the log itself follows on the next lines. %1: the
+    //: place it was meant for.
+    //% "Das Importprotokoll konnte nicht unter %1 gespeichert werden:"
+    return qtTrId("import.logNotStored").arg(wanted);
+}
+
 namespace {
 
 constexpr int kShowNormal = 1;
@@ -76,17 +97,6 @@ bool ArchiveCombinedLog(const QString& logPath) {
     return true;
 }
 
-QString LocalText(const QString& de, const QString& fr, const QString& it) {
-    switch (App().CurrentLanguage) {
-        case kFrench:
-            return fr;
-        case kItalian:
-            return it;
-        default:
-            return de;
-    }
-}
-
 // Where the combined log goes when the migration folder takes no file: a folder "Kuvero" of the
 // user's documents, else the user's folder in the temporary folder; either only the user may
 // enter, since the log names taxpayers. Empty when neither can be had.
@@ -111,24 +121,13 @@ QString StoreCombinedLog(const QString& logPath, bool archived, const QString& t
     if (archived && WriteWindows1252File(logPath, text)) return logPath;
     const QString fallback = FallbackLogPath();
     if (WritePrivateWindows1252File(fallback, text)) {
-        ShowMessage(LocalText(QStringLiteral("Das Importprotokoll konnte nicht unter %1 "
-                                             "gespeichert werden. Es wurde unter %2 abgelegt."),
-                              QStringLiteral("Le protocole d'importation n'a pas pu être "
-                                             "enregistré sous %1. Il a été enregistré sous %2."),
-                              QStringLiteral("Il protocollo d'importazione non ha potuto essere "
-                                             "salvato in %1. È stato salvato in %2."))
-                        .arg(fsys::NativePath(logPath), fsys::NativePath(fallback)),
-                    kStyleOk);
+        ShowMessage(
+            ImportLogStoredElsewhereText(fsys::NativePath(logPath), fsys::NativePath(fallback)),
+            kStyleOk);
         return fallback;
     }
-    ShowMessage(
-        LocalText(
-            QStringLiteral("Das Importprotokoll konnte nicht unter %1 gespeichert werden:"),
-            QStringLiteral("Le protocole d'importation n'a pas pu être enregistré sous %1 :"),
-            QStringLiteral("Il protocollo d'importazione non ha potuto essere salvato in %1:"))
-                .arg(fsys::NativePath(logPath)) +
-            QStringLiteral("\r\n") + text,
-        kStyleOk);
+    ShowMessage(ImportLogNotStoredText(fsys::NativePath(logPath)) + QStringLiteral("\r\n") + text,
+                kStyleOk);
     return {};
 }
 
@@ -181,24 +180,8 @@ void RunImportAndReport(SelectionWindowHost* window) {
         RunCantonImports(window);
         WriteImportLog(ImportLogText());
     }
-    if (window) window->checkMigrationStatus();
+    if (window) window->refreshImportEntry();
 }
-
-namespace {
-
-// The log line for a canton program that ended through a crash during its import.
-QString ImportCrashedText() {
-    switch (App().CurrentLanguage) {
-        case kFrench:
-            return QStringLiteral("Le programme d'importation s'est arrêté de manière inattendue");
-        case kItalian:
-            return QStringLiteral("Il programma d'importazione si è interrotto inaspettatamente");
-        default:
-            return QStringLiteral("Das Importprogramm wurde unerwartet beendet");
-    }
-}
-
-}  // namespace
 
 void RunCantonImports(SelectionWindowHost* window) {
     BusyPointer busy;

@@ -26,6 +26,13 @@ void WriteImportLog(const QString& text);
 // The shell's "Open" on file with parameters, each quoted when it holds a blank.
 void OpenWithShell(const QString& file, const QString& parameters, int showCommand);
 
+// The messages and log lines of the run in the current language.
+QString ImportCrashedText();  // log line for a canton program that crashed during its import
+// The combined log could not be stored at wanted and went to stored instead.
+QString ImportLogStoredElsewhereText(const QString& wanted, const QString& stored);
+// The combined log could be stored nowhere; the caller appends the log itself.
+QString ImportLogNotStoredText(const QString& wanted);
+
 // Command lines, trimmed as they are run.
 QString ExporterCommandLine();
 QString CantonImportProgram(const QString& code);

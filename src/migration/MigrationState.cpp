@@ -65,9 +65,8 @@ QVariant DatumValue(db::Database& database) {
 }
 
 db::JetError MissingDatabase() {
-    return db::JetError(db::jet::CouldNotFindFile,
-                        QStringLiteral("Could not find file '%1'.")
-                            .arg(App().DatabaseFolder + QStringLiteral("Kuvero.mdb")));
+    return db::JetErrorOf(db::jet::CouldNotFindFile,
+                          App().DatabaseFolder + QStringLiteral("Kuvero.mdb"));
 }
 
 }  // namespace

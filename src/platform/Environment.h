@@ -32,13 +32,10 @@ QString PrivateTemporaryFolder();
 // fails. What lies there can be made again from the installation: it only spares work.
 QString UserCacheFolder();
 
-// The system's default language as a Windows language identifier, derived from the locale
-// (LC_ALL, then LC_MESSAGES, then LANG): de_CH 2055, fr_CH 4108, it_CH 2064, en_US 1033, ...
-// 0 when no locale is set or it is unknown.
-int SystemLanguageId();
-// "de_CH.UTF-8@euro", "fr-CH", "it": language and territory; a plain language gives its main
-// country's identifier. "C", "POSIX" and unknown languages give 0.
-int LanguageIdFromLocale(const QString& locale);
+// The system's locale for messages: the first of LC_ALL, LC_MESSAGES and LANG that is set
+// ("de_CH.UTF-8"); empty when none is. The language table (text/Languages.h) maps it to a
+// language, as the Windows programs map the system's default language identifier.
+QString SystemLocale();
 
 // The application title that plain message boxes carry ("Kuvero").
 QString ApplicationTitle();

@@ -72,7 +72,7 @@ bool readQuoted(const QString& s, qsizetype& pos, QString& out) {
     return false;
 }
 
-QByteArray quoted(const QString& text) {
+QByteArray quotedText(const QString& text) {
     QString escaped = text;
     escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
@@ -206,10 +206,10 @@ QByteArray decodeFile(const QByteArray& bytes) {
 }
 
 QByteArray stringValueLine(const QString& name, const QString& text) {
-    const QByteArray nameField = name.isEmpty() ? QByteArrayLiteral("@") : quoted(name);
+    const QByteArray nameField = name.isEmpty() ? QByteArrayLiteral("@") : quotedText(name);
     bool control = false;
     for (const QChar c : text) control = control || c.unicode() < 0x20;
-    if (!control) return nameField + '=' + quoted(text);
+    if (!control) return nameField + '=' + quotedText(text);
     // Line breaks and other control characters have no escape in the quoted form; regedit
     // writes such a REG_SZ as UTF-16LE bytes with its closing NUL.
     QByteArray hex = QByteArrayLiteral("hex(1):");

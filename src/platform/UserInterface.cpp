@@ -17,11 +17,11 @@ namespace {
 // Used before a GUI exists (and by command-line tools): prints and takes the default button.
 class HeadlessUserInterface final : public UserInterface {
   public:
-    int showMessage(const QString& text, int style, const QString& title) override {
+    int presentMessage(const QString& text, int style, const QString& title) override {
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
         return defaultButtonKind(style);
     }
-    void showPlainBox(const QString& text, const QString& title, PlainBoxIcon) override {
+    void presentPlainBox(const QString& text, const QString& title, PlainBoxIcon) override {
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
     }
     void setBusy(bool) override {}
@@ -79,7 +79,7 @@ UserInterface& Ui() {
 }
 
 int ShowMessage(const QString& text, int style, const QString& title) {
-    const int answer = Ui().showMessage(text, style, title);
+    const int answer = Ui().presentMessage(text, style, title);
     SupportLog(QStringLiteral("message"),
                QStringLiteral("%1 | %2 | style %3, answer %4")
                    .arg(title.isEmpty() ? QStringLiteral("-") : title, text, QString::number(style),
@@ -89,7 +89,7 @@ int ShowMessage(const QString& text, int style, const QString& title) {
 
 void ShowPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) {
     SupportLog(QStringLiteral("message"), title + QStringLiteral(" | ") + text);
-    Ui().showPlainBox(text, title, icon);
+    Ui().presentPlainBox(text, title, icon);
 }
 
 }  // namespace kv

@@ -57,9 +57,9 @@ class UserInterface {
     virtual ~UserInterface() = default;
     // The message dialog frmMsgBoxCV: returns the ButtonKind of the clicked button (+16 when the
     // "do not show again" box was ticked). An empty title means the selection window's title.
-    virtual int showMessage(const QString& text, int style, const QString& title) = 0;
+    virtual int presentMessage(const QString& text, int style, const QString& title) = 0;
     // A plain system message box (start-up errors, the virtualisation notice).
-    virtual void showPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) = 0;
+    virtual void presentPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) = 0;
     // Busy pointer for the whole application while long work runs.
     virtual void setBusy(bool busy) = 0;
     // Lets pending window events run (keeps windows painting during long loops).

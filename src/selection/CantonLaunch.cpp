@@ -253,7 +253,7 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
     const QString& target = status.downloadTarget;
     SupportLog(QStringLiteral("download"),
                Describe(launch) + QStringLiteral(": handed to the browser: ") + Logged(target));
-    if (App().SelectionWindow) App().SelectionWindow->unhookWindow();
+    if (App().SelectionWindow) App().SelectionWindow->removeWindowHook();
     ShellExecute(QStringLiteral("open"), target, QString());
     return LaunchOutcome::EndProgram;
 }

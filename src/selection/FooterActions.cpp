@@ -14,7 +14,7 @@ namespace {
 // The language suffix of the participant program and the homepage link; empty for others.
 QString LanguageTag() {
     const Language* language = LanguageWithId(App().CurrentLanguage);
-    return language ? language->tagText() : QString();
+    return language ? language->tag : QString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "settings/ModRegistry.h"
 #include "storage/DBOeffnen.h"
+#include "text/Languages.h"
 
 namespace kv {
 
@@ -85,8 +86,8 @@ ProductTables ReadProductTables(const QString& databaseFolder, const QString& mo
             db::Recordset rows = database.OpenRecordset(QStringLiteral("Select * from Sprache"));
             for (; !rows.IsEOF(); rows.MoveNext()) {
                 const qint16 id = SettingNumber(rows.Field(QStringLiteral("SpracheID")).toString());
-                // Only the three languages the program has texts for can be offered.
-                if (id < 1 || id > 3) continue;
+                // Only the languages of the language table can be offered.
+                if (!LanguageWithId(id)) continue;
                 tables.languages.append({rows.Field(QStringLiteral("SpracheBez")).toString(), id});
             }
             rows.Close();
@@ -157,7 +158,7 @@ void SelectionModel::RefreshSelectionModel(SelectionView& view) {
     // folders and the pictures are each stat'ed once.
     const fsys::FileTestScope scope;
     InitRegistryKeys();
-    if (locateInstallation) locateInstallation();
+    if (relocateInstallation) relocateInstallation();
     for (int slot = 0; slot < kCantonSlots; ++slot) {
         // Every slot's program is tested once; drawing the slot uses that answer.
         const bool program = TestProgram(slot);

@@ -81,7 +81,7 @@ class SelectionModel {
     std::function<QDate()> today = [] { return QDate::currentDate(); };
     // Re-reads the folders of the current mode (LocateInstallation of the start-up); the window
     // installs it, since the start-up sits above this library.
-    std::function<void()> locateInstallation;
+    std::function<void()> relocateInstallation;
 
     // Window state (the window's public members).
     qint16 hoverKT = -1;

@@ -19,7 +19,7 @@ constexpr QLatin1String kLegacyProductKey("SOFTWARE\\Corvana\\Kuvero\\2003");
 constexpr QLatin1String kDefaultProductWebServer("https://www.kuvero.ch");
 constexpr int kDefaultPasswordScrambleKey = 147;  // 0x93
 
-reg::RegistryFile fileOf(RegRoot root) {
+reg::RegistryFile registryFileOf(RegRoot root) {
     return reg::RegistryFile::ForHive(root == RegRoot::LocalMachine ? reg::Hive::Machine
                                                                     : reg::Hive::User);
 }
@@ -35,7 +35,7 @@ QString productKey() {
 
 // The value as the root's own file holds it; nothing when it is missing or "{leer}".
 std::optional<RegValue> ownValue(RegRoot root, const QString& key, const QString& name) {
-    const std::optional<reg::Data> data = fileOf(root).value(key, name);
+    const std::optional<reg::Data> data = registryFileOf(root).value(key, name);
     if (!data) return std::nullopt;
     if (const QString* text = std::get_if<QString>(&*data); text && *text == kMissing) {
         return std::nullopt;
@@ -116,16 +116,16 @@ QString ReadMachineSetting(const QString& key, const QString& name, const QStrin
 }
 
 void RegWriteValue(RegRoot root, const QString& key, const QString& name, const QString& value) {
-    fileOf(root).setString(key, name, TrimBlanks(value));
+    registryFileOf(root).setString(key, name, TrimBlanks(value));
 }
 
 void RegDeleteValue(RegRoot root, const QString& key, const QString& name) {
     if (!KeyExists(root, key)) return;
-    fileOf(root).removeValue(key, name);
+    registryFileOf(root).removeValue(key, name);
 }
 
 bool KeyExists(RegRoot root, const QString& key) {
-    return fileOf(root).keyExists(key);
+    return registryFileOf(root).keyExists(key);
 }
 
 qint16 SettingNumber(const QString& text) {

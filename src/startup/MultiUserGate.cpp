@@ -12,9 +12,9 @@
 namespace kv {
 namespace {
 
-CheckPasswordFunction& installedCheckPassword() {
-    static CheckPasswordFunction checkPassword;
-    return checkPassword;
+CheckPasswordFunction& installedLoginDialog() {
+    static CheckPasswordFunction loginDialog;
+    return loginDialog;
 }
 
 // The account name of the session: "USERNAME" as on Windows, else "USER", which is where Linux
@@ -35,13 +35,13 @@ bool LoginDialogNeeded() {
 
 }  // namespace
 
-void SetCheckPassword(CheckPasswordFunction checkPassword) {
-    installedCheckPassword() = std::move(checkPassword);
+void SetCheckPassword(CheckPasswordFunction loginDialog) {
+    installedLoginDialog() = std::move(loginDialog);
 }
 
 bool CheckPassword(const QString& strPassword, bool coded) {
-    const CheckPasswordFunction& checkPassword = installedCheckPassword();
-    return checkPassword && checkPassword(strPassword, coded);
+    const CheckPasswordFunction& loginDialog = installedLoginDialog();
+    return loginDialog && loginDialog(strPassword, coded);
 }
 
 void PassMultiUserGate() {

@@ -19,7 +19,7 @@ void PassMultiUserGate();
 // (InstallLoginDialog in dialogs/Anmeldung.h) and tests install a script. Without one every
 // login fails.
 using CheckPasswordFunction = std::function<bool(const QString& strPassword, bool coded)>;
-void SetCheckPassword(CheckPasswordFunction checkPassword);
+void SetCheckPassword(CheckPasswordFunction loginDialog);
 bool CheckPassword(const QString& strPassword, bool coded);
 
 }  // namespace kv

@@ -24,7 +24,9 @@ QString otherMode(const QString& mode) {
 }
 
 [[noreturn]] void failStartUp(const QString& text, int exitCode) {
-    ShowPlainBox(text, QStringLiteral("Error"), PlainBoxIcon::Error);
+    //: Title of the plain error box of the start-up; shipped in English in every language.
+    //% "Error"
+    ShowPlainBox(text, qtTrId("startup.errorTitle"), PlainBoxIcon::Error);
     EndProgram(exitCode);
 }
 
@@ -145,14 +147,20 @@ void LocateInstallation() {
     App().DatabaseFolder = folders.database;
     const bool databaseFallback = folders.databaseFallback;
     if (App().InstallFolder.isEmpty() || App().DatabaseFolder.isEmpty()) {
-        failStartUp(QStringLiteral("Kuvero could not be found in the registry"), ExitNotInRegistry);
+        //: The settings name no installation folder or database folder; shipped in English in
+        //: every language.
+        //% "Kuvero could not be found in the registry"
+        failStartUp(qtTrId("startup.notInRegistry"), ExitNotInRegistry);
     }
     if (!databaseFallback) {
         const QString database = App().CurrentMode == QLatin1String("N")
                                      ? QStringLiteral("Kuvero.mdb")
                                      : QStringLiteral("KuveroJur.mdb");
         if (!fsys::FileExists(App().DatabaseFolder + database)) {
-            failStartUp(QStringLiteral("Database not found"), ExitDatabaseNotFound);
+            //: The product database is missing from the database folder; shipped in English in
+            //: every language.
+            //% "Database not found"
+            failStartUp(qtTrId("startup.databaseNotFound"), ExitDatabaseNotFound);
         }
     }
 }

@@ -19,14 +19,11 @@ namespace {
 [[noreturn]] void failFileStep(int number) {
     switch (number) {
         case db::jet::BasicFileNotFound:
-            throw db::JetError(number, QStringLiteral("File not found"));
         case db::jet::BasicFileExists:
-            throw db::JetError(number, QStringLiteral("File already exists"));
         case db::jet::BasicPermissionDenied:
-            throw db::JetError(number, QStringLiteral("Permission denied"));
+            throw db::JetErrorOf(number);
         default:
-            throw db::JetError(db::jet::BasicPathFileAccess,
-                               QStringLiteral("Path/File access error"));
+            throw db::JetErrorOf(db::jet::BasicPathFileAccess);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/FileSystem.h"
 #include "storage/SqliteSupport.h"
@@ -67,60 +68,173 @@ namespace {
 struct JetMessage {
     Failure failure;
     int number;
-    const char* description;  // %1: the subject (path, table, field, count)
+    const char* id;  // of the description; %1: the subject (path, table, field, count)
 };
 
+// The descriptions are the Jet engine's own English ones, in every language of the program.
 constexpr JetMessage kJetMessages[] = {
-    {Failure::FileNotFound, jet::CouldNotFindFile, "Could not find file '%1'."},
+    {Failure::FileNotFound, jet::CouldNotFindFile,
+     //: Description of database engine error 3024. %1: the path.
+     //% "Could not find file '%1'."
+     QT_TRID_NOOP("jet.3024")},
     {Failure::InvalidPath, jet::InvalidPath,
-     "'%1' isn't a valid path. Make sure that the path name is spelled correctly and that you "
-     "are connected to the server on which the file resides."},
+     //: Description of database engine error 3044. %1: the path.
+     //% "'%1' isn't a valid path. Make sure that the path name is spelled correctly and that you "
+     //% "are connected to the server on which the file resides."
+     QT_TRID_NOOP("jet.3044")},
     {Failure::CannotOpen, jet::CannotOpen,
-     "The database engine cannot open the file '%1'. It is already opened exclusively by another "
-     "user, or you need permission to view its data."},
-    {Failure::NotADatabase, jet::UnrecognizedFormat, "Unrecognized database format '%1'."},
+     //: Description of database engine error 3051. %1: the path.
+     //% "The database engine cannot open the file '%1'. It is already opened exclusively by "
+     //% "another user, or you need permission to view its data."
+     QT_TRID_NOOP("jet.3051")},
+    {Failure::NotADatabase, jet::UnrecognizedFormat,
+     //: Description of database engine error 3343. %1: the path.
+     //% "Unrecognized database format '%1'."
+     QT_TRID_NOOP("jet.3343")},
     {Failure::Damaged, jet::Damaged,
-     "The database engine stopped the process because the database '%1' is damaged."},
-    {Failure::DiskError, jet::DiskError, "Disk or network error."},
-    {Failure::DiskFull, jet::DiskFull, "Not enough space on disk."},
+     //: Description of database engine error 3197. %1: the path.
+     //% "The database engine stopped the process because the database '%1' is damaged."
+     QT_TRID_NOOP("jet.3197")},
+    {Failure::DiskError, jet::DiskError,
+     //: Description of database engine error 3043.
+     //% "Disk or network error."
+     QT_TRID_NOOP("jet.3043")},
+    {Failure::DiskFull, jet::DiskFull,
+     //: Description of database engine error 3026.
+     //% "Not enough space on disk."
+     QT_TRID_NOOP("jet.3026")},
     {Failure::ExclusiveElsewhere, jet::ExclusiveElsewhere,
-     "You attempted to open a database that is already opened exclusively by another user. Try "
-     "again when the database is available."},
-    {Failure::FileInUse, jet::FileInUse, "Could not use '%1'; file already in use."},
-    {Failure::RecordLocked, jet::RecordLocked, "Could not save; currently locked by another user."},
+     //: Description of database engine error 3356.
+     //% "You attempted to open a database that is already opened exclusively by another user. Try "
+     //% "again when the database is available."
+     QT_TRID_NOOP("jet.3356")},
+    {Failure::FileInUse, jet::FileInUse,
+     //: Description of database engine error 3045. %1: the path.
+     //% "Could not use '%1'; file already in use."
+     QT_TRID_NOOP("jet.3045")},
+    {Failure::RecordLocked, jet::RecordLocked,
+     //: Description of database engine error 3186.
+     //% "Could not save; currently locked by another user."
+     QT_TRID_NOOP("jet.3186")},
     {Failure::TableLocked, jet::TableLocked,
-     "Could not lock table '%1'; currently in use by another user."},
-    {Failure::ReadOnly, jet::ReadOnly, "Cannot update. Database or object is read-only."},
-    {Failure::FieldExists, jet::FieldExists, "Cannot define field more than once."},
-    {Failure::TableExists, jet::TableExists, "Table '%1' already exists."},
-    {Failure::IndexExists, jet::IndexExists, "Index already exists."},
-    {Failure::NoSuchItem, jet::NoSuchItem, "Item not found in this collection."},
+     //: Description of database engine error 3262. %1: the table.
+     //% "Could not lock table '%1'; currently in use by another user."
+     QT_TRID_NOOP("jet.3262")},
+    {Failure::ReadOnly, jet::ReadOnly,
+     //: Description of database engine error 3027.
+     //% "Cannot update. Database or object is read-only."
+     QT_TRID_NOOP("jet.3027")},
+    {Failure::FieldExists, jet::FieldExists,
+     //: Description of database engine error 3191.
+     //% "Cannot define field more than once."
+     QT_TRID_NOOP("jet.3191")},
+    {Failure::TableExists, jet::TableExists,
+     //: Description of database engine error 3010. %1: the table.
+     //% "Table '%1' already exists."
+     QT_TRID_NOOP("jet.3010")},
+    {Failure::IndexExists, jet::IndexExists,
+     //: Description of database engine error 3284.
+     //% "Index already exists."
+     QT_TRID_NOOP("jet.3284")},
+    {Failure::NoSuchItem, jet::NoSuchItem,
+     //: Description of database engine error 3265.
+     //% "Item not found in this collection."
+     QT_TRID_NOOP("jet.3265")},
     {Failure::NoSuchTable, jet::NoSuchTable,
-     "The database engine cannot find the input table or query '%1'. Make sure it exists and "
-     "that its name is spelled correctly."},
-    {Failure::TooFewParameters, jet::TooFewParameters, "Too few parameters. Expected %1."},
-    {Failure::Syntax, jet::Syntax, "Syntax error in query expression '%1'."},
+     //: Description of database engine error 3078. %1: the table or query.
+     //% "The database engine cannot find the input table or query '%1'. Make sure it exists and "
+     //% "that its name is spelled correctly."
+     QT_TRID_NOOP("jet.3078")},
+    {Failure::TooFewParameters, jet::TooFewParameters,
+     //: Description of database engine error 3061. %1: the number of parameters expected.
+     //% "Too few parameters. Expected %1."
+     QT_TRID_NOOP("jet.3061")},
+    {Failure::Syntax, jet::Syntax,
+     //: Description of database engine error 3075. %1: the expression.
+     //% "Syntax error in query expression '%1'."
+     QT_TRID_NOOP("jet.3075")},
     {Failure::Duplicate, jet::Duplicate,
-     "The changes you requested to the table were not successful because they would create "
-     "duplicate values in the index, primary key, or relationship."},
-    {Failure::NullValue, jet::NullValue, "The field '%1' cannot contain a Null value."},
+     //: Description of database engine error 3022.
+     //% "The changes you requested to the table were not successful because they would create "
+     //% "duplicate values in the index, primary key, or relationship."
+     QT_TRID_NOOP("jet.3022")},
+    {Failure::NullValue, jet::NullValue,
+     //: Description of database engine error 3314. %1: the field.
+     //% "The field '%1' cannot contain a Null value."
+     QT_TRID_NOOP("jet.3314")},
     {Failure::ValidationRule, jet::ValidationRule,
-     "One or more values are prohibited by the validation rule "
-     "set for '%1'."},
+     //: Description of database engine error 3317. %1: the field.
+     //% "One or more values are prohibited by the validation rule set for '%1'."
+     QT_TRID_NOOP("jet.3317")},
     {Failure::FieldTooSmall, jet::FieldTooSmall,
-     "The field is too small to accept the amount of data you attempted to add."},
-    {Failure::TypeMismatch, jet::TypeMismatch, "Data type mismatch in criteria expression."},
-    {Failure::InvalidFieldType, jet::InvalidFieldType, "Invalid field data type."},
-    {Failure::NoCurrentRecord, jet::NoCurrentRecord, "No current record."},
+     //: Description of database engine error 3163.
+     //% "The field is too small to accept the amount of data you attempted to add."
+     QT_TRID_NOOP("jet.3163")},
+    {Failure::TypeMismatch, jet::TypeMismatch,
+     //: Description of database engine error 3464.
+     //% "Data type mismatch in criteria expression."
+     QT_TRID_NOOP("jet.3464")},
+    {Failure::InvalidFieldType, jet::InvalidFieldType,
+     //: Description of database engine error 3259.
+     //% "Invalid field data type."
+     QT_TRID_NOOP("jet.3259")},
+    {Failure::NoCurrentRecord, jet::NoCurrentRecord,
+     //: Description of database engine error 3021.
+     //% "No current record."
+     QT_TRID_NOOP("jet.3021")},
     {Failure::UpdateWithoutEdit, jet::UpdateWithoutEdit,
-     "Update or CancelUpdate without AddNew or Edit."},
-    {Failure::DatabaseExists, jet::DatabaseExists, "Database already exists."},
-    {Failure::FileExists, jet::BasicFileExists, "File already exists"},
-    {Failure::FileAccess, jet::BasicPathFileAccess, "Path/File access error"},
-    {Failure::ObjectInvalid, jet::ObjectInvalid, "Object invalid or no longer set."},
-    {Failure::OutOfMemory, jet::OutOfMemory, "Out of memory."},
-    {Failure::Other, jet::Other, "Invalid argument (%1)."},
+     //: Description of database engine error 3020.
+     //% "Update or CancelUpdate without AddNew or Edit."
+     QT_TRID_NOOP("jet.3020")},
+    {Failure::DatabaseExists, jet::DatabaseExists,
+     //: Description of database engine error 3204.
+     //% "Database already exists."
+     QT_TRID_NOOP("jet.3204")},
+    {Failure::FileExists, jet::BasicFileExists,
+     //: Description of database engine error 58.
+     //% "File already exists"
+     QT_TRID_NOOP("jet.58")},
+    {Failure::FileAccess, jet::BasicPathFileAccess,
+     //: Description of database engine error 75.
+     //% "Path/File access error"
+     QT_TRID_NOOP("jet.75")},
+    {Failure::ObjectInvalid, jet::ObjectInvalid,
+     //: Description of database engine error 3420.
+     //% "Object invalid or no longer set."
+     QT_TRID_NOOP("jet.3420")},
+    {Failure::OutOfMemory, jet::OutOfMemory,
+     //: Description of database engine error 7.
+     //% "Out of memory."
+     QT_TRID_NOOP("jet.7")},
+    {Failure::Other, jet::Other,
+     //: Description of database engine error 3001. %1: the engine's own message.
+     //% "Invalid argument (%1)."
+     QT_TRID_NOOP("jet.3001")},
 };
+
+// Basic run-time errors of the file steps of a repair and of an object left unset, which have no
+// failure of the engine of their own.
+constexpr std::pair<int, const char*> kRuntimeMessages[] = {
+    {jet::BasicFileNotFound,
+     //: Description of Basic run-time error 53.
+     //% "File not found"
+     QT_TRID_NOOP("jet.53")},
+    {jet::BasicPermissionDenied,
+     //: Description of Basic run-time error 70.
+     //% "Permission denied"
+     QT_TRID_NOOP("jet.70")},
+    {jet::BasicObjectNotSet,
+     //: Description of Basic run-time error 91.
+     //% "Object variable or With block variable not set"
+     QT_TRID_NOOP("jet.91")},
+};
+
+// The description of id in the current language, %1 filled with subject.
+QString jetDescription(const char* id, const QString& subject) {
+    QString description = qtTrId(id);
+    if (description.contains(QLatin1String("%1"))) description = description.arg(subject);
+    return description;
+}
 
 const JetMessage& messageOf(Failure failure) {
     for (const JetMessage& message : kJetMessages) {
@@ -141,9 +255,7 @@ namespace detail {
 
 void Fail(Failure failure, const QString& subject) {
     const JetMessage& message = messageOf(failure);
-    QString description = QString::fromUtf8(message.description);
-    if (description.contains(QLatin1String("%1"))) description = description.arg(subject);
-    throw JetError(message.number, description);
+    throw JetError(message.number, jetDescription(message.id, subject));
 }
 
 Failure Classify(int extendedCode, const QString& message, Activity activity) {
@@ -246,6 +358,14 @@ void FailSqlite(sqlite3* db, int rc, Activity activity, const QString& subject) 
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
+
+JetError JetErrorOf(int number, const QString& subject) {
+    for (const JetMessage& message : kJetMessages)
+        if (message.number == number) return JetError(number, jetDescription(message.id, subject));
+    for (const auto& [runtimeNumber, id] : kRuntimeMessages)
+        if (runtimeNumber == number) return JetError(number, jetDescription(id, subject));
+    return JetError(number, jetDescription(messageOf(Failure::Other).id, subject));
+}
 
 JetError::JetError(int number_, QString description_)
     : number(number_), description(std::move(description_)) {

@@ -1,7 +1,8 @@
 #pragma once
 // The database engine interface: what the program needs of DAO over Jet, built on SQLite.
 // Error convention of this layer: every engine failure is thrown as JetError carrying the Jet
-// error number and its English description (the mapping table is in Database.cpp).
+// error number and its description, the engine's English one (the mapping table is in Database.cpp,
+// the descriptions in the translation files).
 // Values are QVariant; a NULL field is an invalid (null) QVariant. Select texts take "?"
 // placeholders whose values are bound, never spliced into the text.
 // The files are SQLite 3 (docs/database-format.md): Jet SQL texts of the program run as written
@@ -81,6 +82,11 @@ struct JetError : std::exception {
   private:
     QByteArray utf8_;
 };
+
+// The JetError of a Jet or Basic run-time error number, with the engine's description in the
+// current language and its %1 filled with subject; a number without a description of its own gets
+// that of 3001 ("Invalid argument").
+JetError JetErrorOf(int number, const QString& subject = QString());
 
 // DAO field types and attributes.
 enum DaoType { dbBoolean = 1, dbLong = 4, dbDate = 8, dbText = 10 };

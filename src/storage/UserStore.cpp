@@ -1,6 +1,8 @@
 #include "storage/UserStore.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/AppState.h"
 #include "platform/UserInterface.h"
@@ -17,7 +19,60 @@ void withUserDatabase(const std::function<void(db::Database&)>& work) {
 const QString kAccountQuery =
     QStringLiteral("Select * from U_BENUTZER where ") + QLatin1String(kNameMatches);
 
+const QString kLookUpQuery =
+    QStringLiteral("Select Name, Kennwort, Check1, Check2, Check3, Check4 from U_BENUTZER where ") +
+    QLatin1String(kNameMatches);
+const QString kSaveQuery =
+    QStringLiteral("Select Check1, Kennwort from U_BENUTZER where ") + QLatin1String(kNameMatches);
+const QString kLockQuery =
+    QStringLiteral("Select Check4 from U_BENUTZER where ") + QLatin1String(kNameMatches);
+
+// Sets fields of the account of name, found through query, and saves them; nothing when there is
+// no such account.
+void changeAccount(const QString& query, const QString& name,
+                   const std::vector<std::pair<QString, QVariant>>& fields) {
+    withUserDatabase([&](db::Database& database) {
+        db::Recordset account = database.OpenRecordset(query, {name});
+        if (account.IsEOF()) return;
+        account.Edit();
+        for (const auto& [field, value] : fields) account.SetField(field, value);
+        account.Update();
+    });
+}
+
 }  // namespace
+
+Account LookUpAccount(const QString& name) {
+    Account account;
+    withUserDatabase([&](db::Database& database) {
+        account = {};
+        db::Recordset row = database.OpenRecordset(kLookUpQuery, {name});
+        if (row.IsEOF()) {
+            account.state = AccountState::Missing;
+        } else if (db::AsYesNo(row.Field(QStringLiteral("Check3")))) {
+            account.state = AccountState::Deactivated;
+        } else if (db::AsYesNo(row.Field(QStringLiteral("Check4")))) {
+            account.state = AccountState::Locked;
+        } else {
+            account.name = row.Field(QStringLiteral("Name")).toString();
+            account.password = row.Field(QStringLiteral("Kennwort")).toString();
+            const bool mustChange = db::AsYesNo(row.Field(QStringLiteral("Check1")));
+            account.state = account.password.isEmpty() || mustChange
+                                ? AccountState::NewPasswordNeeded
+                                : AccountState::PasswordCheck;
+        }
+    });
+    return account;
+}
+
+void SaveNewPassword(const QString& name, const QString& password) {
+    changeAccount(kSaveQuery, name,
+                  {{QStringLiteral("Kennwort"), password}, {QStringLiteral("Check1"), false}});
+}
+
+void LockAccount(const QString& name) {
+    changeAccount(kLockQuery, name, {{QStringLiteral("Check4"), true}});
+}
 
 bool UserExists(const QString& name) {
     bool found = false;
@@ -29,13 +84,7 @@ bool UserExists(const QString& name) {
 }
 
 void ClearLoginDate() {
-    withUserDatabase([](db::Database& database) {
-        db::Recordset accounts = database.OpenRecordset(kAccountQuery, {App().CurrentUser});
-        if (accounts.IsEOF()) return;
-        accounts.Edit();
-        accounts.SetField(QStringLiteral("LoginDatum"), QVariant());
-        accounts.Update();
-    });
+    changeAccount(kAccountQuery, App().CurrentUser, {{QStringLiteral("LoginDatum"), QVariant()}});
 }
 
 bool IsGroupOneUser() {
@@ -96,8 +145,7 @@ bool runAction(Action action) {
 
 // An action on an object that an earlier, ignored failure left unset.
 [[noreturn]] void failUnsetObject() {
-    throw db::JetError(db::jet::BasicObjectNotSet,
-                       QStringLiteral("Object variable or With block variable not set"));
+    throw db::JetErrorOf(db::jet::BasicObjectNotSet);
 }
 
 }  // namespace

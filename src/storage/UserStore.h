@@ -12,6 +12,32 @@ namespace kv {
 // (umlauts included) whatever collation the program that made U_BENUTZER gave the column.
 constexpr char kNameMatches[] = "Name = ? COLLATE NOCASE";
 
+// The account rules of the login, read from the account's row of U_BENUTZER: Check3 marks a
+// deactivated account, Check4 a locked one (the fifth wrong password locks it), Check1 an account
+// whose user must set a new password; an empty Kennwort has no password yet. Check2 means
+// nothing to this program.
+enum class AccountState {
+    Missing,            // no account of that name
+    Deactivated,        // Check3 set (whatever Check4 says): refused
+    Locked,             // Check4 set: refused
+    PasswordCheck,      // the typed password is compared with Kennwort
+    NewPasswordNeeded,  // Check1 set or Kennwort empty: the user sets a password first
+};
+
+struct Account {
+    AccountState state = AccountState::Missing;
+    QString name;      // Name as stored (the typed name may differ in letter case)
+    QString password;  // Kennwort, scrambled; empty when unset. Both only for a usable account.
+};
+
+// The account of name and what the login may do with it.
+Account LookUpAccount(const QString& name);
+// Stores a new password (scrambled) for the account of name and clears its Check1; nothing when
+// there is no such account.
+void SaveNewPassword(const QString& name, const QString& password);
+// Locks the account of name (Check4); nothing when there is no such account.
+void LockAccount(const QString& name);
+
 // True when an account of that name exists (letter case is ignored).
 bool UserExists(const QString& name);
 // Clears LoginDatum of App().CurrentUser's account; nothing when there is no such account.

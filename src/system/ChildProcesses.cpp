@@ -129,62 +129,42 @@ std::optional<int> EndStatus(pid_t pid) {
 }
 
 QString StartFailureText(StartFailure failure, const QString& program, const QString& detail) {
-    const int language = App().CurrentLanguage;
-    const auto pick = [language](const char* de, const char* fr, const char* it) {
-        return QString::fromUtf8(language == 2 ? fr : language == 3 ? it : de);
-    };
     QString text;
     switch (failure) {
         case StartFailure::NotFound:
-            text =
-                pick("Das Programm wurde nicht gefunden: %1", "Le programme est introuvable : %1",
-                     "Il programma non è stato trovato: %1");
+            //: A program could not be found. %1: the program.
+            //% "Das Programm wurde nicht gefunden: %1"
+            text = qtTrId("start.notFound");
             break;
         case StartFailure::NeedsWine:
-            text = pick(
-                "%1 ist ein Windows-Programm; zum Starten wird Wine benötigt, das nicht "
-                "installiert ist. Installieren Sie das Paket „wine“.",
-                "%1 est un programme Windows ; pour le lancer, il faut Wine, qui n'est "
-                "pas installé. Installez le paquet « wine ».",
-                "%1 è un programma Windows; per avviarlo serve Wine, che non è "
-                "installato. Installare il pacchetto «wine».");
+            //: A Windows program cannot start without Wine. %1: the program.
+            //% "%1 ist ein Windows-Programm; zum Starten wird Wine benötigt, das nicht "
+            //% "installiert ist. Installieren Sie das Paket „wine“."
+            text = qtTrId("start.needsWine");
             break;
         case StartFailure::NotStartable:
-            text = pick("Das Programm kann nicht gestartet werden: %1",
-                        "Le programme ne peut pas être lancé : %1",
-                        "Il programma non può essere avviato: %1");
+            //: A program cannot be started. %1: the program.
+            //% "Das Programm kann nicht gestartet werden: %1"
+            text = qtTrId("start.notStartable");
             break;
         case StartFailure::NeedsWine32:
-            text = pick(
-                "%1 ist ein 32-Bit-Windows-Programm, und Wine kann auf diesem Computer "
-                "keine 32-Bit-Programme ausführen. Installieren Sie die 32-Bit-"
-                "Unterstützung von Wine (Paket „wine32“).",
-                "%1 est un programme Windows 32 bits, et Wine ne peut pas exécuter de "
-                "programmes 32 bits sur cet ordinateur. Installez la prise en charge "
-                "32 bits de Wine (paquet « wine32 »).",
-                "%1 è un programma Windows a 32 bit, e Wine non può eseguire programmi "
-                "a 32 bit su questo computer. Installare il supporto a 32 bit di Wine "
-                "(pacchetto «wine32»).");
+            //: A 32-bit Windows program needs the 32-bit part of Wine. %1: the program.
+            //% "%1 ist ein 32-Bit-Windows-Programm, und Wine kann auf diesem Computer keine "
+            //% "32-Bit-Programme ausführen. Installieren Sie die 32-Bit-Unterstützung von Wine "
+            //% "(Paket „wine32“)."
+            text = qtTrId("start.needsWine32");
             break;
         case StartFailure::NotLoadable:
-            text = pick(
-                "Wine kann %1 nicht laden: Die Datei ist beschädigt oder kein "
-                "Windows-Programm.",
-                "Wine ne peut pas charger %1 : le fichier est endommagé ou n'est pas un "
-                "programme Windows.",
-                "Wine non può caricare %1: il file è danneggiato o non è un programma "
-                "Windows.");
+            //: Wine cannot load a program. %1: the program.
+            //% "Wine kann %1 nicht laden: Die Datei ist beschädigt oder kein Windows-Programm."
+            text = qtTrId("start.notLoadable");
             break;
         case StartFailure::CommandLineTooLong:
-            // %2: the length of the command line.
-            return pick(
-                       "Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm "
-                       "erhält höchstens 32766 Zeichen.",
-                       "La ligne de commande de %1 compte %2 caractères ; un programme Windows "
-                       "en reçoit au plus 32766.",
-                       "La riga di comando per %1 è lunga %2 caratteri; un programma Windows "
-                       "ne riceve al massimo 32766.")
-                .arg(program, detail);
+            //: A Windows program's command line is too long. %1: the program; %2: the length of
+            //: the command line.
+            //% "Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm erhält "
+            //% "höchstens 32766 Zeichen."
+            return qtTrId("start.commandLineTooLong").arg(program, detail);
     }
     text = text.arg(program);
     if (!detail.isEmpty()) text += QStringLiteral(" (") + detail + QLatin1Char(')');

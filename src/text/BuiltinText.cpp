@@ -1,174 +1,189 @@
 #include "text/BuiltinText.h"
 
-#include <QHash>
+#include <QSet>
 #include <array>
 
 #include "base/AppState.h"
 #include "platform/Environment.h"
 #include "text/Languages.h"
+#include "text/Texts.h"
 
 namespace kv {
 namespace {
 
-struct Entry {
-    const char16_t* key;
-    const char16_t* german;
-    const char16_t* french;
-    const char16_t* italian;
-};
-
+// The keys of the built-in tables. Their texts, in every language, are in the translation files
+// (translations/kuvero_<code>.ts); the German wording here is the one the files start from. The
+// texts are the product's own wording and stay exactly as they were shipped, slips included
+// ("d'mpôt"); trailing blanks belong to the texts.
 // The canton names, keyed by canton code.
-constexpr std::array kCantonNames{
-    Entry{u"AG", u"Aargau", u"Argovie", u"Argovia"},
-    Entry{u"AI", u"Appenzell I.Rh.", u"Appenzell Rh. Int.", u"Appenzello interno"},
-    Entry{u"AR", u"Appenzell A.Rh.", u"Appenzell Rh. Ext.", u"Appenzello esterno"},
-    Entry{u"BE", u"Bern", u"Berne", u"Berna"},
-    Entry{u"BL", u"Basel-Land", u"Bâle-Campagne", u"Basilea Campagna"},
-    Entry{u"BS", u"Basel-Stadt", u"Bâle-Ville", u"Basilea Città"},
-    Entry{u"FR", u"Freiburg", u"Fribourg", u"Fribourgo"},
-    Entry{u"GE", u"Genf", u"Genève", u"Ginevra"},
-    Entry{u"GL", u"Glarus", u"Glaris", u"Glarona"},
-    Entry{u"GR", u"Graubünden", u"Grisons", u"Grigioni"},
-    Entry{u"JU", u"Jura", u"Jura", u"Giura"},
-    Entry{u"LU", u"Luzern", u"Lucerne", u"Lucerna"},
-    Entry{u"NE", u"Neuenburg", u"Neuchâtel", u"Neuchâtel"},
-    Entry{u"NW", u"Nidwalden", u"Nidwald", u"Nidvaldo"},
-    Entry{u"OW", u"Obwalden", u"Obwald", u"Obvaldo"},
-    Entry{u"SG", u"St.Gallen", u"Saint-Gall", u"San Gallo"},
-    Entry{u"SH", u"Schaffhausen", u"Schaffhouse", u"Sciaffusa"},
-    Entry{u"SO", u"Solothurn", u"Soleure", u"Soletta"},
-    Entry{u"SZ", u"Schwyz", u"Schwytz", u"Svitto"},
-    Entry{u"TG", u"Thurgau", u"Thurgovie", u"Turgovia"},
-    Entry{u"TI", u"Tessin", u"Tessin", u"Ticino"},
-    Entry{u"UR", u"Uri", u"Uri", u"Uri"},
-    Entry{u"VD", u"Waadt", u"Vaud", u"Vaud"},
-    Entry{u"VS", u"Wallis", u"Valais", u"Vallese"},
-    Entry{u"ZG", u"Zug", u"Zoug", u"Zugo"},
-    Entry{u"ZH", u"Zürich", u"Zurich", u"Zurigo"},
-    Entry{u"FL", u"Liechtenstein", u"Liechtenstein", u"Liechtenstein"},
+const char* const kCantonNames[] = {
+    //: Name of the canton with the code AG.
+    //% "Aargau"
+    QT_TRID_NOOP("AG"),
+    //: Name of the canton with the code AI.
+    //% "Appenzell I.Rh."
+    QT_TRID_NOOP("AI"),
+    //: Name of the canton with the code AR.
+    //% "Appenzell A.Rh."
+    QT_TRID_NOOP("AR"),
+    //: Name of the canton with the code BE.
+    //% "Bern"
+    QT_TRID_NOOP("BE"),
+    //: Name of the canton with the code BL.
+    //% "Basel-Land"
+    QT_TRID_NOOP("BL"),
+    //: Name of the canton with the code BS.
+    //% "Basel-Stadt"
+    QT_TRID_NOOP("BS"),
+    //: Name of the canton with the code FR.
+    //% "Freiburg"
+    QT_TRID_NOOP("FR"),
+    //: Name of the canton with the code GE.
+    //% "Genf"
+    QT_TRID_NOOP("GE"),
+    //: Name of the canton with the code GL.
+    //% "Glarus"
+    QT_TRID_NOOP("GL"),
+    //: Name of the canton with the code GR.
+    //% "Graubünden"
+    QT_TRID_NOOP("GR"),
+    //: Name of the canton with the code JU.
+    //% "Jura"
+    QT_TRID_NOOP("JU"),
+    //: Name of the canton with the code LU.
+    //% "Luzern"
+    QT_TRID_NOOP("LU"),
+    //: Name of the canton with the code NE.
+    //% "Neuenburg"
+    QT_TRID_NOOP("NE"),
+    //: Name of the canton with the code NW.
+    //% "Nidwalden"
+    QT_TRID_NOOP("NW"),
+    //: Name of the canton with the code OW.
+    //% "Obwalden"
+    QT_TRID_NOOP("OW"),
+    //: Name of the canton with the code SG.
+    //% "St.Gallen"
+    QT_TRID_NOOP("SG"),
+    //: Name of the canton with the code SH.
+    //% "Schaffhausen"
+    QT_TRID_NOOP("SH"),
+    //: Name of the canton with the code SO.
+    //% "Solothurn"
+    QT_TRID_NOOP("SO"),
+    //: Name of the canton with the code SZ.
+    //% "Schwyz"
+    QT_TRID_NOOP("SZ"),
+    //: Name of the canton with the code TG.
+    //% "Thurgau"
+    QT_TRID_NOOP("TG"),
+    //: Name of the canton with the code TI.
+    //% "Tessin"
+    QT_TRID_NOOP("TI"),
+    //: Name of the canton with the code UR.
+    //% "Uri"
+    QT_TRID_NOOP("UR"),
+    //: Name of the canton with the code VD.
+    //% "Waadt"
+    QT_TRID_NOOP("VD"),
+    //: Name of the canton with the code VS.
+    //% "Wallis"
+    QT_TRID_NOOP("VS"),
+    //: Name of the canton with the code ZG.
+    //% "Zug"
+    QT_TRID_NOOP("ZG"),
+    //: Name of the canton with the code ZH.
+    //% "Zürich"
+    QT_TRID_NOOP("ZH"),
+    //: Name of the canton with the code FL.
+    //% "Liechtenstein"
+    QT_TRID_NOOP("FL"),
 };
 
-// Captions, questions and messages. The texts are the product's own wording and stay exactly as
-// they were shipped, slips included ("d'mpôt"); trailing blanks and the no-break space at the
-// end of the French "nichtmoeglich" belong to the texts.
-constexpr std::array kMessages{
-    Entry{u"Steuerjahr", u"Steuerjahr", u"Période fiscale", u"Periodo fiscale"},
-    Entry{u"Steuererklärung", u"Steuererklärung", u"Déclaration d'mpôt", u"Dichiarazione d'mposta"},
-    Entry{u"ausfuehren", u"{kuvero} ausführen", u"Lancer {kuvero}", u"Lanciare {kuvero}"},
-    Entry{u"herunterladen", u"{kuvero} herunterladen und installieren",
-          u"Télécharger et installer {kuvero}", u"Scaricare e installare {kuvero}"},
-    Entry{u"Webupdate Start1",
-          u"Kuvero wird jetzt geschlossen, um mit der Aktualisierung zu beginnen.",
-          u"Kuvero sera fermée pour commencer le processus de mise à jour.",
-          u"Kuvero ora sarà chiuso per iniziare il processo d'aggiornamento."},
-    Entry{u"Webupdate Start2",
-          u"Falls Sie Kuvero im Netzwerk verwenden, stellen Sie bitte sicher, dass keine weiteren "
-          u"Benutzer aktiv sind. ",
-          u"Si vous employez ce programme sur le réseau, veuillez vous assurer qu'aucun autre "
-          u"utilisateur emploie ce programme.",
-          u"Se usate il programma in una rete, assicurisi prego che tutte le altre sessioni attive "
-          u"sono fermate prima di continuare. "},
-    Entry{u"btnAbbrechen", u"&Abbrechen", u"&Annuler", u"&Esci"},
-    Entry{u"NotAvailable", u"1", u"2", u"3"},
-    Entry{u"keineVerbindung", u"Die Verbindung zum Download Server kann nicht hergestellt werden.",
-          u"La connexion avec notre serveur de téléchargements ne peut être établie. Merci de "
-          u"vérifier votre connexion internet.",
-          u"La connessione al nostro server di download non può essere stabilita. Grazie per "
-          u"verificare la Sua connessione a Internet."},
-    Entry{u"nichtmoeglich", u"Fehler beim Herunterladen", u"Erreur lors du téléchargement\u00A0",
-          u"Errore durante il download"},
-    Entry{u"defnochnichtvorhanden",
-          u"Die definitiven Formulare für {KT} sind derzeit noch nicht verfügbar. Bitte versuchen "
-          u"Sie es später nochmals.",
-          u"Les formulaires définitifs pour {KT} ne sont pas encore disponibles. Veuillez "
-          u"reessayer plus tard.",
-          u"I moduli definitivi per {KT} non sono ancora disponibili. Si prega di riprovare più "
-          u"tardi."},
-    Entry{u"mnuBEnat", u"Natürliche Personen", u"Personnes physiques", u"Persone fisiche"},
-    Entry{u"defnochnichtvorhandentitel", u"Update Manager", u"Gestionnaire de mise à jour",
-          u"Update Manager"},
-    Entry{u"abfrageNachDefFormular",
-          u"Das installierte Modul enthält nur den unterjährigen Formularsatz. Möchten Sie prüfen "
-          u"ob die definitiven Formulare online verfügbar sind?",
-          u"La version installée ne contient que les formulaires inférieurs à une année. "
-          u"Souhaitez-vous vérifier si les formulaires définitifs sont disponibles en ligne?",
-          u"La versione installata contiene solo i moduli per gli dichiarazioni inferiore ad un "
-          u"anno. Vuole verificare se i moduli definitivi sono disponibili on-line?"},
-    Entry{u"abfrageNachDefFormularTitel", u"Update Manager", u"Gestionnaire de mise à jour",
-          u"Update Manager"},
-    Entry{u"Datenmigration",
-          u"Möchten Sie die Datenmigration von abx-tax.pro in Kuvero durchführen?",
-          u"Voulez-vous démarrer la migration d'abx-tax.pro dans Kuvero ?",
-          u"Vuole avviare la migrazione dei dati da abx-tax.pro in Kuvero?"},
-    Entry{u"Datenmigrationabgeschlossen",
-          u"Die Datenmigration von abx-tax.pro in Kuvero wurde erfolgreich abgeschlossen.",
-          u"La migration d'abx-tax.pro s'est faite correctement",
-          u"La migrazione dei dati da abx-tax.pro in Kuvero è stata completata con successo."},
-    Entry{u"DatenmigrationFehler",
-          u"Bei der Datenmigration von abx-tax.pro in Kuvero sind Fehler aufgetreten. Möchten Sie "
-          u"das Fehlerprotokoll einsehen?",
-          u"Des erreurs se sont produites lors de la migration d'abx-tax.pro dans Kuvero. "
-          u"Aimeriez-vous consulter le protocole d'erreur?",
-          u"Durante la migrazione dei dati da abx-tax.pro in Kuvero si sono verificati degli "
-          u"errori. Vuole consultare il protocollo degli errori?"},
-    // Four lines joined by a bare carriage return, with an empty line before the last one, as the
-    // plain information box of the virtualisation repair shows them.
-    Entry{u"Virtualisierung",
-          u"Kuvero hat festgestellt, dass die Datenbanken vom Betriebsystem virtualisiert wurden, "
-          u"\r"
-          u"da die Datenbanken an einem Ort ohne ausreichende Berechtigungen installiert wurden."
-          u"\r"
-          u"Das Problem wurde nun automatisch behoben."
-          u"\r\r"
-          u"Um den Vorgang abzuschliessen, benötigt Kuvero eine Administrationsberechtigungen.",
-          u"Kuvero a constaté que les bases de données ont été virtualisées par le système "
-          u"\r"
-          u"d 'exploitation car le chemin de base de données se réfère au répertoire où il "
-          u"n\u2019y a"
-          u"\r"
-          u"pas de privilèges suffisants. Le problème a été résolu automatiquement."
-          u"\r\r"
-          u"Pour compléter le processus, Kuvero requiert une autorisation de l'administration.",
-          u"Kuvero ha trovato che i database sono stati virtualizzati dal sistema operativo, "
-          u"perché il "
-          u"\r"
-          u"percorso del database si riferisce alla directory in cui non ci sono privilegi "
-          u"sufficienti."
-          u"\r"
-          u"Il problema ora è risolto automaticamente."
-          u"\r\r"
-          u"Per completare il processo,  Kuvero richiede l'autorizzazione amministrativa."},
+// Captions, questions and messages.
+const char* const kMessages[] = {
+    //: Caption of a year row, followed by the year: "Steuerjahr 2025".
+    //% "Steuerjahr"
+    QT_TRID_NOOP("Steuerjahr"),
+    //: Title of the selection window, followed by the year and the kind of persons:
+    //: "Steuererklärung 2025 für natürliche Personen".
+    //% "Steuererklärung"
+    QT_TRID_NOOP("Steuererklärung"),
+    //: Tooltip of a canton whose program is installed. {kuvero}: "Kuvero", the canton's name, the
+    //: year and the kind of persons.
+    //% "{kuvero} ausführen"
+    QT_TRID_NOOP("ausfuehren"),
+    //: Tooltip of a canton whose program can be downloaded. {kuvero}: "Kuvero", the canton's name,
+    //: the year and the kind of persons.
+    //% "{kuvero} herunterladen und installieren"
+    QT_TRID_NOOP("herunterladen"),
+    //: First paragraph of the question before the web update.
+    //% "Kuvero wird jetzt geschlossen, um mit der Aktualisierung zu beginnen."
+    QT_TRID_NOOP("Webupdate Start1"),
+    //: Second paragraph of the question before the web update; the trailing blank belongs to the
+    //: text.
+    //% "Falls Sie Kuvero im Netzwerk verwenden, stellen Sie bitte sicher, dass keine weiteren "
+    //% "Benutzer aktiv sind. "
+    QT_TRID_NOOP("Webupdate Start2"),
+    //: Caption of a cancel button; kept for the other programs of the family, the program itself
+    //: takes it from the catalogue.
+    //% "&Abbrechen"
+    QT_TRID_NOOP("btnAbbrechen"),
+    //: The language's number; kept for the other programs of the family.
+    //% "1"
+    QT_TRID_NOOP("NotAvailable"),
+    //: Message when the download servers cannot be reached.
+    //% "Die Verbindung zum Download Server kann nicht hergestellt werden."
+    QT_TRID_NOOP("keineVerbindung"),
+    //: Title of the download messages. The French text ends with a no-break space.
+    //% "Fehler beim Herunterladen"
+    QT_TRID_NOOP("nichtmoeglich"),
+    //: Message when the definitive forms are not ready on the server. {KT}: the canton's name and
+    //: the kind of persons.
+    //% "Die definitiven Formulare für {KT} sind derzeit noch nicht verfügbar. Bitte versuchen Sie "
+    //% "es später nochmals."
+    QT_TRID_NOOP("defnochnichtvorhanden"),
+    //: The kind of persons, inserted into the message "defnochnichtvorhanden".
+    //% "Natürliche Personen"
+    QT_TRID_NOOP("mnuBEnat"),
+    //: Title of the message "defnochnichtvorhanden".
+    //% "Update Manager"
+    QT_TRID_NOOP("defnochnichtvorhandentitel"),
+    //: Question whether to look for the definitive forms online, when only the provisional forms
+    //: are installed.
+    //% "Das installierte Modul enthält nur den unterjährigen Formularsatz. Möchten Sie prüfen ob "
+    //% "die definitiven Formulare online verfügbar sind?"
+    QT_TRID_NOOP("abfrageNachDefFormular"),
+    //: Title of the question "abfrageNachDefFormular".
+    //% "Update Manager"
+    QT_TRID_NOOP("abfrageNachDefFormularTitel"),
+    //: Question whether to migrate the data of abx-tax.pro.
+    //% "Möchten Sie die Datenmigration von abx-tax.pro in Kuvero durchführen?"
+    QT_TRID_NOOP("Datenmigration"),
+    //: Message when the migration from abx-tax.pro has ended without errors.
+    //% "Die Datenmigration von abx-tax.pro in Kuvero wurde erfolgreich abgeschlossen."
+    QT_TRID_NOOP("Datenmigrationabgeschlossen"),
+    //: Question after a migration with errors whether to open the error log.
+    //% "Bei der Datenmigration von abx-tax.pro in Kuvero sind Fehler aufgetreten. Möchten Sie das "
+    //% "Fehlerprotokoll einsehen?"
+    QT_TRID_NOOP("DatenmigrationFehler"),
+    //: Notice after the databases have been moved out of the place the system redirected them to.
+    //: Four lines separated by a bare carriage return, with an empty line before the last.
+    //% "Kuvero hat festgestellt, dass die Datenbanken vom Betriebsystem virtualisiert wurden, "
+    //% "\rda die Datenbanken an einem Ort ohne ausreichende Berechtigungen installiert "
+    //% "wurden.\rDas Problem wurde nun automatisch behoben.\r\rUm den Vorgang abzuschliessen, "
+    //% "benötigt Kuvero eine Administrationsberechtigungen."
+    QT_TRID_NOOP("Virtualisierung"),
 };
 
-using Table = QHash<QString, QString>;
-
-template <std::size_t N>
-void addColumn(Table& table, const std::array<Entry, N>& entries, const char16_t* Entry::*column) {
-    for (const Entry& entry : entries)
-        table.insert(QString::fromUtf16(entry.key), QString::fromUtf16(entry.*column));
-}
-
-Table buildTable(const char16_t* Entry::*column) {
-    Table table;
-    addColumn(table, kCantonNames, column);
-    addColumn(table, kMessages, column);
-    return table;
-}
-
-const Table* tableFor(int language) {
-    static const Table german = buildTable(&Entry::german);
-    static const Table french = buildTable(&Entry::french);
-    static const Table italian = buildTable(&Entry::italian);
-    switch (language) {
-        case 1:
-            return &german;
-        case 2:
-            return &french;
-        case 3:
-            return &italian;
-        default:
-            return nullptr;
-    }
+const QSet<QString>& builtinKeys() {
+    static const QSet<QString> keys = [] {
+        QSet<QString> all;
+        for (const char* key : kCantonNames) all.insert(QString::fromUtf8(key));
+        for (const char* key : kMessages) all.insert(QString::fromUtf8(key));
+        return all;
+    }();
+    return keys;
 }
 
 }  // namespace
@@ -183,8 +198,8 @@ QString CantonCodeListAt(int i) {
 
 QString BuiltinText(const QString& key, int language) {
     if (language == 0) language = App().CurrentLanguage;
-    const Table* table = tableFor(language);
-    return table ? table->value(key) : QString();
+    if (!builtinKeys().contains(key)) return {};
+    return TextIn(language, key.toUtf8().constData());
 }
 
 QString CantonCodeAt(int index) {
@@ -197,7 +212,7 @@ QString CantonCodeAt(int index) {
 }
 
 QString SystemLanguageCode() {
-    return LanguageOfSystemId(SystemLanguageId()).codeText();
+    return LanguageOfLocale(SystemLocale()).code;
 }
 
 }  // namespace kv

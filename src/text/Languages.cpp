@@ -1,5 +1,7 @@
 #include "text/Languages.h"
 
+#include <QDir>
+#include <QFile>
 #include <algorithm>
 
 #include "base/AppState.h"
@@ -7,21 +9,41 @@
 namespace kv {
 namespace {
 
-// German from Germany, Switzerland, Austria, Luxembourg and Liechtenstein.
-constexpr std::array kGermanIds{1031, 2055, 3079, 4103, 5127};
-// French from France, Belgium, Canada, Switzerland, Luxembourg and Monaco, and 1122.
-constexpr std::array kFrenchIds{1036, 2060, 3084, 4108, 5132, 6156, 1122};
-// Italian from Italy and Switzerland.
-constexpr std::array kItalianIds{1040, 2064};
+const QString kTableFolder = QStringLiteral(":/i18n/languages");
+
+// Lines of "number, code, tag, name, locales" separated by tabs; "#" starts a comment line.
+// A line that does not fit is left out, as is a number that an earlier line has.
+void readTable(const QString& path, QList<Language>& rows) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList fields = line.trimmed().split(QLatin1Char('\t'));
+        if (fields.size() != 5) continue;
+        bool number = false;
+        const int id = fields[0].toInt(&number);
+        if (!number || id < 1 || id > 32767 || fields[1].isEmpty()) continue;
+        if (std::ranges::any_of(rows, [id](const Language& row) { return row.id == id; })) continue;
+        rows.append({static_cast<qint16>(id), fields[1], fields[2], fields[3],
+                     fields[4].split(QLatin1Char(' '), Qt::SkipEmptyParts)});
+    }
+}
+
+QList<Language> loadTable() {
+    QList<Language> rows;
+    const QStringList files = QDir(kTableFolder).entryList(QDir::Files, QDir::Name);
+    for (const QString& file : files) readTable(kTableFolder + QLatin1Char('/') + file, rows);
+    std::ranges::sort(rows, {}, &Language::id);
+    // Without a table the program still speaks German.
+    if (rows.isEmpty()) rows.append({1, QStringLiteral("de"), QStringLiteral("DE"), {}, {}});
+    return rows;
+}
 
 }  // namespace
 
-const std::array<Language, 3>& Languages() {
-    static const std::array<Language, 3> rows{{
-        {kGerman, "de", "DE", kGermanIds},
-        {kFrench, "fr", "FR", kFrenchIds},
-        {kItalian, "it", "IT", kItalianIds},
-    }};
+const QList<Language>& Languages() {
+    static const QList<Language> rows = loadTable();
     return rows;
 }
 
@@ -33,20 +55,29 @@ const Language* LanguageWithId(int id) {
 
 const Language& LanguageWithCode(const QString& code) {
     for (const Language& language : Languages())
-        if (code == QLatin1String(language.code)) return language;
+        if (language.code == code) return language;
     return Languages().front();
 }
 
-const Language& LanguageOfSystemId(int systemId) {
-    for (const Language& language : Languages())
-        if (std::ranges::find(language.systemIds, systemId) != language.systemIds.end())
-            return language;
+const Language& LanguageOfLocale(const QString& locale) {
+    // language[_territory][.codeset][@modifier]
+    QString name = locale.trimmed().section(QLatin1Char('@'), 0, 0).section(QLatin1Char('.'), 0, 0);
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+    const QString language = name.section(QLatin1Char('_'), 0, 0).toLower();
+    const QString territory = name.section(QLatin1Char('_'), 1, 1).toUpper();
+    QStringList wanted;
+    if (!territory.isEmpty()) wanted << language + QLatin1Char('_') + territory;
+    if (!language.isEmpty()) wanted << language;
+    for (const QString& candidate : wanted) {
+        for (const Language& row : Languages())
+            if (row.locales.contains(candidate)) return row;
+    }
     return Languages().front();
 }
 
 void UseLanguage(const Language& language) {
     App().CurrentLanguage = language.id;
-    App().CurrentLanguageCode = language.codeText();
+    App().CurrentLanguageCode = language.code;
 }
 
 }  // namespace kv

@@ -1,39 +1,38 @@
 #pragma once
-// The interface languages and everything that stands for one of them: the number stored in the
-// settings ("Sprache") and held in CurrentLanguage, the code of CurrentLanguageCode and of the
-// catalogue, the Windows language identifiers (LANGID) of the system languages that choose it,
-// and the tag of the product's web links and remote-support programs. A fourth language is one
-// more row here, plus its column in the text tables.
+// The interface languages: one table, translations/languages.tsv, embedded in the program. A row
+// gives the language's number in the product family (stored as "Sprache" and held in
+// CurrentLanguage), its code (CurrentLanguageCode, the translation file kuvero_<code>.ts, the
+// web update), the tag of the homepage link and the remote-maintenance program, its own name, and
+// the system locales that choose it.
+// A language is one row there and its translation file; the installation's product database
+// brings its row of the table Sprache, which puts it into the window's language list.
+// The program reads every file of the resource folder :/i18n/languages/, so a program that
+// embeds a further file (a test with a language of its own) has its rows as well.
+#include <QList>
 #include <QString>
-#include <array>
-#include <span>
+#include <QStringList>
 
 namespace kv {
 
-// LanguageIndex.
-inline constexpr qint16 kGerman = 1;
-inline constexpr qint16 kFrench = 2;
-inline constexpr qint16 kItalian = 3;
-
 struct Language {
-    qint16 id;                       // LanguageIndex
-    const char* code;                // "de": CurrentLanguageCode, the catalogue, the web update
-    const char* tag;                 // "DE": homepage link and remote-support program
-    std::span<const int> systemIds;  // system languages that choose it (German: any other)
-
-    QString codeText() const { return QString::fromLatin1(code); }
-    QString tagText() const { return QString::fromLatin1(tag); }
+    qint16 id = 0;        // LanguageIndex: 1 German, 2 French, 3 Italian
+    QString code;         // "de"
+    QString tag;          // "DE"
+    QString name;         // "Deutsch"
+    QStringList locales;  // "de", "de_CH", ...: language, or language_TERRITORY
 };
 
-// The rows, in the order of their ids.
-const std::array<Language, 3>& Languages();
+// The rows, ordered by number; the first (German) is also the language of every locale that no
+// row names.
+const QList<Language>& Languages();
 
 // The row of a LanguageIndex; nullptr for any other number.
 const Language* LanguageWithId(int id);
-// The row of a language code; German for any other code.
+// The row of a language code; the first row for any other code.
 const Language& LanguageWithCode(const QString& code);
-// The row that a system language identifier chooses; German for any other identifier.
-const Language& LanguageOfSystemId(int systemId);
+// The row that a system locale chooses ("fr_CH.UTF-8", "it", "de-CH@euro"): the row naming its
+// language and territory, else its language alone; the first row for any other locale.
+const Language& LanguageOfLocale(const QString& locale);
 
 // Makes language the interface language: CurrentLanguage and CurrentLanguageCode.
 void UseLanguage(const Language& language);

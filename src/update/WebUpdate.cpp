@@ -43,7 +43,7 @@ QString FormSetPath(const QString& code) {
 
 QString LanguageParameter() {
     const Language* language = LanguageWithId(App().CurrentLanguage);
-    return language ? QStringLiteral("&lang=") + language->codeText() : QString();
+    return language ? QStringLiteral("&lang=") + language->code : QString();
 }
 
 bool IsSectionLine(const QString& line) {
@@ -138,7 +138,7 @@ QString WebUpdateUrl() {
 }
 
 bool StartWebUpdate() {
-    if (App().SelectionWindow) App().SelectionWindow->unhookWindow();
+    if (App().SelectionWindow) App().SelectionWindow->removeWindowHook();
     QString second = BuiltinText(QStringLiteral("Webupdate Start2"));
     second.replace(QStringLiteral("\\n"), QStringLiteral("\r"));
     const QString text =

@@ -24,7 +24,7 @@
 
 namespace kv::test {
 
-int ScriptedUi::showMessage(const QString& text, int style, const QString& title) {
+int ScriptedUi::presentMessage(const QString& text, int style, const QString& title) {
     messages.push_back({text, style, title});
     if (answers.empty()) return 1;
     const int answer = answers.front();
@@ -32,7 +32,7 @@ int ScriptedUi::showMessage(const QString& text, int style, const QString& title
     return answer;
 }
 
-void ScriptedUi::showPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) {
+void ScriptedUi::presentPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) {
     plainBoxes.push_back({text, icon == PlainBoxIcon::Error ? 0 : 1, title});
 }
 

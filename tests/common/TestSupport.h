@@ -24,12 +24,12 @@ struct ShownMessage {
 
 class ScriptedUi final : public UserInterface {
   public:
-    int showMessage(const QString& text, int style, const QString& title) override;
-    void showPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) override;
+    int presentMessage(const QString& text, int style, const QString& title) override;
+    void presentPlainBox(const QString& text, const QString& title, PlainBoxIcon icon) override;
     void setBusy(bool busy) override { busy ? ++busyCalls : 0; }
     void processEvents() override {}
 
-    std::deque<int> answers;  // next answers of showMessage; empty queue answers 1 (OK)
+    std::deque<int> answers;  // next answers of presentMessage; empty queue answers 1 (OK)
     std::vector<ShownMessage> messages;
     std::vector<ShownMessage> plainBoxes;  // style: 0 error, 1 information
     int busyCalls = 0;

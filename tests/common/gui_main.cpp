@@ -2,12 +2,14 @@
 #include <QApplication>
 
 #include "common/TestSupport.h"
+#include "text/Texts.h"
 
 int main(int argc, char** argv) {
     if (const kv::test::ChildProgram child = kv::test::ChildProgramToRun())
         return child(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kv::InstallTexts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

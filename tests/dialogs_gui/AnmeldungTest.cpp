@@ -127,7 +127,7 @@ TEST_F(AnmeldungTest, RightPasswordLogsInAndRemembersTheNameAsTyped) {
         QString userFound;
         const bool accepted = runLogin([&](Anmeldung& dialog) {
             dialog.Text()->setText(QString::fromUtf8(c.name));
-            EXPECT_EQ(dialog.LookUpUser(), 1);
+            EXPECT_EQ(dialog.LookUpUser(), AccountState::PasswordCheck);
             userFound = App().CurrentUser;  // the stored name, until the dialog closes
             Enter(dialog, QString::fromUtf8(c.name), QString::fromUtf8(c.password));
             Cancel(dialog);

@@ -42,7 +42,7 @@ TEST_F(GuiUserInterfaceTest, PlainBoxShowsIconTitleAndLines) {
         title = box->windowTitle();
         box->button(QMessageBox::Ok)->click();
     });
-    Ui().showPlainBox("Zeile 1\rZeile 2\r\rZeile 4", "Kuvero", PlainBoxIcon::Information);
+    Ui().presentPlainBox("Zeile 1\rZeile 2\r\rZeile 4", "Kuvero", PlainBoxIcon::Information);
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_EQ(text, "Zeile 1\nZeile 2\n\nZeile 4");
     EXPECT_EQ(title, "Kuvero");
@@ -52,7 +52,7 @@ TEST_F(GuiUserInterfaceTest, PlainBoxShowsIconTitleAndLines) {
         icon = box->icon();
         box->button(QMessageBox::Ok)->click();
     });
-    Ui().showPlainBox("Database not found", "Error", PlainBoxIcon::Error);
+    Ui().presentPlainBox("Database not found", "Error", PlainBoxIcon::Error);
     EXPECT_EQ(icon, QMessageBox::Critical);
 }
 

@@ -21,7 +21,7 @@ void FakeSelectionWindow::setAbxTimerEnabled(bool enabled) {
     events << (enabled ? QStringLiteral("timer on") : QStringLiteral("timer off"));
 }
 
-void FakeSelectionWindow::checkMigrationStatus() {
+void FakeSelectionWindow::refreshImportEntry() {
     entryVisible = MigrationEntryVisible();
     events << QStringLiteral("check");
 }

@@ -14,14 +14,14 @@ namespace kv::test {
 // Stands for frmAuswahlKanton: records what the migration asks of the window.
 class FakeSelectionWindow final : public SelectionWindowHost {
   public:
-    void unhookWindow() override { events << QStringLiteral("unhook"); }
+    void removeWindowHook() override { events << QStringLiteral("unhook"); }
     void closeWindow() override { events << QStringLiteral("close"); }
     void hideWindow() override { events << QStringLiteral("hide"); }
     void showWindow() override { events << QStringLiteral("show"); }
     void setNormalWindowState() override { events << QStringLiteral("normal"); }
     void setAbxTimerEnabled(bool enabled) override;
     qint16& abxAppCounter() override { return counter; }
-    void checkMigrationStatus() override;
+    void refreshImportEntry() override;
 
     QStringList events;
     bool timerEnabled = false;

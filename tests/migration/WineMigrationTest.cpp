@@ -115,7 +115,7 @@ TEST_F(WineMigrationTest, AnExporterKnownOnlyToWinesRegistryIsFoundOfferedAndRun
                           QStringLiteral("ProgramPath"), QString()),
               QFileInfo(exporter.program()).absolutePath());
 
-    window.checkMigrationStatus();
+    window.refreshImportEntry();
     EXPECT_TRUE(window.entryVisible);
     ui.answers = {6};
     StartAbxMigration(window);

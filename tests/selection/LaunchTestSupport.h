@@ -16,14 +16,14 @@ namespace kv::test {
 
 class LaunchWindowRecorder final : public SelectionWindowHost {
   public:
-    void unhookWindow() override { ++unhookCalls; }
+    void removeWindowHook() override { ++unhookCalls; }
     void closeWindow() override {}
     void hideWindow() override {}
     void showWindow() override {}
     void setNormalWindowState() override { ++normalStateCalls; }
     void setAbxTimerEnabled(bool) override {}
     qint16& abxAppCounter() override { return counter; }
-    void checkMigrationStatus() override {}
+    void refreshImportEntry() override {}
     int unhookCalls = 0;
     int normalStateCalls = 0;
     qint16 counter = 0;

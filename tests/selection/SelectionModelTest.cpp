@@ -216,7 +216,7 @@ TEST_F(SelectionModelTest, RefreshNeedsIconAndProgramForInstalled) {
     program("TAXNAG11.exe");
     program("TAXNAR11.exe");  // no icon
     int located = 0;
-    model.locateInstallation = [&] { ++located; };
+    model.relocateInstallation = [&] { ++located; };
     model.RefreshSelectionModel(view);
     EXPECT_EQ(1, located);
     EXPECT_TRUE(model.CantonInstalled[0]);

@@ -82,6 +82,50 @@ TEST_F(UserStoreTest, ClearLoginDateClearsOnlyTheCurrentUsersDate) {
     EXPECT_EQ(value("SELECT count(*) FROM U_BENUTZER WHERE LoginDatum IS NULL"), qlonglong(1));
 }
 
+// The login's account rules: Check3 before Check4, then Check1 or an empty Kennwort.
+TEST_F(UserStoreTest, TheAccountRulesNameWhatTheLoginMayDo) {
+    RawExec(file,
+            "INSERT INTO U_BENUTZER (Name, Kennwort, Check1, Check3, Check4) VALUES "
+            "('Beides', 'x', 0, -1, -1), ('Ohne', NULL, 0, 0, 0), ('Wechsel', 'x', -1, 0, 0)");
+    const struct {
+        const char* name;
+        AccountState state;
+        const char* storedName;
+    } cases[] = {
+        {"ADMIN", AccountState::PasswordCheck, "Admin"},
+        {"o'brien", AccountState::PasswordCheck, "O'Brien"},
+        {"Neu", AccountState::NewPasswordNeeded, "Neu"},    // empty Kennwort and Check1
+        {"Ohne", AccountState::NewPasswordNeeded, "Ohne"},  // Kennwort null
+        {"Wechsel", AccountState::NewPasswordNeeded, "Wechsel"},
+        {"Inaktiv", AccountState::Deactivated, ""},
+        {"Gesperrt", AccountState::Locked, ""},
+        {"Beides", AccountState::Deactivated, ""},
+        {"Nobody", AccountState::Missing, ""},
+        {"Admin' --", AccountState::Missing, ""},
+    };
+    for (const auto& c : cases) {
+        const Account account = LookUpAccount(c.name);
+        EXPECT_EQ(account.state, c.state) << c.name;
+        EXPECT_EQ(account.name, c.storedName) << c.name;
+    }
+    EXPECT_FALSE(LookUpAccount("Admin").password.isEmpty());
+    EXPECT_TRUE(LookUpAccount("Gesperrt").password.isEmpty());  // a refused account gives none
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(UserStoreTest, ANewPasswordAndALockChangeOnlyTheNamedAccount) {
+    RawExec(file, "UPDATE U_BENUTZER SET Check1 = -1 WHERE Name IN ('Admin', 'Müller')");
+    SaveNewPassword("admin", "neu123");
+    EXPECT_EQ(value("SELECT Kennwort || ',' || Check1 FROM U_BENUTZER WHERE ID = 1"), "neu123,0");
+    EXPECT_EQ(value("SELECT Check1 FROM U_BENUTZER WHERE ID = 2"), qlonglong(-1));
+    LockAccount("O'BRIEN");
+    EXPECT_EQ(value("SELECT group_concat(ID) FROM U_BENUTZER WHERE Check4 <> 0"), "3,6");
+    SaveNewPassword("Nobody", "neu123");
+    LockAccount("Nobody");
+    EXPECT_EQ(value("SELECT count(*) FROM U_BENUTZER WHERE Kennwort = 'neu123'"), qlonglong(1));
+    EXPECT_EQ(LookUpAccount("o'brien").state, AccountState::Locked);
+}
+
 TEST_F(UserStoreTest, TheFirstRowOfGesperrtDecidesTheProgramLock) {
     const std::pair<const char*, bool> cases[] = {
         {"DELETE FROM Gesperrt", false},

@@ -24,14 +24,14 @@ namespace {
 // Records what the program runner asks of the selection window.
 class RecordingWindow final : public SelectionWindowHost {
   public:
-    void unhookWindow() override {}
+    void removeWindowHook() override {}
     void closeWindow() override {}
     void hideWindow() override {}
     void showWindow() override {}
     void setNormalWindowState() override { ++normalStateCalls; }
     void setAbxTimerEnabled(bool) override {}
     qint16& abxAppCounter() override { return counter; }
-    void checkMigrationStatus() override {}
+    void refreshImportEntry() override {}
     int normalStateCalls = 0;
     qint16 counter = 0;
 };

@@ -34,8 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ZH", 0, 2, u"Zurich"},  // 0 follows CurrentLanguage
         TextCase{"ZH", 0, 0, u""}, TextCase{"ZH", 4, 1, u""}, TextCase{"ZH", -1, 1, u""},
         TextCase{"Unbekannt", 1, 1, u""}, TextCase{"AI", 2, 1, u"Appenzell Rh. Int."},
-        TextCase{"BL", 2, 1, u"Bâle-Campagne"}, TextCase{"SG", 1, 1, u"St.Gallen"},
-        TextCase{"FL", 3, 1, u"Liechtenstein"},
+        // A text of the translation files that is no key of the tables.
+        TextCase{"auswahl.title", 1, 1, u""}, TextCase{"BL", 2, 1, u"Bâle-Campagne"},
+        TextCase{"SG", 1, 1, u"St.Gallen"}, TextCase{"FL", 3, 1, u"Liechtenstein"},
         // The shipped wording, slips included.
         TextCase{"Steuererklärung", 2, 1, u"Déclaration d'mpôt"},
         TextCase{"Steuererklärung", 3, 1, u"Dichiarazione d'mposta"},
@@ -140,8 +141,9 @@ TEST(CantonCodes, NumberedOrderPutsSchaffhausenBeforeStGallen) {
     EXPECT_EQ(numbered, listed);
 }
 
-// The system language follows the locale variables, as the Windows default language identifier
-// does: fr_CH 4108, it_CH 2064, de_CH 2055, en_US 1033.
+// The system language follows the locale variables as the language table names them, as the
+// Windows default language identifier does (fr_CH 4108, it_CH 2064, de_CH 2055, en_US 1033):
+// language and territory, else the language alone, else German.
 class SystemLanguageTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
   protected:
     void SetUp() override {
@@ -166,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::pair{"fr_CH.UTF-8", "fr"}, std::pair{"fr_FR.UTF-8", "fr"},
                       std::pair{"it_CH.UTF-8", "it"}, std::pair{"it_IT.UTF-8", "it"},
                       std::pair{"de_CH.UTF-8", "de"}, std::pair{"en_US.UTF-8", "de"},
-                      std::pair{"", "de"}, std::pair{"C", "de"}, std::pair{"xx_YY", "de"}));
+                      std::pair{"", "de"}, std::pair{"C", "de"}, std::pair{"xx_YY", "de"},
+                      std::pair{"fr_BE", "fr"}, std::pair{"fr-CH", "fr"}, std::pair{"fr_XX", "fr"},
+                      std::pair{"it", "it"}, std::pair{"de_ch.utf8", "de"},
+                      std::pair{"it_CH@euro", "it"}, std::pair{"rm_CH.UTF-8", "de"},
+                      std::pair{"POSIX", "de"}, std::pair{"C.UTF-8", "de"}));
 
 }  // namespace
 }  // namespace kv

@@ -35,6 +35,7 @@
 #include "storage/DBOeffnen.h"
 #include "storage/Database.h"
 #include "storage/DeferredWalks.h"
+#include "text/Texts.h"
 
 namespace kv {
 namespace {
@@ -45,11 +46,11 @@ const QString kPadding(200000, QLatin1Char('p'));
 // Records messages instead of showing them; answers with the first button.
 class RecordingUi final : public UserInterface {
   public:
-    int showMessage(const QString& text, int, const QString&) override {
+    int presentMessage(const QString& text, int, const QString&) override {
         messages << text;
         return 1;
     }
-    void showPlainBox(const QString& text, const QString&, PlainBoxIcon) override {
+    void presentPlainBox(const QString& text, const QString&, PlainBoxIcon) override {
         messages << text;
     }
     void setBusy(bool) override {}
@@ -831,6 +832,7 @@ int runAll(int rounds) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    kv::InstallTexts();  // the messages of the runs read as the program's
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.value(0) == QLatin1String("--child")) return kv::runChild(arguments.mid(1));
     if (arguments.value(0) == QLatin1String("--open-cost")) return kv::measureOpenCost();

@@ -17,6 +17,7 @@
 #include "selection/gui/frmAuswahlKanton.h"
 #include "startup/StartUp.h"
 #include "storage/DeferredWalks.h"
+#include "text/Texts.h"
 
 namespace kv {
 namespace {
@@ -104,6 +105,7 @@ int RunApplication(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(kAppId);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/msgbox/kuvero.png")));
     App().CommandLine = QApplication::arguments().mid(1);
+    InstallTexts();
 
     GuiUserInterface ui;
     UserInterfaceScope uiScope(&ui);

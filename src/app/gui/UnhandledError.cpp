@@ -21,7 +21,9 @@ QString describeCurrentException() {
     } catch (const std::exception& error) {
         return QString::fromLocal8Bit(error.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        //: An error without a description ended the program.
+        //% "Unknown error"
+        return qtTrId("error.unknown");
     }
 }
 
@@ -48,6 +50,7 @@ int ReportUnhandledException() noexcept {
         try {
             show(describeCurrentException());
         } catch (...) {
+            // Even the message failed (no memory, say): a fixed line, without the translations.
             std::fputs("kuvero-start: unhandled error\n", stderr);
         }
         return ExitUnhandledError;

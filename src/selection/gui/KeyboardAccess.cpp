@@ -13,6 +13,7 @@
 #include "selection/gui/PictureBox.h"
 #include "selection/gui/frmAuswahlKanton.h"
 #include "text/BuiltinText.h"
+#include "text/Languages.h"
 
 namespace kv {
 
@@ -20,16 +21,32 @@ namespace {
 
 using Kind = ControlTarget::Kind;
 
-// What a footer entry does, for screen readers (the entries carry no tooltip); by language - 1.
-const std::array<std::array<const char*, frmAuswahlKanton::FooterCount>, 3> kFooterDescriptions{{
-    {"Startet die Fernwartung", "Öffnet die Homepage und beendet das Programm",
-     "Startet das Web-Update", "Beendet das Programm", "Importiert die Daten aus abx-tax.pro"},
-    {"Démarre la télémaintenance", "Ouvre la page d'accueil et quitte le programme",
-     "Lance la mise à jour par Internet", "Quitte le programme",
-     "Importe les données d'abx-tax.pro"},
-    {"Avvia la sessione remota", "Apre la homepage e chiude il programma",
-     "Avvia l'aggiornamento via Internet", "Chiude il programma", "Importa i dati da abx-tax.pro"},
-}};
+// What a footer entry does, for screen readers (the entries carry no tooltip), in
+// CurrentLanguage.
+QString FooterDescription(int entry) {
+    switch (entry) {
+        case frmAuswahlKanton::FW:
+            //: For screen readers: what the footer entry "auswahl.fw" does.
+            //% "Startet die Fernwartung"
+            return qtTrId("auswahl.fw.description");
+        case frmAuswahlKanton::Homepage:
+            //: For screen readers: what the footer entry "auswahl.homepage" does.
+            //% "Öffnet die Homepage und beendet das Programm"
+            return qtTrId("auswahl.homepage.description");
+        case frmAuswahlKanton::Download:
+            //: For screen readers: what the footer entry "auswahl.download" does.
+            //% "Startet das Web-Update"
+            return qtTrId("auswahl.download.description");
+        case frmAuswahlKanton::Exit:
+            //: For screen readers: what the footer entry "auswahl.exit" does.
+            //% "Beendet das Programm"
+            return qtTrId("auswahl.exit.description");
+        default:
+            //: For screen readers: what the footer entry "auswahl.abx" does.
+            //% "Importiert die Daten aus abx-tax.pro"
+            return qtTrId("auswahl.abx.description");
+    }
+}
 
 bool IsActivationKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
@@ -243,8 +260,8 @@ void KeyboardAccess::ShowFocusCue(const ControlTarget& target) {
 // Names and descriptions for screen readers, in the current language: a year row is its caption
 // and list, a slot its canton, a footer entry its caption; descriptions follow the tooltips.
 void KeyboardAccess::UpdateAccessibleTexts() {
-    const int language = App().CurrentLanguage;
-    const bool known = language >= 1 && language <= 3;
+    // A language without a row (none but in tests) keeps the descriptions as they are.
+    const bool known = LanguageWithId(App().CurrentLanguage) != nullptr;
     const QString declaration = BuiltinText(QStringLiteral("Steuererklärung"));
     for (int row = 0; row < kYearRows; ++row) {
         const bool natural = row < kRowsPerList;
@@ -253,7 +270,7 @@ void KeyboardAccess::UpdateAccessibleTexts() {
         image->setAccessibleName(window_.jahrLabel_[row]->text() + QStringLiteral(", ") +
                                  heading->text());
         QString description = declaration + QLatin1Char(' ') + window_.model_.yearTag[row];
-        if (known) description += QLatin1Char(' ') + window_.PackageName(language, natural);
+        if (known) description += QLatin1Char(' ') + frmAuswahlKanton::PackageName(natural);
         image->setAccessibleDescription(description);
     }
     for (int slot = 0; slot < kCantonSlots; ++slot) {
@@ -264,14 +281,13 @@ void KeyboardAccess::UpdateAccessibleTexts() {
     for (int entry = 0; entry < frmAuswahlKanton::FooterCount; ++entry) {
         const frmAuswahlKanton::FooterControls& controls = window_.footer_[entry];
         controls.image->setAccessibleName(controls.label->text());
-        if (known)
-            controls.image->setAccessibleDescription(
-                QString::fromUtf8(kFooterDescriptions[language - 1][entry]));
+        if (known) controls.image->setAccessibleDescription(FooterDescription(entry));
     }
-    static const char* const kLanguageListName[] = {"Sprache", "Langue", "Lingua"};
     if (known) {
         QComboBox* languages = window_.cmboSprache_;
-        languages->setAccessibleName(QString::fromUtf8(kLanguageListName[language - 1]));
+        //: For screen readers: the name of the language list.
+        //% "Sprache"
+        languages->setAccessibleName(qtTrId("auswahl.sprache"));
         languages->view()->setAccessibleName(languages->accessibleName());
     }
 }

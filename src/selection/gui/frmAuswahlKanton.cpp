@@ -17,6 +17,7 @@
 #include "base/AppState.h"
 #include "dialogs/DesignFont.h"
 #include "dialogs/SkinnedButton.h"
+#include "dialogs/modMsgBoxCV.h"
 #include "migration/MigrationTrigger.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramExit.h"
@@ -53,49 +54,17 @@ struct FooterPlace {
     int imageLeft, imageTop, imageWidth, imageHeight;
     int labelLeft;
     int iconLeft, iconTop;
-    const char* caption;
     FooterIcon icon;
 };
 
 // Left to right, as the window was designed; labels stand at top 7860.
 const std::array<FooterPlace, frmAuswahlKanton::FooterCount> kFooterPlaces{{
-    {"FW", 120, 7770, 1755, 345, 570, 180, 7830, "Fernwartung", FooterIcon::RemoteMaintenance},
-    {"Homepage", 3210, 7770, 1755, 345, 3660, 3270, 7830, "Homepage", FooterIcon::Homepage},
-    {"Download", 5460, 7770, 1755, 345, 5904, 5490, 7830, "Webupdates", FooterIcon::WebUpdate},
-    {"Exit", 7740, 7776, 1752, 348, 8100, 7740, 7830, "Abbrechen", FooterIcon::Exit},
-    {"abx", 9684, 7776, 1752, 348, 10044, 9756, 7848, "ABX", FooterIcon::AbxImport},
+    {"FW", 120, 7770, 1755, 345, 570, 180, 7830, FooterIcon::RemoteMaintenance},
+    {"Homepage", 3210, 7770, 1755, 345, 3660, 3270, 7830, FooterIcon::Homepage},
+    {"Download", 5460, 7770, 1755, 345, 5904, 5490, 7830, FooterIcon::WebUpdate},
+    {"Exit", 7740, 7776, 1752, 348, 8100, 7740, 7830, FooterIcon::Exit},
+    {"abx", 9684, 7776, 1752, 348, 10044, 9756, 7848, FooterIcon::AbxImport},
 }};
-
-struct Captions {
-    const char* labelCH;
-    const char* labelNTitel;
-    const char* labelJTitel;
-    const char* exit;
-    const char* download;
-    const char* homepage;
-    const char* abx;
-    const char* fw;
-    const char* windowCaption;
-    const char* paketN;
-    const char* paketJ;
-};
-
-// Indexed by CurrentLanguage - 1.
-const std::array<Captions, 3> kCaptions{{
-    {"Schweiz ", "Natürliche Personen", "Juristische Personen", "Abbrechen", "Web-Update",
-     "Homepage", "abx-tax Import", "Fernwartung", "Kuvero - Steuererklärung",
-     "für natürliche Personen", "für juristische Personen"},
-    {"Suisse ", "Personnes physiques", "Personnes morales", "Annuler", "Mise à jour",
-     "Page d'acceuil", "abx-tax Import", "Télémaintenance", "Kuvero - Déclaration d'impôt",
-     "pour personnes physiques", "pour personnes morales"},
-    {"Svizzera ", "Persone fisiche", "Persone giuridiche", "Esci", "Aggiornamento", "Homepage",
-     "abx-tax Import", "Remote Session", "Kuvero - Dichiarazione d'imposta", "per persone fisiche",
-     "per persone giuridiche"},
-}};
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString ArrayName(const char* name, int index) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name), QString::number(index));
@@ -156,7 +125,7 @@ frmAuswahlKanton::frmAuswahlKanton(QWidget* parent, std::function<QDate()> today
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(TwipsSize(kWindowWidth, kWindowHeight));
     CreateControls();
-    model_.locateInstallation = [] { LocateInstallation(); };
+    model_.relocateInstallation = [] { LocateInstallation(); };
     Load();
     App().SelectionWindow = this;
     new WindowsStartAhead(this);
@@ -196,7 +165,9 @@ void frmAuswahlKanton::CreateControls() {
     labelTitel_->resize(TwipsSize(5925, 195));
     labelCH_ = MakeLabel(QStringLiteral("LabelCH"), 3540, 885, true);
     labelFL_ = MakeLabel(QStringLiteral("LabelFL"), 3540, 5730, true);
-    labelFL_->setText(QStringLiteral("Liechtenstein "));
+    //: Caption beside Liechtenstein in the canton grid; the trailing blank belongs to the text.
+    //% "Liechtenstein "
+    labelFL_->setText(qtTrId("auswahl.labelFL"));
     for (QLabel* heading : {labelCH_, labelFL_}) {
         heading->setAutoFillBackground(true);
         QPalette palette = heading->palette();
@@ -315,8 +286,6 @@ void frmAuswahlKanton::CreateFooter() {
         controls.icon->setGeometry(TwipsRect(place.iconLeft, place.iconTop, 240, 240));
         controls.icon->SetPicture(DrawFooterIcon(place.icon, Twips(240), ratio), QString());
         controls.label = MakeLabel(name + QStringLiteral("Label"), place.labelLeft, 7860, true);
-        controls.label->setText(Text(place.caption));
-        controls.label->adjustSize();
         SetForeColour(controls.label, kHeadingBlue);
         Watch(controls.image, Kind::FooterEntry, entry);
         Watch(controls.label, Kind::FooterEntry, entry);
@@ -514,28 +483,50 @@ void frmAuswahlKanton::RenderCanton(int slot, PointerState state) {
     keyboard_.ShowFocusCue(Target{Kind::Canton, slot});
 }
 
-void frmAuswahlKanton::SetCaptions(int language) {
-    if (language < 1 || language > 3) return;
-    const Captions& captions = kCaptions[language - 1];
-    labelCH_->setText(Text(captions.labelCH));
+void frmAuswahlKanton::SetCaptions() {
+    //: Caption above the canton grid; the trailing blank belongs to the text.
+    //% "Schweiz "
+    labelCH_->setText(qtTrId("auswahl.labelCH"));
     labelCH_->resize(Twips(30), labelCH_->height());
     labelCH_->adjustSize();
-    labelNTitel_->setText(Text(captions.labelNTitel));
-    labelJTitel_->setText(Text(captions.labelJTitel));
-    footer_[Exit].label->setText(Text(captions.exit));
-    footer_[Download].label->setText(Text(captions.download));
-    footer_[Homepage].label->setText(Text(captions.homepage));
-    footer_[Abx].label->setText(Text(captions.abx));
-    footer_[FW].label->setText(Text(captions.fw));
+    //: Heading of the year list of natural persons.
+    //% "Natürliche Personen"
+    labelNTitel_->setText(qtTrId("auswahl.labelNTitel"));
+    //: Heading of the year list of juristic persons (companies).
+    //% "Juristische Personen"
+    labelJTitel_->setText(qtTrId("auswahl.labelJTitel"));
+    //: Footer entry that ends the program.
+    //% "Abbrechen"
+    footer_[Exit].label->setText(qtTrId("auswahl.exit"));
+    //: Footer entry that starts the web update.
+    //% "Web-Update"
+    footer_[Download].label->setText(qtTrId("auswahl.download"));
+    //: Footer entry that opens the product's homepage.
+    //% "Homepage"
+    footer_[Homepage].label->setText(qtTrId("auswahl.homepage"));
+    //: Footer entry that imports the data of abx-tax.pro.
+    //% "abx-tax Import"
+    footer_[Abx].label->setText(qtTrId("auswahl.abx"));
+    //: Footer entry that starts remote maintenance.
+    //% "Fernwartung"
+    footer_[FW].label->setText(qtTrId("auswahl.fw"));
     for (QLabel* label : {labelNTitel_, labelJTitel_}) label->adjustSize();
     for (const FooterControls& entry : footer_) entry.label->adjustSize();
-    setWindowTitle(Text(captions.windowCaption));
-    model_.strPaketShortName = PackageName(language, App().CurrentMode != QStringLiteral("J"));
+    setWindowTitle(SelectionWindowCaption(App().CurrentLanguage));
+    model_.strPaketShortName = PackageName(App().CurrentMode != QStringLiteral("J"));
 }
 
-QString frmAuswahlKanton::PackageName(int language, bool natural) const {
-    const Captions& captions = kCaptions[language - 1];
-    return Text(natural ? captions.paketN : captions.paketJ);
+QString frmAuswahlKanton::PackageName(bool natural) {
+    if (natural) {
+        //: The kind of persons after the year in the window's title and in the tooltips:
+        //: "Steuererklärung 2025 für natürliche Personen".
+        //% "für natürliche Personen"
+        return qtTrId("auswahl.paketN");
+    }
+    //: The kind of persons after the year in the window's title and in the tooltips:
+    //: "Steuererklärung 2025 für juristische Personen".
+    //% "für juristische Personen"
+    return qtTrId("auswahl.paketJ");
 }
 
 void frmAuswahlKanton::BuildYearListAndCaptions() {
@@ -559,7 +550,7 @@ void frmAuswahlKanton::BuildYearListAndCaptions() {
             }
         }
     }
-    SetCaptions(App().CurrentLanguage);
+    SetCaptions();
     for (int slot = 0; slot < kCantonSlots; ++slot)
         ktImage_[slot]->setToolTip(BuiltinText(model_.slotTag[slot]));
     labelTitel_->setText(BuiltinText(QStringLiteral("Steuererklärung")) + QLatin1Char(' ') +
@@ -813,7 +804,7 @@ void frmAuswahlKanton::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void frmAuswahlKanton::unhookWindow() {
+void frmAuswahlKanton::removeWindowHook() {
     UnhookWindow();
 }
 void frmAuswahlKanton::closeWindow() {

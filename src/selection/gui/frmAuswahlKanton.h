@@ -42,14 +42,14 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void Check_migration_Status() override;
 
     // SelectionWindowHost
-    void unhookWindow() override;
+    void removeWindowHook() override;
     void closeWindow() override;
     void hideWindow() override;
     void showWindow() override;
     void setNormalWindowState() override;
     void setAbxTimerEnabled(bool enabled) override;
     qint16& abxAppCounter() override { return intAbxAppCounter; }
-    void checkMigrationStatus() override { Check_migration_Status(); }
+    void refreshImportEntry() override { Check_migration_Status(); }
 
     // Timer1's tick (installation watch).
     void Timer1_Timer();
@@ -97,8 +97,9 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void PlaceWebUpdateEntry();
     void SetUpHiddenButtons();
     void LoadSlotIcons();
-    void SetCaptions(int language);
-    QString PackageName(int language, bool natural) const;  // "für natürliche Personen"
+    void SetCaptions();  // in CurrentLanguage
+    // "für natürliche Personen" or "für juristische Personen" in CurrentLanguage.
+    static QString PackageName(bool natural);
     void SetSlotEnabled(int slot, bool enabled);
     QString BitmapFile(const QString& name) const;
 

@@ -1,0 +1,1142 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_CH" sourcelanguage="de_CH">
+<context>
+    <name></name>
+    <message id="check.advice">
+        <source>Abhilfe</source>
+        <extracomment>Before what to do about a problem: &quot;subject: detail — Abhilfe: ...&quot;.</extracomment>
+        <translation>Abhilfe</translation>
+    </message>
+    <message id="check.yes">
+        <source>ja</source>
+        <extracomment>Yes, inserted into other texts of the check (program locked, Wine with 64 and 32 bits).</extracomment>
+        <translation>ja</translation>
+    </message>
+    <message id="check.no">
+        <source>nein</source>
+        <extracomment>No, inserted into other texts of the check (program locked, Wine with 64 and 32 bits).</extracomment>
+        <translation>nein</translation>
+    </message>
+    <message id="check.mode.N">
+        <source>natürliche Personen</source>
+        <extracomment>The kind of persons, inserted into other texts of the check.</extracomment>
+        <translation>natürliche Personen</translation>
+    </message>
+    <message id="check.mode.J">
+        <source>juristische Personen</source>
+        <extracomment>The kind of persons, inserted into other texts of the check.</extracomment>
+        <translation>juristische Personen</translation>
+    </message>
+    <message id="check.settings.machine">
+        <source>Maschineneinstellungen</source>
+        <extracomment>Subject: the machine&apos;s settings file.</extracomment>
+        <translation>Maschineneinstellungen</translation>
+    </message>
+    <message id="check.settings.user">
+        <source>Benutzereinstellungen</source>
+        <extracomment>Subject: the user&apos;s settings file.</extracomment>
+        <translation>Benutzereinstellungen</translation>
+    </message>
+    <message id="check.file.missing">
+        <source>%1 fehlt</source>
+        <extracomment>%1: the path of a file.</extracomment>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message id="check.file.unreadable">
+        <source>%1 kann nicht gelesen werden</source>
+        <extracomment>%1: the path of a file.</extracomment>
+        <translation>%1 kann nicht gelesen werden</translation>
+    </message>
+    <message id="check.settings.badlines">
+        <source>%1: Zeile(n) %2 können nicht gelesen werden und werden übergangen</source>
+        <extracomment>%1: the path of the settings file; %2: the line numbers.</extracomment>
+        <translation>%1: Zeile(n) %2 können nicht gelesen werden und werden übergangen</translation>
+    </message>
+    <message id="check.settings.user.new">
+        <source>%1 (wird beim ersten Start angelegt)</source>
+        <extracomment>%1: the path of the user&apos;s settings file.</extracomment>
+        <translation>%1 (wird beim ersten Start angelegt)</translation>
+    </message>
+    <message id="check.advice.machine.missing">
+        <source>Datei mit Pfad_N, Pfad_J, DB_Pfad_N und DB_Pfad_J anlegen (man kuvero-start)</source>
+        <extracomment>Pfad_N, Pfad_J, DB_Pfad_N, DB_Pfad_J are names of settings and stay as they are.</extracomment>
+        <translation>Datei mit Pfad_N, Pfad_J, DB_Pfad_N und DB_Pfad_J anlegen (man kuvero-start)</translation>
+    </message>
+    <message id="check.advice.readable">
+        <source>Leserecht geben (chmod a+r) oder Besitzer prüfen</source>
+        <translation>Leserecht geben (chmod a+r) oder Besitzer prüfen</translation>
+    </message>
+    <message id="check.advice.badlines">
+        <source>Zeilen im Format &quot;Name&quot;=&quot;Wert&quot; unter [HKEY_…\SOFTWARE\Corvana\Kuvero] schreiben</source>
+        <extracomment>&quot;Name&quot;=&quot;Wert&quot;: the form of a line of the settings file, with the words for name and value translated.</extracomment>
+        <translation>Zeilen im Format &quot;Name&quot;=&quot;Wert&quot; unter [HKEY_…\SOFTWARE\Corvana\Kuvero] schreiben</translation>
+    </message>
+    <message id="check.folder.install">
+        <source>Installationsordner (%1)</source>
+        <extracomment>Subject; %1: the kind of persons (&quot;mode.N&quot;, &quot;mode.J&quot;).</extracomment>
+        <translation>Installationsordner (%1)</translation>
+    </message>
+    <message id="check.folder.database">
+        <source>Datenbankordner (%1)</source>
+        <extracomment>Subject; %1: the kind of persons (&quot;mode.N&quot;, &quot;mode.J&quot;).</extracomment>
+        <translation>Datenbankordner (%1)</translation>
+    </message>
+    <message id="check.folder.pictures">
+        <source>Bilderordner (%1)</source>
+        <extracomment>Subject; %1: the kind of persons (&quot;mode.N&quot;, &quot;mode.J&quot;).</extracomment>
+        <translation>Bilderordner (%1)</translation>
+    </message>
+    <message id="check.folder.notset">
+        <source>%1 ist nicht eingetragen</source>
+        <extracomment>%1: the name of the setting (Pfad_N, DB_Pfad_J, ...).</extracomment>
+        <translation>%1 ist nicht eingetragen</translation>
+    </message>
+    <message id="check.folder.fallback">
+        <source>%1 ist nicht eingetragen; verwendet wird %2</source>
+        <extracomment>%1: the name of the setting; %2: the folder used in its place.</extracomment>
+        <translation>%1 ist nicht eingetragen; verwendet wird %2</translation>
+    </message>
+    <message id="check.folder.missing">
+        <source>%1 fehlt</source>
+        <extracomment>%1: the path of a folder.</extracomment>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message id="check.advice.folder.set">
+        <source>%1 in den Maschineneinstellungen eintragen</source>
+        <extracomment>%1: the name of the setting (Pfad_N, DB_Pfad_J, ...).</extracomment>
+        <translation>%1 in den Maschineneinstellungen eintragen</translation>
+    </message>
+    <message id="check.advice.folder.missing">
+        <source>Ordner anlegen oder Eintrag %1 berichtigen; bei einem Dateiserver die Verbindung prüfen</source>
+        <extracomment>%1: the name of the setting (Pfad_N, DB_Pfad_J, ...).</extracomment>
+        <translation>Ordner anlegen oder Eintrag %1 berichtigen; bei einem Dateiserver die Verbindung prüfen</translation>
+    </message>
+    <message id="check.advice.pictures">
+        <source>Installation wiederholen; ohne Bilder erscheint das Fenster leer</source>
+        <translation>Installation wiederholen; ohne Bilder erscheint das Fenster leer</translation>
+    </message>
+    <message id="check.database">
+        <source>Datenbank %1</source>
+        <extracomment>Subject; %1: the file name of a database (Kuvero.mdb, BKTO.tax).</extracomment>
+        <translation>Datenbank %1</translation>
+    </message>
+    <message id="check.database.missing">
+        <source>%1 fehlt (Database not found)</source>
+        <extracomment>%1: the path of the database; &quot;Database not found&quot; is the start-up&apos;s message and stays English.</extracomment>
+        <translation>%1 fehlt (Database not found)</translation>
+    </message>
+    <message id="check.database.ok">
+        <source>%1: öffnet, unbeschädigt, Tabellen vollständig</source>
+        <extracomment>%1: the path of the database.</extracomment>
+        <translation>%1: öffnet, unbeschädigt, Tabellen vollständig</translation>
+    </message>
+    <message id="check.database.damaged">
+        <source>%1 ist beschädigt: %2</source>
+        <extracomment>%1: the path of the database; %2: what is damaged (the database engine&apos;s words).</extracomment>
+        <translation>%1 ist beschädigt: %2</translation>
+    </message>
+    <message id="check.database.table">
+        <source>%1: Tabelle %2 fehlt</source>
+        <extracomment>%1: the path of the database; %2: the name of the table.</extracomment>
+        <translation>%1: Tabelle %2 fehlt</translation>
+    </message>
+    <message id="check.database.readonly">
+        <source>%1 ist nicht beschreibbar</source>
+        <extracomment>%1: the path of the database.</extracomment>
+        <translation>%1 ist nicht beschreibbar</translation>
+    </message>
+    <message id="check.advice.database.missing">
+        <source>Datenbank aus der Installation oder einer Sicherung zurückholen</source>
+        <translation>Datenbank aus der Installation oder einer Sicherung zurückholen</translation>
+    </message>
+    <message id="check.advice.database.damaged">
+        <source>Programm starten: es repariert die Datei und legt eine Kopie in BACKUP ab; hilft das nicht, Sicherung zurückholen</source>
+        <translation>Programm starten: es repariert die Datei und legt eine Kopie in BACKUP ab; hilft das nicht, Sicherung zurückholen</translation>
+    </message>
+    <message id="check.advice.database.table">
+        <source>Datenbank aus der Installation neu einspielen</source>
+        <translation>Datenbank aus der Installation neu einspielen</translation>
+    </message>
+    <message id="check.advice.database.readonly">
+        <source>Schreibrecht auf Datei und Ordner geben (SQLite legt daneben ein Journal an)</source>
+        <translation>Schreibrecht auf Datei und Ordner geben (SQLite legt daneben ein Journal an)</translation>
+    </message>
+    <message id="check.users">
+        <source>Benutzerverwaltung</source>
+        <translation>Benutzerverwaltung</translation>
+    </message>
+    <message id="check.users.single">
+        <source>keine (BKTO.tax fehlt: Einzelplatz ohne Anmeldung)</source>
+        <translation>keine (BKTO.tax fehlt: Einzelplatz ohne Anmeldung)</translation>
+    </message>
+    <message id="check.users.state">
+        <source>%1: %2 Benutzer, Programm gesperrt: %3</source>
+        <extracomment>%1: the path of the user database; %2: the number of users; %3: &quot;yes&quot; or &quot;no&quot;.</extracomment>
+        <translation>%1: %2 Benutzer, Programm gesperrt: %3</translation>
+    </message>
+    <message id="check.advice.users.locked">
+        <source>nur Benutzer der Gruppe 1 können das Programm starten; Sperre in der Benutzerverwaltung aufheben</source>
+        <translation>nur Benutzer der Gruppe 1 können das Programm starten; Sperre in der Benutzerverwaltung aufheben</translation>
+    </message>
+    <message id="check.catalogue">
+        <source>Textkatalog</source>
+        <translation>Textkatalog</translation>
+    </message>
+    <message id="check.catalogue.missing">
+        <source>SprachWahl.xml fehlt in %1 und %2</source>
+        <extracomment>%1 and %2: the two folders where the catalogue is looked for.</extracomment>
+        <translation>SprachWahl.xml fehlt in %1 und %2</translation>
+    </message>
+    <message id="check.catalogue.broken">
+        <source>%1 ist kein lesbares XML: %2</source>
+        <extracomment>%1: the path of the catalogue; %2: the XML parser&apos;s message.</extracomment>
+        <translation>%1 ist kein lesbares XML: %2</translation>
+    </message>
+    <message id="check.advice.catalogue">
+        <source>SprachWahl.xml aus der Installation zurückholen; sonst fehlen Texte in den Dialogen</source>
+        <translation>SprachWahl.xml aus der Installation zurückholen; sonst fehlen Texte in den Dialogen</translation>
+    </message>
+    <message id="check.programs">
+        <source>Kantonsprogramme %1 (%2)</source>
+        <extracomment>Subject; %1: the tax year; %2: the kind of persons.</extracomment>
+        <translation>Kantonsprogramme %1 (%2)</translation>
+    </message>
+    <message id="check.programs.found">
+        <source>%1 von 27: %2</source>
+        <extracomment>%1: the number of canton programs found; %2: their canton codes.</extracomment>
+        <translation>%1 von 27: %2</translation>
+    </message>
+    <message id="check.programs.none">
+        <source>keine in %1</source>
+        <extracomment>%1: the folder of the programs.</extracomment>
+        <translation>keine in %1</translation>
+    </message>
+    <message id="check.advice.programs">
+        <source>Kantonsprogramme installieren oder im Fenster herunterladen</source>
+        <translation>Kantonsprogramme installieren oder im Fenster herunterladen</translation>
+    </message>
+    <message id="check.wine">
+        <source>Wine</source>
+        <translation>Wine</translation>
+    </message>
+    <message id="check.wine.state">
+        <source>%1, 64 Bit: %2, 32 Bit: %3, Präfix: %4</source>
+        <extracomment>%1: Wine&apos;s version; %2 and %3: &quot;yes&quot; or &quot;no&quot;; %4: the Wine prefix.</extracomment>
+        <translation>%1, 64 Bit: %2, 32 Bit: %3, Präfix: %4</translation>
+    </message>
+    <message id="check.wine.prefix.new">
+        <source>%1 (wird beim ersten Start angelegt)</source>
+        <extracomment>%1: the Wine prefix.</extracomment>
+        <translation>%1 (wird beim ersten Start angelegt)</translation>
+    </message>
+    <message id="check.wine.missing">
+        <source>nicht installiert</source>
+        <translation>nicht installiert</translation>
+    </message>
+    <message id="check.wine.needed">
+        <source>nicht installiert; %1 Kantonsprogramm(e) sind Windows-Programme</source>
+        <extracomment>%1: the number of canton programs that are Windows programs.</extracomment>
+        <translation>nicht installiert; %1 Kantonsprogramm(e) sind Windows-Programme</translation>
+    </message>
+    <message id="check.wine.no32">
+        <source>%1; %2 ist ein 32-Bit-Programm, das hier nicht laufen kann</source>
+        <extracomment>%1: the state of Wine (&quot;wine.state&quot;); %2: the path of a 32-bit program.</extracomment>
+        <translation>%1; %2 ist ein 32-Bit-Programm, das hier nicht laufen kann</translation>
+    </message>
+    <message id="check.advice.wine">
+        <source>Pakete wine und wine64 installieren (apt install wine wine64)</source>
+        <translation>Pakete wine und wine64 installieren (apt install wine wine64)</translation>
+    </message>
+    <message id="check.advice.wine.optional">
+        <source>nur für Windows-Kantonsprogramme nötig: apt install wine wine64</source>
+        <translation>nur für Windows-Kantonsprogramme nötig: apt install wine wine64</translation>
+    </message>
+    <message id="check.wine.broken">
+        <source>%1 startet nicht: %2</source>
+        <extracomment>%1: the Wine program; %2: why it does not start.</extracomment>
+        <translation>%1 startet nicht: %2</translation>
+    </message>
+    <message id="check.advice.wine.broken">
+        <source>Wine neu installieren (apt install --reinstall wine wine64); kann das System keine 32-Bit-Programme ausführen, das Paket wine32 entfernen</source>
+        <translation>Wine neu installieren (apt install --reinstall wine wine64); kann das System keine 32-Bit-Programme ausführen, das Paket wine32 entfernen</translation>
+    </message>
+    <message id="check.advice.wine32">
+        <source>die 64-Bit-Ausgabe des Kantonsprogramms installieren</source>
+        <translation>die 64-Bit-Ausgabe des Kantonsprogramms installieren</translation>
+    </message>
+    <message id="check.usercopy">
+        <source>Persönliche Datenbankkopie</source>
+        <translation>Persönliche Datenbankkopie</translation>
+    </message>
+    <message id="check.usercopy.unused">
+        <source>nicht verwendet: es wird direkt in %1 gearbeitet</source>
+        <extracomment>%1: the shared database folder.</extracomment>
+        <translation>nicht verwendet: es wird direkt in %1 gearbeitet</translation>
+    </message>
+    <message id="check.usercopy.used">
+        <source>%1</source>
+        <extracomment>%1: the personal database folder.</extracomment>
+        <translation>%1</translation>
+    </message>
+    <message id="check.usercopy.new">
+        <source>%1 (wird beim nächsten Start angelegt)</source>
+        <extracomment>%1: the personal database folder.</extracomment>
+        <translation>%1 (wird beim nächsten Start angelegt)</translation>
+    </message>
+    <message id="check.network">
+        <source>Netzwerkbibliothek</source>
+        <translation>Netzwerkbibliothek</translation>
+    </message>
+    <message id="check.network.missing">
+        <source>libcurl kann nicht geladen werden: %1</source>
+        <extracomment>%1: why the library cannot be loaded (the system&apos;s words).</extracomment>
+        <translation>libcurl kann nicht geladen werden: %1</translation>
+    </message>
+    <message id="check.advice.network">
+        <source>Paket libcurl4 installieren; ohne libcurl sind keine Downloads möglich</source>
+        <translation>Paket libcurl4 installieren; ohne libcurl sind keine Downloads möglich</translation>
+    </message>
+    <message id="check.serverlist">
+        <source>Download-Serverliste</source>
+        <translation>Download-Serverliste</translation>
+    </message>
+    <message id="check.serverlist.ok">
+        <source>%1: %2 Server</source>
+        <extracomment>%1: the address of the server list; %2: the number of servers.</extracomment>
+        <translation>%1: %2 Server</translation>
+    </message>
+    <message id="check.serverlist.empty">
+        <source>%1 antwortet nicht</source>
+        <extracomment>%1: the address of the server list.</extracomment>
+        <translation>%1 antwortet nicht</translation>
+    </message>
+    <message id="check.server">
+        <source>Download-Server %1</source>
+        <extracomment>Subject; %1: the address of a download server.</extracomment>
+        <translation>Download-Server %1</translation>
+    </message>
+    <message id="check.server.ok">
+        <source>antwortet</source>
+        <translation>antwortet</translation>
+    </message>
+    <message id="check.server.silent">
+        <source>antwortet nicht innerhalb von %1 s</source>
+        <extracomment>%1: a number of seconds.</extracomment>
+        <translation>antwortet nicht innerhalb von %1 s</translation>
+    </message>
+    <message id="check.advice.server">
+        <source>Netzwerk, Proxy (http_proxy, https_proxy) und Firewall prüfen; ohne Server sind keine Downloads möglich</source>
+        <translation>Netzwerk, Proxy (http_proxy, https_proxy) und Firewall prüfen; ohne Server sind keine Downloads möglich</translation>
+    </message>
+    <message id="check.log">
+        <source>Supportprotokoll</source>
+        <translation>Supportprotokoll</translation>
+    </message>
+    <message id="check.log.state">
+        <source>%1 (%2 Bytes)</source>
+        <extracomment>%1: the path of the support log; %2: its size in bytes.</extracomment>
+        <translation>%1 (%2 Bytes)</translation>
+    </message>
+    <message id="check.log.new">
+        <source>%1 (noch leer)</source>
+        <extracomment>%1: the path of the support log.</extracomment>
+        <translation>%1 (noch leer)</translation>
+    </message>
+    <message id="cli.usage">
+        <source>Usage: kuvero-start [OPTION]... [autologin]
+</source>
+        <extracomment>First line of --help and of the command-line errors. Shipped in English in every language.</extracomment>
+        <translation>Usage: kuvero-start [OPTION]... [autologin]
+</translation>
+    </message>
+    <message id="cli.help">
+        <source>  or:  kuvero-start --run-windows FILE [ARGUMENT]...
+Start program of the Kuvero tax-return programs: pick a tax year and a canton, and the
+canton&apos;s program starts (or is offered for download).
+
+  -h, --help     display this help and exit
+      --version  output version information and exit
+      --check    diagnose the installation as this user sees it and exit; one line per
+                 item with OK, WARNING or ERROR and what to do
+      --json     with --check: the same diagnosis as JSON
+      --run-windows FILE [ARGUMENT]...
+                 run the Windows program FILE (such as the setup of a canton program)
+                 under Wine the way Kuvero Start runs the canton programs, with the
+                 program family&apos;s settings in Wine&apos;s registry, and wait for its end;
+                 the exit status is 0 when it ended with exit code 0, else 1
+  autologin      skip the login when the system user name (USERNAME) is a user of the
+                 program, and keep the window open after a canton program started
+
+Environment: KUVERO_MACHINE_REGISTRY, KUVERO_USER_REGISTRY, KUVERO_COMMON_APPDATA,
+KUVERO_DOCUMENTS, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_CACHE_HOME, USERNAME, http_proxy,
+https_proxy, WINEPREFIX.
+Files: /etc/kuvero/machine.reg (machine settings), ~/.config/kuvero/user.reg (user
+settings), ~/.local/state/kuvero/kuvero-start.log (support log).
+
+Exit status:
+ 0   if OK (with --check: no item is an error),
+ 1   if --check found an error, or a database could be neither opened nor repaired,
+ 2   if the installation is not in the machine settings,
+ 3   if the database of the mode is missing,
+ 4   if the login failed,
+ 5   if the program is locked for this user,
+ 6   if an unexpected error ended the program,
+ 64  if the command line is wrong.
+
+Full documentation: man kuvero-start
+Report bugs to: support@kuvero.ch
+</source>
+        <extracomment>The text of --help after its first line (&quot;cli.usage&quot;); kept in step with the manual page. Shipped in English in every language.</extracomment>
+        <translation>  or:  kuvero-start --run-windows FILE [ARGUMENT]...
+Start program of the Kuvero tax-return programs: pick a tax year and a canton, and the
+canton&apos;s program starts (or is offered for download).
+
+  -h, --help     display this help and exit
+      --version  output version information and exit
+      --check    diagnose the installation as this user sees it and exit; one line per
+                 item with OK, WARNING or ERROR and what to do
+      --json     with --check: the same diagnosis as JSON
+      --run-windows FILE [ARGUMENT]...
+                 run the Windows program FILE (such as the setup of a canton program)
+                 under Wine the way Kuvero Start runs the canton programs, with the
+                 program family&apos;s settings in Wine&apos;s registry, and wait for its end;
+                 the exit status is 0 when it ended with exit code 0, else 1
+  autologin      skip the login when the system user name (USERNAME) is a user of the
+                 program, and keep the window open after a canton program started
+
+Environment: KUVERO_MACHINE_REGISTRY, KUVERO_USER_REGISTRY, KUVERO_COMMON_APPDATA,
+KUVERO_DOCUMENTS, XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_CACHE_HOME, USERNAME, http_proxy,
+https_proxy, WINEPREFIX.
+Files: /etc/kuvero/machine.reg (machine settings), ~/.config/kuvero/user.reg (user
+settings), ~/.local/state/kuvero/kuvero-start.log (support log).
+
+Exit status:
+ 0   if OK (with --check: no item is an error),
+ 1   if --check found an error, or a database could be neither opened nor repaired,
+ 2   if the installation is not in the machine settings,
+ 3   if the database of the mode is missing,
+ 4   if the login failed,
+ 5   if the program is locked for this user,
+ 6   if an unexpected error ended the program,
+ 64  if the command line is wrong.
+
+Full documentation: man kuvero-start
+Report bugs to: support@kuvero.ch
+</translation>
+    </message>
+    <message id="cli.unknownOption">
+        <source>%1: unrecognized option &apos;%2&apos;
+%3Try &apos;%1 --help&apos; for more information.
+</source>
+        <extracomment>An option the program does not know. %1: the program&apos;s name; %2: the option; %3: the first line of --help (&quot;cli.usage&quot;). Shipped in English in every language.</extracomment>
+        <translation>%1: unrecognized option &apos;%2&apos;
+%3Try &apos;%1 --help&apos; for more information.
+</translation>
+    </message>
+    <message id="cli.version">
+        <source>kuvero-start (Kuvero Start) %1
+Copyright (C) 2026 Corvana
+</source>
+        <extracomment>The output of --version. %1: the version number. Shipped in English in every language.</extracomment>
+        <translation>kuvero-start (Kuvero Start) %1
+Copyright (C) 2026 Corvana
+</translation>
+    </message>
+    <message id="cli.jsonWithoutCheck">
+        <source>%1: --json goes with --check
+%2Try &apos;%1 --help&apos; for more information.
+</source>
+        <extracomment>--json was given without --check. %1: the program&apos;s name; %2: the first line of --help (&quot;cli.usage&quot;). Shipped in English in every language.</extracomment>
+        <translation>%1: --json goes with --check
+%2Try &apos;%1 --help&apos; for more information.
+</translation>
+    </message>
+    <message id="error.unknown">
+        <source>Unknown error</source>
+        <extracomment>An error without a description ended the program.</extracomment>
+        <translation>Unknown error</translation>
+    </message>
+    <message id="button.ok">
+        <source>&amp;OK</source>
+        <extracomment>Caption of the OK button of the message dialog, the login and the password dialog; &amp; marks the access key.</extracomment>
+        <translation>&amp;OK</translation>
+    </message>
+    <message id="button.debug">
+        <source>Debug</source>
+        <extracomment>Caption of a button of the message dialog that no message of the program uses.</extracomment>
+        <translation>Debug</translation>
+    </message>
+    <message id="button.switchOff">
+        <source>Meldung deaktivieren</source>
+        <extracomment>Caption of a button of the message dialog that no message of the program uses: switch the message off.</extracomment>
+        <translation>Meldung deaktivieren</translation>
+    </message>
+    <message id="auswahl.title">
+        <source>Kuvero - Steuererklärung</source>
+        <extracomment>Title of the selection window, and of every message that brings no title of its own.</extracomment>
+        <translation>Kuvero - Steuererklärung</translation>
+    </message>
+    <message id="import.crashed">
+        <source>Das Importprogramm wurde unerwartet beendet</source>
+        <extracomment>Line of the import log for a canton program that crashed during its import; the command line follows in brackets.</extracomment>
+        <translation>Das Importprogramm wurde unerwartet beendet</translation>
+    </message>
+    <message id="import.logElsewhere">
+        <source>Das Importprotokoll konnte nicht unter %1 gespeichert werden. Es wurde unter %2 abgelegt.</source>
+        <extracomment>The import log could not be written to its place. %1: the place it was meant for; %2: the place it was written to.</extracomment>
+        <translation>Das Importprotokoll konnte nicht unter %1 gespeichert werden. Es wurde unter %2 abgelegt.</translation>
+    </message>
+    <message id="import.logNotStored">
+        <source>Das Importprotokoll konnte nicht unter %1 gespeichert werden:</source>
+        <extracomment>The import log could be written nowhere; the log itself follows on the next lines. %1: the place it was meant for.</extracomment>
+        <translation>Das Importprotokoll konnte nicht unter %1 gespeichert werden:</translation>
+    </message>
+    <message id="auswahl.labelFL">
+        <source>Liechtenstein </source>
+        <extracomment>Caption beside Liechtenstein in the canton grid; the trailing blank belongs to the text.</extracomment>
+        <translation>Liechtenstein </translation>
+    </message>
+    <message id="auswahl.labelCH">
+        <source>Schweiz </source>
+        <extracomment>Caption above the canton grid; the trailing blank belongs to the text.</extracomment>
+        <translation>Schweiz </translation>
+    </message>
+    <message id="auswahl.labelNTitel">
+        <source>Natürliche Personen</source>
+        <extracomment>Heading of the year list of natural persons.</extracomment>
+        <translation>Natürliche Personen</translation>
+    </message>
+    <message id="auswahl.labelJTitel">
+        <source>Juristische Personen</source>
+        <extracomment>Heading of the year list of juristic persons (companies).</extracomment>
+        <translation>Juristische Personen</translation>
+    </message>
+    <message id="auswahl.exit">
+        <source>Abbrechen</source>
+        <extracomment>Footer entry that ends the program.</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message id="auswahl.download">
+        <source>Web-Update</source>
+        <extracomment>Footer entry that starts the web update.</extracomment>
+        <translation>Web-Update</translation>
+    </message>
+    <message id="auswahl.homepage">
+        <source>Homepage</source>
+        <extracomment>Footer entry that opens the product&apos;s homepage.</extracomment>
+        <translation>Homepage</translation>
+    </message>
+    <message id="auswahl.abx">
+        <source>abx-tax Import</source>
+        <extracomment>Footer entry that imports the data of abx-tax.pro.</extracomment>
+        <translation>abx-tax Import</translation>
+    </message>
+    <message id="auswahl.fw">
+        <source>Fernwartung</source>
+        <extracomment>Footer entry that starts remote maintenance.</extracomment>
+        <translation>Fernwartung</translation>
+    </message>
+    <message id="auswahl.paketN">
+        <source>für natürliche Personen</source>
+        <extracomment>The kind of persons after the year in the window&apos;s title and in the tooltips: &quot;Steuererklärung 2025 für natürliche Personen&quot;.</extracomment>
+        <translation>für natürliche Personen</translation>
+    </message>
+    <message id="auswahl.paketJ">
+        <source>für juristische Personen</source>
+        <extracomment>The kind of persons after the year in the window&apos;s title and in the tooltips: &quot;Steuererklärung 2025 für juristische Personen&quot;.</extracomment>
+        <translation>für juristische Personen</translation>
+    </message>
+    <message id="auswahl.fw.description">
+        <source>Startet die Fernwartung</source>
+        <extracomment>For screen readers: what the footer entry &quot;auswahl.fw&quot; does.</extracomment>
+        <translation>Startet die Fernwartung</translation>
+    </message>
+    <message id="auswahl.homepage.description">
+        <source>Öffnet die Homepage und beendet das Programm</source>
+        <extracomment>For screen readers: what the footer entry &quot;auswahl.homepage&quot; does.</extracomment>
+        <translation>Öffnet die Homepage und beendet das Programm</translation>
+    </message>
+    <message id="auswahl.download.description">
+        <source>Startet das Web-Update</source>
+        <extracomment>For screen readers: what the footer entry &quot;auswahl.download&quot; does.</extracomment>
+        <translation>Startet das Web-Update</translation>
+    </message>
+    <message id="auswahl.exit.description">
+        <source>Beendet das Programm</source>
+        <extracomment>For screen readers: what the footer entry &quot;auswahl.exit&quot; does.</extracomment>
+        <translation>Beendet das Programm</translation>
+    </message>
+    <message id="auswahl.abx.description">
+        <source>Importiert die Daten aus abx-tax.pro</source>
+        <extracomment>For screen readers: what the footer entry &quot;auswahl.abx&quot; does.</extracomment>
+        <translation>Importiert die Daten aus abx-tax.pro</translation>
+    </message>
+    <message id="auswahl.sprache">
+        <source>Sprache</source>
+        <extracomment>For screen readers: the name of the language list.</extracomment>
+        <translation>Sprache</translation>
+    </message>
+    <message id="startup.errorTitle">
+        <source>Error</source>
+        <extracomment>Title of the plain error box of the start-up; shipped in English in every language.</extracomment>
+        <translation>Error</translation>
+    </message>
+    <message id="startup.notInRegistry">
+        <source>Kuvero could not be found in the registry</source>
+        <extracomment>The settings name no installation folder or database folder; shipped in English in every language.</extracomment>
+        <translation>Kuvero could not be found in the registry</translation>
+    </message>
+    <message id="startup.databaseNotFound">
+        <source>Database not found</source>
+        <extracomment>The product database is missing from the database folder; shipped in English in every language.</extracomment>
+        <translation>Database not found</translation>
+    </message>
+    <message id="jet.3024">
+        <source>Could not find file &apos;%1&apos;.</source>
+        <extracomment>Description of database engine error 3024. %1: the path.</extracomment>
+        <translation>Could not find file &apos;%1&apos;.</translation>
+    </message>
+    <message id="jet.3044">
+        <source>&apos;%1&apos; isn&apos;t a valid path. Make sure that the path name is spelled correctly and that you are connected to the server on which the file resides.</source>
+        <extracomment>Description of database engine error 3044. %1: the path.</extracomment>
+        <translation>&apos;%1&apos; isn&apos;t a valid path. Make sure that the path name is spelled correctly and that you are connected to the server on which the file resides.</translation>
+    </message>
+    <message id="jet.3051">
+        <source>The database engine cannot open the file &apos;%1&apos;. It is already opened exclusively by another user, or you need permission to view its data.</source>
+        <extracomment>Description of database engine error 3051. %1: the path.</extracomment>
+        <translation>The database engine cannot open the file &apos;%1&apos;. It is already opened exclusively by another user, or you need permission to view its data.</translation>
+    </message>
+    <message id="jet.3343">
+        <source>Unrecognized database format &apos;%1&apos;.</source>
+        <extracomment>Description of database engine error 3343. %1: the path.</extracomment>
+        <translation>Unrecognized database format &apos;%1&apos;.</translation>
+    </message>
+    <message id="jet.3197">
+        <source>The database engine stopped the process because the database &apos;%1&apos; is damaged.</source>
+        <extracomment>Description of database engine error 3197. %1: the path.</extracomment>
+        <translation>The database engine stopped the process because the database &apos;%1&apos; is damaged.</translation>
+    </message>
+    <message id="jet.3043">
+        <source>Disk or network error.</source>
+        <extracomment>Description of database engine error 3043.</extracomment>
+        <translation>Disk or network error.</translation>
+    </message>
+    <message id="jet.3026">
+        <source>Not enough space on disk.</source>
+        <extracomment>Description of database engine error 3026.</extracomment>
+        <translation>Not enough space on disk.</translation>
+    </message>
+    <message id="jet.3356">
+        <source>You attempted to open a database that is already opened exclusively by another user. Try again when the database is available.</source>
+        <extracomment>Description of database engine error 3356.</extracomment>
+        <translation>You attempted to open a database that is already opened exclusively by another user. Try again when the database is available.</translation>
+    </message>
+    <message id="jet.3045">
+        <source>Could not use &apos;%1&apos;; file already in use.</source>
+        <extracomment>Description of database engine error 3045. %1: the path.</extracomment>
+        <translation>Could not use &apos;%1&apos;; file already in use.</translation>
+    </message>
+    <message id="jet.3186">
+        <source>Could not save; currently locked by another user.</source>
+        <extracomment>Description of database engine error 3186.</extracomment>
+        <translation>Could not save; currently locked by another user.</translation>
+    </message>
+    <message id="jet.3262">
+        <source>Could not lock table &apos;%1&apos;; currently in use by another user.</source>
+        <extracomment>Description of database engine error 3262. %1: the table.</extracomment>
+        <translation>Could not lock table &apos;%1&apos;; currently in use by another user.</translation>
+    </message>
+    <message id="jet.3027">
+        <source>Cannot update. Database or object is read-only.</source>
+        <extracomment>Description of database engine error 3027.</extracomment>
+        <translation>Cannot update. Database or object is read-only.</translation>
+    </message>
+    <message id="jet.3191">
+        <source>Cannot define field more than once.</source>
+        <extracomment>Description of database engine error 3191.</extracomment>
+        <translation>Cannot define field more than once.</translation>
+    </message>
+    <message id="jet.3010">
+        <source>Table &apos;%1&apos; already exists.</source>
+        <extracomment>Description of database engine error 3010. %1: the table.</extracomment>
+        <translation>Table &apos;%1&apos; already exists.</translation>
+    </message>
+    <message id="jet.3284">
+        <source>Index already exists.</source>
+        <extracomment>Description of database engine error 3284.</extracomment>
+        <translation>Index already exists.</translation>
+    </message>
+    <message id="jet.3265">
+        <source>Item not found in this collection.</source>
+        <extracomment>Description of database engine error 3265.</extracomment>
+        <translation>Item not found in this collection.</translation>
+    </message>
+    <message id="jet.3078">
+        <source>The database engine cannot find the input table or query &apos;%1&apos;. Make sure it exists and that its name is spelled correctly.</source>
+        <extracomment>Description of database engine error 3078. %1: the table or query.</extracomment>
+        <translation>The database engine cannot find the input table or query &apos;%1&apos;. Make sure it exists and that its name is spelled correctly.</translation>
+    </message>
+    <message id="jet.3061">
+        <source>Too few parameters. Expected %1.</source>
+        <extracomment>Description of database engine error 3061. %1: the number of parameters expected.</extracomment>
+        <translation>Too few parameters. Expected %1.</translation>
+    </message>
+    <message id="jet.3075">
+        <source>Syntax error in query expression &apos;%1&apos;.</source>
+        <extracomment>Description of database engine error 3075. %1: the expression.</extracomment>
+        <translation>Syntax error in query expression &apos;%1&apos;.</translation>
+    </message>
+    <message id="jet.3022">
+        <source>The changes you requested to the table were not successful because they would create duplicate values in the index, primary key, or relationship.</source>
+        <extracomment>Description of database engine error 3022.</extracomment>
+        <translation>The changes you requested to the table were not successful because they would create duplicate values in the index, primary key, or relationship.</translation>
+    </message>
+    <message id="jet.3314">
+        <source>The field &apos;%1&apos; cannot contain a Null value.</source>
+        <extracomment>Description of database engine error 3314. %1: the field.</extracomment>
+        <translation>The field &apos;%1&apos; cannot contain a Null value.</translation>
+    </message>
+    <message id="jet.3317">
+        <source>One or more values are prohibited by the validation rule set for &apos;%1&apos;.</source>
+        <extracomment>Description of database engine error 3317. %1: the field.</extracomment>
+        <translation>One or more values are prohibited by the validation rule set for &apos;%1&apos;.</translation>
+    </message>
+    <message id="jet.3163">
+        <source>The field is too small to accept the amount of data you attempted to add.</source>
+        <extracomment>Description of database engine error 3163.</extracomment>
+        <translation>The field is too small to accept the amount of data you attempted to add.</translation>
+    </message>
+    <message id="jet.3464">
+        <source>Data type mismatch in criteria expression.</source>
+        <extracomment>Description of database engine error 3464.</extracomment>
+        <translation>Data type mismatch in criteria expression.</translation>
+    </message>
+    <message id="jet.3259">
+        <source>Invalid field data type.</source>
+        <extracomment>Description of database engine error 3259.</extracomment>
+        <translation>Invalid field data type.</translation>
+    </message>
+    <message id="jet.3021">
+        <source>No current record.</source>
+        <extracomment>Description of database engine error 3021.</extracomment>
+        <translation>No current record.</translation>
+    </message>
+    <message id="jet.3020">
+        <source>Update or CancelUpdate without AddNew or Edit.</source>
+        <extracomment>Description of database engine error 3020.</extracomment>
+        <translation>Update or CancelUpdate without AddNew or Edit.</translation>
+    </message>
+    <message id="jet.3204">
+        <source>Database already exists.</source>
+        <extracomment>Description of database engine error 3204.</extracomment>
+        <translation>Database already exists.</translation>
+    </message>
+    <message id="jet.58">
+        <source>File already exists</source>
+        <extracomment>Description of database engine error 58.</extracomment>
+        <translation>File already exists</translation>
+    </message>
+    <message id="jet.75">
+        <source>Path/File access error</source>
+        <extracomment>Description of database engine error 75.</extracomment>
+        <translation>Path/File access error</translation>
+    </message>
+    <message id="jet.3420">
+        <source>Object invalid or no longer set.</source>
+        <extracomment>Description of database engine error 3420.</extracomment>
+        <translation>Object invalid or no longer set.</translation>
+    </message>
+    <message id="jet.7">
+        <source>Out of memory.</source>
+        <extracomment>Description of database engine error 7.</extracomment>
+        <translation>Out of memory.</translation>
+    </message>
+    <message id="jet.3001">
+        <source>Invalid argument (%1).</source>
+        <extracomment>Description of database engine error 3001. %1: the engine&apos;s own message.</extracomment>
+        <translation>Invalid argument (%1).</translation>
+    </message>
+    <message id="jet.53">
+        <source>File not found</source>
+        <extracomment>Description of Basic run-time error 53.</extracomment>
+        <translation>File not found</translation>
+    </message>
+    <message id="jet.70">
+        <source>Permission denied</source>
+        <extracomment>Description of Basic run-time error 70.</extracomment>
+        <translation>Permission denied</translation>
+    </message>
+    <message id="jet.91">
+        <source>Object variable or With block variable not set</source>
+        <extracomment>Description of Basic run-time error 91.</extracomment>
+        <translation>Object variable or With block variable not set</translation>
+    </message>
+    <message id="start.notFound">
+        <source>Das Programm wurde nicht gefunden: %1</source>
+        <extracomment>A program could not be found. %1: the program.</extracomment>
+        <translation>Das Programm wurde nicht gefunden: %1</translation>
+    </message>
+    <message id="start.needsWine">
+        <source>%1 ist ein Windows-Programm; zum Starten wird Wine benötigt, das nicht installiert ist. Installieren Sie das Paket „wine“.</source>
+        <extracomment>A Windows program cannot start without Wine. %1: the program.</extracomment>
+        <translation>%1 ist ein Windows-Programm; zum Starten wird Wine benötigt, das nicht installiert ist. Installieren Sie das Paket „wine“.</translation>
+    </message>
+    <message id="start.notStartable">
+        <source>Das Programm kann nicht gestartet werden: %1</source>
+        <extracomment>A program cannot be started. %1: the program.</extracomment>
+        <translation>Das Programm kann nicht gestartet werden: %1</translation>
+    </message>
+    <message id="start.needsWine32">
+        <source>%1 ist ein 32-Bit-Windows-Programm, und Wine kann auf diesem Computer keine 32-Bit-Programme ausführen. Installieren Sie die 32-Bit-Unterstützung von Wine (Paket „wine32“).</source>
+        <extracomment>A 32-bit Windows program needs the 32-bit part of Wine. %1: the program.</extracomment>
+        <translation>%1 ist ein 32-Bit-Windows-Programm, und Wine kann auf diesem Computer keine 32-Bit-Programme ausführen. Installieren Sie die 32-Bit-Unterstützung von Wine (Paket „wine32“).</translation>
+    </message>
+    <message id="start.notLoadable">
+        <source>Wine kann %1 nicht laden: Die Datei ist beschädigt oder kein Windows-Programm.</source>
+        <extracomment>Wine cannot load a program. %1: the program.</extracomment>
+        <translation>Wine kann %1 nicht laden: Die Datei ist beschädigt oder kein Windows-Programm.</translation>
+    </message>
+    <message id="AG">
+        <source>Aargau</source>
+        <extracomment>Name of the canton with the code AG.</extracomment>
+        <translation>Aargau</translation>
+    </message>
+    <message id="AI">
+        <source>Appenzell I.Rh.</source>
+        <extracomment>Name of the canton with the code AI.</extracomment>
+        <translation>Appenzell I.Rh.</translation>
+    </message>
+    <message id="AR">
+        <source>Appenzell A.Rh.</source>
+        <extracomment>Name of the canton with the code AR.</extracomment>
+        <translation>Appenzell A.Rh.</translation>
+    </message>
+    <message id="BE">
+        <source>Bern</source>
+        <extracomment>Name of the canton with the code BE.</extracomment>
+        <translation>Bern</translation>
+    </message>
+    <message id="BL">
+        <source>Basel-Land</source>
+        <extracomment>Name of the canton with the code BL.</extracomment>
+        <translation>Basel-Land</translation>
+    </message>
+    <message id="BS">
+        <source>Basel-Stadt</source>
+        <extracomment>Name of the canton with the code BS.</extracomment>
+        <translation>Basel-Stadt</translation>
+    </message>
+    <message id="FR">
+        <source>Freiburg</source>
+        <extracomment>Name of the canton with the code FR.</extracomment>
+        <translation>Freiburg</translation>
+    </message>
+    <message id="GE">
+        <source>Genf</source>
+        <extracomment>Name of the canton with the code GE.</extracomment>
+        <translation>Genf</translation>
+    </message>
+    <message id="GL">
+        <source>Glarus</source>
+        <extracomment>Name of the canton with the code GL.</extracomment>
+        <translation>Glarus</translation>
+    </message>
+    <message id="GR">
+        <source>Graubünden</source>
+        <extracomment>Name of the canton with the code GR.</extracomment>
+        <translation>Graubünden</translation>
+    </message>
+    <message id="JU">
+        <source>Jura</source>
+        <extracomment>Name of the canton with the code JU.</extracomment>
+        <translation>Jura</translation>
+    </message>
+    <message id="LU">
+        <source>Luzern</source>
+        <extracomment>Name of the canton with the code LU.</extracomment>
+        <translation>Luzern</translation>
+    </message>
+    <message id="NE">
+        <source>Neuenburg</source>
+        <extracomment>Name of the canton with the code NE.</extracomment>
+        <translation>Neuenburg</translation>
+    </message>
+    <message id="NW">
+        <source>Nidwalden</source>
+        <extracomment>Name of the canton with the code NW.</extracomment>
+        <translation>Nidwalden</translation>
+    </message>
+    <message id="OW">
+        <source>Obwalden</source>
+        <extracomment>Name of the canton with the code OW.</extracomment>
+        <translation>Obwalden</translation>
+    </message>
+    <message id="SG">
+        <source>St.Gallen</source>
+        <extracomment>Name of the canton with the code SG.</extracomment>
+        <translation>St.Gallen</translation>
+    </message>
+    <message id="SH">
+        <source>Schaffhausen</source>
+        <extracomment>Name of the canton with the code SH.</extracomment>
+        <translation>Schaffhausen</translation>
+    </message>
+    <message id="SO">
+        <source>Solothurn</source>
+        <extracomment>Name of the canton with the code SO.</extracomment>
+        <translation>Solothurn</translation>
+    </message>
+    <message id="SZ">
+        <source>Schwyz</source>
+        <extracomment>Name of the canton with the code SZ.</extracomment>
+        <translation>Schwyz</translation>
+    </message>
+    <message id="TG">
+        <source>Thurgau</source>
+        <extracomment>Name of the canton with the code TG.</extracomment>
+        <translation>Thurgau</translation>
+    </message>
+    <message id="TI">
+        <source>Tessin</source>
+        <extracomment>Name of the canton with the code TI.</extracomment>
+        <translation>Tessin</translation>
+    </message>
+    <message id="UR">
+        <source>Uri</source>
+        <extracomment>Name of the canton with the code UR.</extracomment>
+        <translation>Uri</translation>
+    </message>
+    <message id="VD">
+        <source>Waadt</source>
+        <extracomment>Name of the canton with the code VD.</extracomment>
+        <translation>Waadt</translation>
+    </message>
+    <message id="VS">
+        <source>Wallis</source>
+        <extracomment>Name of the canton with the code VS.</extracomment>
+        <translation>Wallis</translation>
+    </message>
+    <message id="ZG">
+        <source>Zug</source>
+        <extracomment>Name of the canton with the code ZG.</extracomment>
+        <translation>Zug</translation>
+    </message>
+    <message id="ZH">
+        <source>Zürich</source>
+        <extracomment>Name of the canton with the code ZH.</extracomment>
+        <translation>Zürich</translation>
+    </message>
+    <message id="FL">
+        <source>Liechtenstein</source>
+        <extracomment>Name of the canton with the code FL.</extracomment>
+        <translation>Liechtenstein</translation>
+    </message>
+    <message id="Steuerjahr">
+        <source>Steuerjahr</source>
+        <extracomment>Caption of a year row, followed by the year: &quot;Steuerjahr 2025&quot;.</extracomment>
+        <translation>Steuerjahr</translation>
+    </message>
+    <message id="Steuererklärung">
+        <source>Steuererklärung</source>
+        <extracomment>Title of the selection window, followed by the year and the kind of persons: &quot;Steuererklärung 2025 für natürliche Personen&quot;.</extracomment>
+        <translation>Steuererklärung</translation>
+    </message>
+    <message id="ausfuehren">
+        <source>{kuvero} ausführen</source>
+        <extracomment>Tooltip of a canton whose program is installed. {kuvero}: &quot;Kuvero&quot;, the canton&apos;s name, the year and the kind of persons.</extracomment>
+        <translation>{kuvero} ausführen</translation>
+    </message>
+    <message id="herunterladen">
+        <source>{kuvero} herunterladen und installieren</source>
+        <extracomment>Tooltip of a canton whose program can be downloaded. {kuvero}: &quot;Kuvero&quot;, the canton&apos;s name, the year and the kind of persons.</extracomment>
+        <translation>{kuvero} herunterladen und installieren</translation>
+    </message>
+    <message id="Webupdate Start1">
+        <source>Kuvero wird jetzt geschlossen, um mit der Aktualisierung zu beginnen.</source>
+        <extracomment>First paragraph of the question before the web update.</extracomment>
+        <translation>Kuvero wird jetzt geschlossen, um mit der Aktualisierung zu beginnen.</translation>
+    </message>
+    <message id="Webupdate Start2">
+        <source>Falls Sie Kuvero im Netzwerk verwenden, stellen Sie bitte sicher, dass keine weiteren Benutzer aktiv sind. </source>
+        <extracomment>Second paragraph of the question before the web update; the trailing blank belongs to the text.</extracomment>
+        <translation>Falls Sie Kuvero im Netzwerk verwenden, stellen Sie bitte sicher, dass keine weiteren Benutzer aktiv sind. </translation>
+    </message>
+    <message id="btnAbbrechen">
+        <source>&amp;Abbrechen</source>
+        <extracomment>Caption of a cancel button; kept for the other programs of the family, the program itself takes it from the catalogue.</extracomment>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message id="NotAvailable">
+        <source>1</source>
+        <extracomment>The language&apos;s number; kept for the other programs of the family.</extracomment>
+        <translation>1</translation>
+    </message>
+    <message id="keineVerbindung">
+        <source>Die Verbindung zum Download Server kann nicht hergestellt werden.</source>
+        <extracomment>Message when the download servers cannot be reached.</extracomment>
+        <translation>Die Verbindung zum Download Server kann nicht hergestellt werden.</translation>
+    </message>
+    <message id="nichtmoeglich">
+        <source>Fehler beim Herunterladen</source>
+        <extracomment>Title of the download messages. The French text ends with a no-break space.</extracomment>
+        <translation>Fehler beim Herunterladen</translation>
+    </message>
+    <message id="defnochnichtvorhanden">
+        <source>Die definitiven Formulare für {KT} sind derzeit noch nicht verfügbar. Bitte versuchen Sie es später nochmals.</source>
+        <extracomment>Message when the definitive forms are not ready on the server. {KT}: the canton&apos;s name and the kind of persons.</extracomment>
+        <translation>Die definitiven Formulare für {KT} sind derzeit noch nicht verfügbar. Bitte versuchen Sie es später nochmals.</translation>
+    </message>
+    <message id="mnuBEnat">
+        <source>Natürliche Personen</source>
+        <extracomment>The kind of persons, inserted into the message &quot;defnochnichtvorhanden&quot;.</extracomment>
+        <translation>Natürliche Personen</translation>
+    </message>
+    <message id="defnochnichtvorhandentitel">
+        <source>Update Manager</source>
+        <extracomment>Title of the message &quot;defnochnichtvorhanden&quot;.</extracomment>
+        <translation>Update Manager</translation>
+    </message>
+    <message id="abfrageNachDefFormular">
+        <source>Das installierte Modul enthält nur den unterjährigen Formularsatz. Möchten Sie prüfen ob die definitiven Formulare online verfügbar sind?</source>
+        <extracomment>Question whether to look for the definitive forms online, when only the provisional forms are installed.</extracomment>
+        <translation>Das installierte Modul enthält nur den unterjährigen Formularsatz. Möchten Sie prüfen ob die definitiven Formulare online verfügbar sind?</translation>
+    </message>
+    <message id="abfrageNachDefFormularTitel">
+        <source>Update Manager</source>
+        <extracomment>Title of the question &quot;abfrageNachDefFormular&quot;.</extracomment>
+        <translation>Update Manager</translation>
+    </message>
+    <message id="Datenmigration">
+        <source>Möchten Sie die Datenmigration von abx-tax.pro in Kuvero durchführen?</source>
+        <extracomment>Question whether to migrate the data of abx-tax.pro.</extracomment>
+        <translation>Möchten Sie die Datenmigration von abx-tax.pro in Kuvero durchführen?</translation>
+    </message>
+    <message id="Datenmigrationabgeschlossen">
+        <source>Die Datenmigration von abx-tax.pro in Kuvero wurde erfolgreich abgeschlossen.</source>
+        <extracomment>Message when the migration from abx-tax.pro has ended without errors.</extracomment>
+        <translation>Die Datenmigration von abx-tax.pro in Kuvero wurde erfolgreich abgeschlossen.</translation>
+    </message>
+    <message id="DatenmigrationFehler">
+        <source>Bei der Datenmigration von abx-tax.pro in Kuvero sind Fehler aufgetreten. Möchten Sie das Fehlerprotokoll einsehen?</source>
+        <extracomment>Question after a migration with errors whether to open the error log.</extracomment>
+        <translation>Bei der Datenmigration von abx-tax.pro in Kuvero sind Fehler aufgetreten. Möchten Sie das Fehlerprotokoll einsehen?</translation>
+    </message>
+    <message id="Virtualisierung">
+        <source>Kuvero hat festgestellt, dass die Datenbanken vom Betriebsystem virtualisiert wurden, <byte value="xd"/>da die Datenbanken an einem Ort ohne ausreichende Berechtigungen installiert wurden.<byte value="xd"/>Das Problem wurde nun automatisch behoben.<byte value="xd"/><byte value="xd"/>Um den Vorgang abzuschliessen, benötigt Kuvero eine Administrationsberechtigungen.</source>
+        <extracomment>Notice after the databases have been moved out of the place the system redirected them to. Four lines separated by a bare carriage return, with an empty line before the last.</extracomment>
+        <translation>Kuvero hat festgestellt, dass die Datenbanken vom Betriebsystem virtualisiert wurden, <byte value="xd"/>da die Datenbanken an einem Ort ohne ausreichende Berechtigungen installiert wurden.<byte value="xd"/>Das Problem wurde nun automatisch behoben.<byte value="xd"/><byte value="xd"/>Um den Vorgang abzuschliessen, benötigt Kuvero eine Administrationsberechtigungen.</translation>
+    </message>
+    <message id="check.database.unreadable">
+        <source>%1 kann nicht gelesen werden (Besitzer %2, Rechte %3)</source>
+        <extracomment>%1: the path of the database; %2: its owner; %3: its permissions in octal (0600).</extracomment>
+        <translation>%1 kann nicht gelesen werden (Besitzer %2, Rechte %3)</translation>
+    </message>
+    <message id="check.database.busy">
+        <source>%1 wird von einem anderen Programm gesperrt: %2</source>
+        <extracomment>%1: the path of the database; %2: what the database engine says.</extracomment>
+        <translation>%1 wird von einem anderen Programm gesperrt: %2</translation>
+    </message>
+    <message id="check.database.error">
+        <source>%1 kann nicht geöffnet werden: %2</source>
+        <extracomment>%1: the path of the database; %2: what the database engine says.</extracomment>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message id="check.advice.database.unreadable">
+        <source>dem Benutzer Lese- und Schreibrecht auf die Datei geben (chown, chmod); die Datei ist nicht beschädigt, und der Programmstart ändert daran nichts</source>
+        <extracomment>chown and chmod are commands and stay as they are.</extracomment>
+        <translation>dem Benutzer Lese- und Schreibrecht auf die Datei geben (chown, chmod); die Datei ist nicht beschädigt, und der Programmstart ändert daran nichts</translation>
+    </message>
+    <message id="check.advice.database.busy">
+        <source>das andere Programm beenden (auch auf anderen Arbeitsplätzen, etwa ein Kantonsprogramm) und die Prüfung wiederholen; die Datei ist deswegen nicht beschädigt</source>
+        <translation>das andere Programm beenden (auch auf anderen Arbeitsplätzen, etwa ein Kantonsprogramm) und die Prüfung wiederholen; die Datei ist deswegen nicht beschädigt</translation>
+    </message>
+    <message id="check.advice.database.error">
+        <source>Datenträger oder Verbindung zum Dateiserver prüfen und die Prüfung wiederholen</source>
+        <translation>Datenträger oder Verbindung zum Dateiserver prüfen und die Prüfung wiederholen</translation>
+    </message>
+    <message id="check.servers.notasked">
+        <source>Nicht gefragte Download-Server</source>
+        <extracomment>Subject: the download servers the check had no time left to ask.</extracomment>
+        <translation>Nicht gefragte Download-Server</translation>
+    </message>
+    <message id="check.servers.notasked.detail">
+        <source>die Zeit für alle Server (%1 s) ist um; nicht gefragt: %2</source>
+        <extracomment>%1: the time for all servers, in seconds; %2: the servers not asked.</extracomment>
+        <translation>die Zeit für alle Server (%1 s) ist um; nicht gefragt: %2</translation>
+    </message>
+    <message id="check.advice.servers.notasked">
+        <source>Serverliste prüfen: Einträge, die nicht antworten, verzögern jede Download-Anfrage</source>
+        <translation>Serverliste prüfen: Einträge, die nicht antworten, verzögern jede Download-Anfrage</translation>
+    </message>
+    <message id="check.origin">
+        <source>Einstellung %1</source>
+        <extracomment>Subject; %1: the name of a value the Windows setups write (ProgramPath, Pfad_N, ...).</extracomment>
+        <translation>Einstellung %1</translation>
+    </message>
+    <message id="check.origin.ours">
+        <source>aus den Maschineneinstellungen: %1</source>
+        <extracomment>%1: the value as used.</extracomment>
+        <translation>aus den Maschineneinstellungen: %1</translation>
+    </message>
+    <message id="check.origin.both">
+        <source>aus den Maschineneinstellungen: %1 (die Wine-Registry, %2, hat %3; nicht verwendet)</source>
+        <extracomment>%1: the value as used; %2: the registry view (&quot;view.32&quot;, &quot;view.64&quot;); %3: the value as Wine&apos;s registry holds it.</extracomment>
+        <translation>aus den Maschineneinstellungen: %1 (die Wine-Registry, %2, hat %3; nicht verwendet)</translation>
+    </message>
+    <message id="check.origin.wine">
+        <source>aus der Wine-Registry (%2): %1</source>
+        <extracomment>%1: the value as used; %2: the registry view (&quot;view.32&quot;, &quot;view.64&quot;).</extracomment>
+        <translation>aus der Wine-Registry (%2): %1</translation>
+    </message>
+    <message id="check.origin.wine.path">
+        <source>aus der Wine-Registry (%2): %3, das ist %1</source>
+        <extracomment>%1: the value as used (a Linux path); %2: the registry view (&quot;view.32&quot;, &quot;view.64&quot;); %3: the value as Wine&apos;s registry holds it (a Windows path).</extracomment>
+        <translation>aus der Wine-Registry (%2): %3, das ist %1</translation>
+    </message>
+    <message id="check.origin.unusable">
+        <source>in der Wine-Registry (%1): %2 benennt keinen Ordner in Wine (nicht verwendet)</source>
+        <extracomment>%1: the registry view (&quot;view.32&quot;, &quot;view.64&quot;); %2: the value as Wine&apos;s registry holds it.</extracomment>
+        <translation>in der Wine-Registry (%1): %2 benennt keinen Ordner in Wine (nicht verwendet)</translation>
+    </message>
+    <message id="check.advice.origin.unusable">
+        <source>den Wert in den Maschineneinstellungen eintragen oder das Windows-Setup wiederholen</source>
+        <translation>den Wert in den Maschineneinstellungen eintragen oder das Windows-Setup wiederholen</translation>
+    </message>
+    <message id="check.view.32">
+        <source>32 Bit</source>
+        <extracomment>The 32-bit view of Wine&apos;s registry, inserted into the origin texts.</extracomment>
+        <translation>32 Bit</translation>
+    </message>
+    <message id="check.view.64">
+        <source>64 Bit</source>
+        <extracomment>The 64-bit view of Wine&apos;s registry, inserted into the origin texts.</extracomment>
+        <translation>64 Bit</translation>
+    </message>
+    <message id="check.run.usage">
+        <source>--run-windows braucht eine Windows-Programmdatei, z. B. --run-windows ~/Downloads/Setup.exe</source>
+        <extracomment>kuvero-start --run-windows without a program; --run-windows is the option and stays as it is.</extracomment>
+        <translation>--run-windows braucht eine Windows-Programmdatei, z. B. --run-windows ~/Downloads/Setup.exe</translation>
+    </message>
+    <message id="check.run.notwindows">
+        <source>%1 ist kein Windows-Programm.</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file.</extracomment>
+        <translation>%1 ist kein Windows-Programm.</translation>
+    </message>
+    <message id="check.run.ended">
+        <source>%1 endete mit dem Code %2.</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file; %2: its exit code.</extracomment>
+        <translation>%1 endete mit dem Code %2.</translation>
+    </message>
+    <message id="check.run.crashed">
+        <source>%1 ist abgestürzt (Ausnahme %2).</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file; %2: the exception code.</extracomment>
+        <translation>%1 ist abgestürzt (Ausnahme %2).</translation>
+    </message>
+    <message id="start.commandLineTooLong">
+        <source>Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm erhält höchstens 32766 Zeichen.</source>
+        <extracomment>A Windows program&apos;s command line is too long. %1: the program; %2: the length of the command line.</extracomment>
+        <translation>Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm erhält höchstens 32766 Zeichen.</translation>
+    </message>
+</context>
+</TS>
