@@ -464,10 +464,12 @@ class Checker {
                 add(id, CheckLevel::Ok, subject,
                     t("origin.both").arg(RegValueText(*ours), view, wine.windowsText));
             } else if (wine.usable) {
+                // The Windows form is named only where it differs from the value used.
                 const QString used = RegValueText(wine.value);
                 add(id, CheckLevel::Ok, subject,
-                    t(used == wine.windowsText ? "origin.wine" : "origin.wine.path")
-                        .arg(used, view, wine.windowsText));
+                    used == wine.windowsText
+                        ? t("origin.wine").arg(used, view)
+                        : t("origin.wine.path").arg(used, view, wine.windowsText));
             } else {
                 add(id, CheckLevel::Warning, subject,
                     t("origin.unusable").arg(view, wine.windowsText), t("advice.origin.unusable"));

@@ -179,7 +179,8 @@ TEST_F(InstallationCheckTest, TellsWhereEachValueOfTheWindowsSetupsComesFrom) {
     // A path on a drive the prefix does not have names nothing: not used, and said so.
     writeWine("Q:\\\\Abraxas");
     ForgetWineSettings();
-    const CheckItem* item = Find(check(), "origin.ProgramPath");
+    const std::vector<CheckItem> unusable = check();
+    const CheckItem* item = Find(unusable, "origin.ProgramPath");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->level, CheckLevel::Warning);
     EXPECT_TRUE(item->detail.contains("Q:\\Abraxas")) << item->detail.toStdString();
