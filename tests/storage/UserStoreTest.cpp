@@ -1,4 +1,5 @@
 // The user account store on real user databases made from the format files.
+#include <QDir>
 #include <QFile>
 
 #include "base/AppState.h"
@@ -111,6 +112,24 @@ TEST_F(UserStoreTest, TheAccountRulesNameWhatTheLoginMayDo) {
     EXPECT_FALSE(LookUpAccount("Admin").password.isEmpty());
     EXPECT_TRUE(LookUpAccount("Gesperrt").password.isEmpty());  // a refused account gives none
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Damage that the open does not read (a leaf of the user table) is met by the login's query and
+// takes the road of damage found at open: a user database cannot be compacted onto itself, so the
+// repair is refused, its backup kept, the file left as it was, and the program ends.
+TEST_F(UserStoreTest, DamageMetByALookUpTakesTheRoadOfTheRepair) {
+    FillRows(file, "U_BENUTZER", 600);
+    OverwritePage(file, LeafPage(file, "U_BENUTZER", 4));
+    const QByteArray damaged = ContentOf(file);
+    ASSERT_EQ(RawValue(file, "SELECT count(*) FROM U_BENUTZER WHERE ID < 10"), qlonglong(9));
+
+    EXPECT_THROW(LookUpAccount("ADMIN"), ProgramExit);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text,
+              "Database already exists. 3204 DBRepair :" + App().UserDatabasePath.toUpper());
+    EXPECT_TRUE(ui.messages[1].text.endsWith(" DBOeffnen :" + App().UserDatabasePath));
+    EXPECT_EQ(ContentOf(file), damaged);
+    EXPECT_EQ(QDir(path("BACKUP")).entryList(QDir::Files), QStringList{"bkto.tax"});
 }
 
 TEST_F(UserStoreTest, ANewPasswordAndALockChangeOnlyTheNamedAccount) {
