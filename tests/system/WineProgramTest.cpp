@@ -20,18 +20,23 @@ namespace kv {
 namespace {
 
 // The starter that this process made ready: the child of ours that runs the starter and waits
-// for its request.
+// for its request. Its command line names the starter once it has been executed, which on a
+// loaded machine may take a while after the start.
 pid_t readyStarter() {
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) continue;
-        const QByteArray fields = stat.readAll();
-        const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
-        if (after.value(1).toLongLong() == ::getpid() &&
-            command.readAll().contains("kuvero-wine-start.exe"))
-            return pid_t(entry.toLongLong());
-    }
+    QDeadlineTimer deadline(60000);
+    do {
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) continue;
+            const QByteArray fields = stat.readAll();
+            const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+            if (after.value(1).toLongLong() == ::getpid() &&
+                command.readAll().contains("kuvero-wine-start.exe"))
+                return pid_t(entry.toLongLong());
+        }
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
     return 0;
 }
 
