@@ -55,7 +55,12 @@ struct SchemaEntry {
     QByteArray name;
     QByteArray sql;
     qint64 rootPage = 0;
-    bool isTable() const { return type == "table"; }
+    // SQLite knows a table by its statement; damage to the type column alone leaves the table
+    // readable, so the statement decides where there is one.
+    bool isTable() const {
+        if (sql.isEmpty()) return type == "table";
+        return sql.trimmed().left(12).toUpper() == "CREATE TABLE";
+    }
     bool isInternal() const { return name.toLower().startsWith("sqlite_"); }
 };
 

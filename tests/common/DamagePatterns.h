@@ -290,7 +290,9 @@ struct Pattern {
     const char* name;
     const char* what;  // for the figures
     std::function<bool(const QString& database)> apply;
-    bool foundAtOpen = false;  // the file is shorter than its header says; else found by the walk
+    // Found by the open (the file is shorter than its header says, the schema is damaged); else
+    // by the walk of every page.
+    bool foundAtOpen = false;
 };
 
 // The damage patterns the repair is run over: damaged leaves of the table in the middle, side by
@@ -383,6 +385,17 @@ inline const std::vector<Pattern>& RepairPatterns() {
             return at >= 0 && Overwrite(database, at + 7, QByteArray(1, '\xFF')) &&
                    leaves({3})(database);
         };
+        // The type column of the table's definition ("table") no longer reads as such, and a
+        // damaged leaf: SQLite still reads the table by its statement.
+        const auto typeOfTheDefinitionAndLeaf = [leaves](const QString& database) {
+            QFile file(database);
+            if (!file.open(QIODevice::ReadOnly)) return false;
+            const qsizetype at = file.readAll().indexOf("tableKontenKonten");
+            file.close();
+            // The leaf first: its pages are found through the intact definition.
+            return at >= 0 && leaves({3})(database) &&
+                   Overwrite(database, at + 2, QByteArray(1, '\0'));
+        };
         const auto cutInsideALeaf = [](const QString& database) {
             const std::vector<int> all = TablePages(database, QStringLiteral("Konten"), "leaf");
             return all.size() > 4 &&
@@ -403,6 +416,9 @@ inline const std::vector<Pattern>& RepairPatterns() {
             {"RowIdOfALaterLeaf", "a cell's row id changed into one of a later leaf", cellKey},
             {"DefinitionNoLongerUtf8", "a table definition no longer UTF-8, and a leaf",
              definitionAndLeaf},
+            {"TypeOfADefinitionNoLongerTable",
+             "the type of a table's definition no longer \"table\", and a leaf",
+             typeOfTheDefinitionAndLeaf, true},
             {"CutOffInsideALeaf", "cut off inside a leaf in the middle", cutInsideALeaf, true},
             {"CutOffAtTwoThirds", "cut off at two thirds", cutAtTwoThirds, true},
         };

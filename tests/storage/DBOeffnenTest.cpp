@@ -66,8 +66,8 @@ TEST_F(DBOeffnenTest, AHealthyDatabaseOpensAtOnce) {
 // Every pattern of damage to a table is repaired: the backup keeps the damaged file, and every
 // row that can still be read by its row id in the damaged file is in the repaired one, with the
 // same values, whatever lies between the damaged pages. Damage the open finds (the file is
-// shorter than its header says) is repaired at once; damage in the table's pages by the walk of
-// every page once the window has painted.
+// shorter than its header says, a damaged schema) is repaired at once; damage in the table's
+// pages by the walk of every page once the window has painted.
 class RepairableDamageTest : public DBOeffnenTest,
                              public ::testing::WithParamInterface<damage::Pattern> {};
 
