@@ -11,6 +11,9 @@
 namespace kv {
 namespace {
 
+// The family's caption colour.
+const QColor kDarkBlue(0, 0, 128);
+
 using Skin = SkinnedButton::Skin;
 
 // A window with two skinned buttons, as the login dialog has them.
@@ -123,7 +126,7 @@ TEST_F(SkinnedButtonTest, MissingSkinsGivePlainLookButTheStatesGoOn) {
     for (int y = 0; y < plain.height(); ++y) {
         for (int x = 0; x < plain.width(); ++x) {
             if (!text.contains(x, y)) otherThanFace += plain.pixel(x, y) != face.pixel(x, y);
-            caption += plain.pixelColor(x, y) == SkinnedButton::kCaptionColour;
+            caption += plain.pixelColor(x, y) == kDarkBlue;
         }
     }
     EXPECT_EQ(otherThanFace, 0);
@@ -137,7 +140,7 @@ TEST_F(SkinnedButtonTest, CaptionIsDarkBlueOverTheSkin) {
     bool darkBlue = false;
     for (int y = 0; y < face.height() && !darkBlue; ++y)
         for (int x = 0; x < face.width() && !darkBlue; ++x)
-            darkBlue = face.pixelColor(x, y) == SkinnedButton::kCaptionColour;
+            darkBlue = face.pixelColor(x, y) == kDarkBlue;
     EXPECT_TRUE(darkBlue);
     EXPECT_EQ(face.pixelColor(1, 1), QColor(Qt::white));  // the normal skin fills the face
 }
