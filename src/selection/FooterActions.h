@@ -12,10 +12,9 @@ QString RemoteSupportProgramPath();
 QString HomepageUrl();
 
 // Click actions. The window closes itself after OpenHomepage (and after ExitSelection); remote
-// maintenance leaves it open; the web update closes it when it returns true.
+// maintenance leaves it open. The web update is update/WebUpdate.h's StartWebUpdate.
 void OpenHomepage();
 void ExitSelection();  // clears the last selection before the window closes
 void StartRemoteMaintenance();
-bool StartWebUpdate();  // in update/WebUpdate.cpp
 
 }  // namespace kv

@@ -1,14 +1,16 @@
 #pragma once
 // The web update: one address that describes the installation (years, mode, every installed
 // canton program with its program and form-set versions, language, KLV data), opened in the
-// browser. StartWebUpdate itself is declared in selection/FooterActions.h.
+// browser.
 // Errors: none are reported; a missing file or database leaves its part out or gives the
 // default, as the address expects.
 #include <QString>
 
-#include "selection/FooterActions.h"
-
 namespace kv {
+
+// The footer's web-update entry: opens the address in the browser; true when the selection
+// window is to close.
+bool StartWebUpdate();
 
 // "NJ=" + mode, "&" + code + "=D" + program version + "." + form-set version for every installed
 // canton program in the order of CantonCodeAt, the language part and the KLV part.

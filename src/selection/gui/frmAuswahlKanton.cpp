@@ -34,6 +34,7 @@
 #include "system/gui/WindowHook.h"
 #include "text/BuiltinText.h"
 #include "text/Languages.h"
+#include "update/WebUpdate.h"
 
 namespace kv {
 

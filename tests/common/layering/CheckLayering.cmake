@@ -1,5 +1,5 @@
-# Builds each probe, a file that includes a header of a library above its own, and passes only when
-# every probe fails to compile because that header is not found.
+# Builds each probe, a file that includes a header of a library above its own or beside it, and
+# passes only when every probe fails to compile because that header is not found.
 # Arguments: BUILD_DIR, PROBES (target=header pairs separated by ';').
 foreach(probe ${PROBES})
     string(REPLACE "=" ";" fields ${probe})
