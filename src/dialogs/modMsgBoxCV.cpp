@@ -16,7 +16,7 @@ namespace kv {
 MessageStyleParts DecodeMessageStyle(int style) {
     MessageStyleParts parts;
     if (style >= kStyleNoMoreBox) {
-        parts.clearMessage = true;
+        parts.dontShowAgainBox = true;
         style -= kStyleNoMoreBox;
     }
     for (int select = 3; select >= 1; --select) {
@@ -103,7 +103,7 @@ void StayAboveActiveWindow(frmMsgBoxCV& dialog) {
 int Show(frmMsgBoxCV& dialog, const QString& text, int style, const QString& title) {
     const MessageStyleParts parts = DecodeMessageStyle(style);
     const std::array<int, 4> kinds = ButtonSetKinds(parts.buttonSet);
-    dialog.ClearMessage = parts.clearMessage;
+    dialog.ClearMessage = parts.dontShowAgainBox;
     dialog.DefaultSelect = static_cast<quint8>(parts.defaultSelect);
     dialog.PictureSelect = static_cast<quint8>(parts.picture);
     dialog.intButton1 = static_cast<qint16>(kinds[0]);

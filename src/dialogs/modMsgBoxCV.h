@@ -10,7 +10,7 @@ class frmMsgBoxCV;
 
 // MessageStyle = button set + 16 x picture + 256 x default button + 1024 for the check box.
 struct MessageStyleParts {
-    bool clearMessage = false;
+    bool dontShowAgainBox = false;
     int defaultSelect = 0;  // 0..3
     int picture = 0;        // 0..7
     int buttonSet = 0;      // 0..9 select a set; any other value selects none

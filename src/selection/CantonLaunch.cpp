@@ -145,8 +145,8 @@ LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     return LaunchOutcome::KeepWindow;
 }
 
-void RepairMachineSetting(const QString& name, const QString& alternativeName,
-                          const QString& value) {
+void WriteMissingFolderSetting(const QString& name, const QString& alternativeName,
+                               const QString& value) {
     const QString missing = QStringLiteral("#fehlt#");
     if (ReadMachineSetting(App().ProductKey, name, missing, alternativeName) == missing)
         RegWriteValue(RegRoot::LocalMachine, App().ProductKey, name, value);
@@ -191,10 +191,10 @@ std::chrono::seconds EnquiryLimit() {
 }
 
 LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveFormsWanted) {
-    RepairMachineSetting(QStringLiteral("Pfad_") + launch.mode, QStringLiteral("Pfad"),
-                         launch.installFolder);
-    RepairMachineSetting(QStringLiteral("DB_Pfad_") + launch.mode, QStringLiteral("DB_Pfad"),
-                         launch.databaseFolder);
+    WriteMissingFolderSetting(QStringLiteral("Pfad_") + launch.mode, QStringLiteral("Pfad"),
+                              launch.installFolder);
+    WriteMissingFolderSetting(QStringLiteral("DB_Pfad_") + launch.mode, QStringLiteral("DB_Pfad"),
+                              launch.databaseFolder);
     const QString databaseFile = launch.mode == QLatin1String("J") ? QStringLiteral("KuveroJur.mdb")
                                                                    : QStringLiteral("Kuvero.mdb");
     const bool fullPackage = !fsys::FileExists(launch.databaseFolder + databaseFile);

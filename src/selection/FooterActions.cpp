@@ -35,10 +35,10 @@ QString HomepageUrl() {
 
 void OpenHomepage() {
     ShellExecute(QStringLiteral("open"), HomepageUrl(), QString());
-    ExitSelection();
+    ClearLastSelection();
 }
 
-void ExitSelection() {
+void ClearLastSelection() {
     App().LastCanton.clear();
     App().LastYear.clear();
 }

@@ -11,10 +11,11 @@ QString RemoteSupportProgramPath();
 // ProductWebServer + the homepage link of CurrentLanguage; empty for another language.
 QString HomepageUrl();
 
-// Click actions. The window closes itself after OpenHomepage (and after ExitSelection); remote
-// maintenance leaves it open. The web update is update/WebUpdate.h's StartWebUpdate.
+// Click actions. The window closes itself after OpenHomepage and after the exit entry, whose only
+// action is ClearLastSelection (no canton and year are remembered); remote maintenance leaves it
+// open. The web update is update/WebUpdate.h's StartWebUpdate.
 void OpenHomepage();
-void ExitSelection();  // clears the last selection before the window closes
+void ClearLastSelection();
 void StartRemoteMaintenance();
 
 }  // namespace kv

@@ -149,7 +149,7 @@ TEST(MessageStyle, SplitsInTheOrderOfItsParts) {
                  {13, false, 0, 0, 13}};
     for (const auto& c : cases) {
         const MessageStyleParts parts = DecodeMessageStyle(c.style);
-        EXPECT_EQ(parts.clearMessage, c.box) << c.style;
+        EXPECT_EQ(parts.dontShowAgainBox, c.box) << c.style;
         EXPECT_EQ(parts.defaultSelect, c.defaultSelect) << c.style;
         EXPECT_EQ(parts.picture, c.picture) << c.style;
         EXPECT_EQ(parts.buttonSet, c.set) << c.style;

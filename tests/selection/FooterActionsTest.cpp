@@ -53,7 +53,7 @@ TEST_F(FooterActionsTest, HomepageOpensTheLinkAndClearsTheSelection) {
 
     App().LastCanton = QStringLiteral("BE");
     App().LastYear = QStringLiteral("2009");
-    ExitSelection();
+    ClearLastSelection();
     EXPECT_TRUE(App().LastCanton.isEmpty());
     EXPECT_TRUE(App().LastYear.isEmpty());
 }
