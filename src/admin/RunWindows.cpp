@@ -39,7 +39,7 @@ int RunWindowsProgram(const QStringList& arguments) {
     if (arguments.size() > 1)
         commandLine += QLatin1Char(' ') + JoinWindowsArguments(arguments.mid(1));
     QString reason;
-    const qint64 process = StartProgram(commandLine, true, &reason);
+    const qint64 process = StartProgram(commandLine, &reason);
     SupportLog(QStringLiteral("run-windows"),
                commandLine + (process == 0 ? QStringLiteral(": not started: ") + reason
                                            : QStringLiteral(": started, process %1").arg(process)));

@@ -118,7 +118,7 @@ LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     const std::vector<UserSetting> written{{QStringLiteral("Kanton_") + launch.mode, launch.canton},
                                            {QStringLiteral("Jahr_") + launch.mode, launch.year},
                                            {QStringLiteral("NatJur"), launch.mode}};
-    const qint64 process = StartProgram(launch.commandLine, false, &reason, written);
+    const qint64 process = StartProgram(launch.commandLine, &reason, written);
     const bool staysOpen = App().CommandLine.join(QLatin1Char(' ')) == QLatin1String("autologin");
     SupportLog(
         QStringLiteral("launch"),

@@ -67,7 +67,7 @@ bool ShellRun(const QString& commandLine, bool keepWindowState, qint32 waitSecon
     try {
         WorkingFolderSwitch folder(workingFolder);
         RunFailure notStarted("program not started");
-        const qint64 processId = StartProgram(commandLine, true, &notStarted.reason);
+        const qint64 processId = StartProgram(commandLine, &notStarted.reason);
         if (startedProcess) *startedProcess = processId;
         if (processId == 0) throw notStarted;
         folder.restore();

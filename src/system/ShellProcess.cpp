@@ -129,9 +129,8 @@ bool looksLikeAddress(const QString& target) {
 
 }  // namespace
 
-qint64 StartProgram(const QString& commandLine, bool /*activate*/, QString* errorText,
+qint64 StartProgram(const QString& commandLine, QString* errorText,
                     const std::vector<UserSetting>& settingsOnStart) {
-    // Window placement and focus are the window manager's business on Linux.
     const ResolvedCommandLine resolved = ResolveCommandLine(commandLine);
     const QString native = locateProgram(resolved.program);
     const QString shown = resolved.program.isEmpty() ? commandLine : resolved.program;
@@ -223,7 +222,7 @@ int ShellExecute(const QString& /*verb*/, const QString& target, const QString& 
             // Opening a program runs it, as on Windows.
             QString line = QLatin1Char('"') + t + QLatin1Char('"');
             if (!parameters.isEmpty()) line += QLatin1Char(' ') + parameters;
-            return StartProgram(line, true) != 0 ? 42 : 2;
+            return StartProgram(line) != 0 ? 42 : 2;
         }
         return runOpenCommand(native);
     }
@@ -237,7 +236,7 @@ bool ShellOpen(const QString& file, const QString& parameters) {
     QString line =
         file.startsWith(QLatin1Char('"')) ? file : QLatin1Char('"') + file + QLatin1Char('"');
     if (!parameters.isEmpty()) line += QLatin1Char(' ') + parameters;
-    return StartProgram(line, true) != 0;
+    return StartProgram(line) != 0;
 }
 
 bool IsWebAddress(const QString& target) {

@@ -26,8 +26,9 @@ struct UserSetting {
 // A Windows executable runs through Wine where installed (system/WineStart.h); settingsOnStart
 // are settings the caller writes once the program has started, which a Windows program finds in
 // its registry from its start on. Returns the process id, 0 when nothing was started; errorText
-// (if given) then says why, in the current language.
-qint64 StartProgram(const QString& commandLine, bool activate, QString* errorText = nullptr,
+// (if given) then says why, in the current language. Whether the new window takes the focus is
+// the window manager's decision on Linux, so a caller has no say in it.
+qint64 StartProgram(const QString& commandLine, QString* errorText = nullptr,
                     const std::vector<UserSetting>& settingsOnStart = {});
 
 // True for a Windows executable (a PE file: "MZ" at its start), which runs through Wine.

@@ -19,7 +19,7 @@ TEST_F(ProcessCrashTest, TellsACrashFromAnExit) {
         const QString script =
             writeFile(QStringLiteral("peer.sh"), QByteArray("#!/bin/sh\n") + c.script + "\n");
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        const qint64 pid = StartProgram(QLatin1Char('"') + script + QLatin1Char('"'), false);
+        const qint64 pid = StartProgram(QLatin1Char('"') + script + QLatin1Char('"'));
         ASSERT_NE(pid, 0) << c.script;
         EXPECT_TRUE(WaitForProcess(pid));
         EXPECT_EQ(ProcessCrashed(pid), c.crashed) << c.script;

@@ -83,7 +83,7 @@ TEST_F(ProcessTest, StartsProgramsWithBlanksInTheirPathAndSplitsTheRestTheWindow
     line.replace(QStringLiteral("record.exe"), QStringLiteral("RECORD.EXE"));
     line += QStringLiteral(R"( _vadm "two words" a\"b)");
 
-    const qint64 pid = StartProgram(line, true);
+    const qint64 pid = StartProgram(line);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(WaitForProcess(pid));
     EXPECT_EQ(output(), (QStringList{QStringLiteral("_vadm"), QStringLiteral("two words"),
@@ -92,7 +92,7 @@ TEST_F(ProcessTest, StartsProgramsWithBlanksInTheirPathAndSplitsTheRestTheWindow
 
     const QString quoted =
         QLatin1Char('"') + windowsForm(program) + QStringLiteral("\"<0000000000><  >");
-    const qint64 second = StartProgram(quoted, false);
+    const qint64 second = StartProgram(quoted);
     ASSERT_GT(second, 0);
     WaitForProcess(second);
     EXPECT_EQ(output().mid(0, 2),
@@ -120,7 +120,7 @@ TEST_F(ProcessTest, ProgramsThatCannotStartGiveZeroAndSayWhy) {
     };
     for (const Case& c : cases) {
         QString reason;
-        EXPECT_EQ(StartProgram(c.line, true, &reason), 0) << qPrintable(c.line);
+        EXPECT_EQ(StartProgram(c.line, &reason), 0) << qPrintable(c.line);
         EXPECT_TRUE(reason.contains(c.reasonPart)) << qPrintable(reason);
     }
     qputenv("PATH", savedPath);
@@ -134,7 +134,7 @@ TEST_F(ProcessTest, StartedProgramsInheritNoOpenFiles) {
     ASSERT_EQ(high, 77);
     writeScript(QStringLiteral("fds"),
                 "if [ -e /proc/$$/fd/77 ]; then echo inherited; else echo clean; fi > \"$OUT\"\n");
-    const qint64 pid = StartProgram(path("fds"), true);
+    const qint64 pid = StartProgram(path("fds"));
     ::close(77);
     ::close(fd);
     ASSERT_GT(pid, 0);
@@ -144,7 +144,7 @@ TEST_F(ProcessTest, StartedProgramsInheritNoOpenFiles) {
 
 TEST_F(ProcessTest, WaitingForEndedOrUnknownProcessesReturns) {
     writeScript(QStringLiteral("quick"), "exit 3\n");
-    const qint64 pid = StartProgram(path("quick"), true);
+    const qint64 pid = StartProgram(path("quick"));
     ASSERT_GT(pid, 0);
     // A child of ours is waited for until it has ended, also when it ended at once.
     EXPECT_TRUE(WaitForProcess(pid));
@@ -162,7 +162,7 @@ TEST_F(ProcessTest, WaitingForEndedOrUnknownProcessesReturns) {
 TEST_F(ProcessTest, RunningProcessNamesHoldTheWholeExecutableName) {
     const QString name = QStringLiteral("ExportKuveroLongName.EXE");
     writeScript(name, "while :; do sleep 0.2; done\n");
-    const qint64 pid = StartProgram(path(name), true);
+    const qint64 pid = StartProgram(path(name));
     ASSERT_GT(pid, 0);
     QStringList names;
     QDeadlineTimer deadline(20000);

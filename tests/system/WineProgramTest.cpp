@@ -88,7 +88,7 @@ TEST_F(WineProgramTest, ReceivesItsCommandLineByteForByte) {
     for (const Case& c : cases) {
         QFile::remove(program + QStringLiteral(".record"));
         QString reason;
-        const qint64 pid = StartProgram(c.line, false, &reason);
+        const qint64 pid = StartProgram(c.line, &reason);
         ASSERT_GT(pid, 0) << qPrintable(c.line) << "\n" << qPrintable(reason);
         EXPECT_TRUE(WaitForProcess(pid));
         EXPECT_EQ(test::StandInRecord(program),
@@ -127,7 +127,7 @@ TEST_F(WineProgramTest, ShellRunStartsInTheWorkingFolderAndKnowsTheWholeExitCode
 // is judged by its own end, not by the exit code the Windows program reported.
 TEST_F(WineProgramTest, AProcessIdUsedAgainNoLongerNamesTheWindowsProgram) {
     const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"), "crash");
-    const qint64 windows = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false);
+    const qint64 windows = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'));
     ASSERT_GT(windows, 0);
     ASSERT_TRUE(WaitForProcess(windows));
     ASSERT_TRUE(ProcessCrashed(windows));
@@ -142,7 +142,7 @@ TEST_F(WineProgramTest, AProcessIdUsedAgainNoLongerNamesTheWindowsProgram) {
         if (!next.open(QIODevice::WriteOnly) || next.write(QByteArray::number(windows - 1)) <= 0)
             GTEST_SKIP() << "the next process id cannot be chosen here";
         next.close();
-        again = StartProgram(QLatin1Char('"') + native + QLatin1Char('"'), false);
+        again = StartProgram(QLatin1Char('"') + native + QLatin1Char('"'));
         ASSERT_GT(again, 0);
         ASSERT_TRUE(WaitForProcess(again));
     }
@@ -179,8 +179,7 @@ TEST_F(WineProgramTest, ProgramsWineCannotLoadAreNotStartedAndTheUserLearnsWhy) 
         writeFile(QStringLiteral("PGMS/TAXNBE26.exe"), c.content);
         QFile::remove(program + QStringLiteral(".record"));
         QString reason;
-        const qint64 pid =
-            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), &reason);
         if (c.mayRun && pid != 0) {
             EXPECT_TRUE(WaitForProcess(pid));
             EXPECT_EQ(test::StandInRecord(program).value(0),
@@ -237,7 +236,7 @@ TEST_F(WineProgramTest, FindsTheFamilysSettingsInItsRegistryFromItsStartOn) {
         "-1",
     };
     QString reason;
-    const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason,
+    const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), &reason,
                                     {{QStringLiteral("Kanton_N"), QStringLiteral("ZH")}});
     ASSERT_GT(pid, 0) << qPrintable(reason);
     EXPECT_TRUE(WaitForProcess(pid));
@@ -265,8 +264,7 @@ TEST_F(WineProgramTest, AStarterMadeReadyAheadStartsTheNextProgramAsOfItsStart) 
         writeSettings("user.reg",
                       "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Benutzer\"=\"Muster\"\n");
         QString reason;
-        const qint64 pid =
-            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), &reason);
         QDir::setCurrent(before);
         ASSERT_GT(pid, 0) << qPrintable(reason);
         EXPECT_EQ(pid == ready, !endItFirst);
@@ -309,8 +307,7 @@ TEST_F(WineProgramTest, WhatTheProgramWritesChangesNothingOfItsVerdict) {
     for (const QByteArray& action : {QByteArray("write 4"), QByteArray("write 200000")}) {
         test::InstallStandIn(program, action);
         QString reason;
-        const qint64 pid =
-            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), &reason);
         ASSERT_GT(pid, 0) << qPrintable(reason);
         QDeadlineTimer deadline(60000);
         while (!WindowsExitCode(pid) && !deadline.hasExpired()) QThread::msleep(20);
@@ -330,14 +327,14 @@ TEST_F(WineProgramTest, TakesCommandLinesUpToWindowsLimitAndNamesALongerOne) {
     const QString fits =
         QString(kMaxWindowsCommandLine - windowsHead.size() - 2, QLatin1Char('x')) + emoji;
     QString reason;
-    const qint64 pid = StartProgram(head + fits, false, &reason);
+    const qint64 pid = StartProgram(head + fits, &reason);
     ASSERT_GT(pid, 0) << qPrintable(reason);
     WaitForProcess(pid);
     EXPECT_EQ(test::StandInRecord(program).value(0), windowsHead + fits);
 
     QFile::remove(program + QStringLiteral(".record"));
     App().CurrentLanguage = 1;
-    EXPECT_EQ(StartProgram(head + QLatin1Char('x') + fits, false, &reason), 0);
+    EXPECT_EQ(StartProgram(head + QLatin1Char('x') + fits, &reason), 0);
     EXPECT_EQ(reason, QStringLiteral("Die Befehlszeile für %1 ist 32767 Zeichen lang; ein "
                                      "Windows-Programm erhält höchstens 32766 Zeichen.")
                           .arg(program));
