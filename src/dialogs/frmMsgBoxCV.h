@@ -25,10 +25,10 @@ class frmMsgBoxCV : public QDialog {
     // Set by ShowMessage before each showing.
     QString strDisplay;
     QString strTitle;
-    quint8 PictureSelect = 0;  // 0 none, 1..7
-    bool ClearMessage = false;
-    quint8 DefaultSelect = 0;  // place 0..3 that takes the focus first
-    qint16 intButton1 = 0;     // button kinds of places 0..3; 0 or less: place not used
+    quint8 PictureSelect = 0;   // 0 none, 1..7
+    bool ClearMessage = false;  // shows the check box "Meldung nicht mehr anzeigen"
+    quint8 DefaultSelect = 0;   // place 0..3 that takes the focus first
+    qint16 intButton1 = 0;      // button kinds of places 0..3; 0 or less: place not used
     qint16 intButton2 = 0;
     qint16 intButton3 = 0;
     qint16 intButton4 = 0;

@@ -15,7 +15,7 @@
 namespace kv {
 
 struct Language {
-    qint16 id = 0;        // LanguageIndex: 1 German, 2 French, 3 Italian
+    qint16 id = 0;        // the family's number of the language (its LanguageIndex)
     QString code;         // "de"
     QString tag;          // "DE"
     QString name;         // "Deutsch"
