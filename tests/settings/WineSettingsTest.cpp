@@ -91,10 +91,12 @@ TEST_F(WineSettingsTest, WhatOurMachineFileLacksComesFromTheSetupsThe32BitViewFi
               QStringLiteral("C:\\Program Files (x86)\\Kuvero\\"));
 }
 
+// An empty folder setting names no folder: it counts as missing, before the older key and Wine.
 TEST_F(WineSettingsTest, MachineSettingsTakeOurOlderKeyBeforeWine) {
     writeWineRegistry(kSetups);
     writeMachineFile(
-        "\"Pfad_J\"=\"\"\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero\\2003]\n"
+        "\"Pfad_J\"=\"\"\n\"DB_Pfad_N\"=\"\"\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero\\2003]\n"
         "\"Pfad\"=\"/legacy/\"\n");
     EXPECT_EQ(ReadMachineSetting(PK, QStringLiteral("Pfad_J"), QString(), QStringLiteral("Pfad")),
               QStringLiteral("/legacy/"));
