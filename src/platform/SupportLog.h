@@ -5,7 +5,9 @@
 // readable by its owner only (0600) and kept below 1 MB: when a line would pass that size the file
 // becomes kuvero-start.log.1 (replacing the older one) and a new file begins. Processes that write
 // at once rotate under a lock (the file kuvero-start.log.lock beside it), so that the file that
-// was just rotated is never rotated again in the place of the older log.
+// was just rotated is never rotated again in the place of the older log. A writer that does not get
+// that lock within half a second (its holder is stopped, or hangs on a network file system) writes
+// its line into the full file, unrotated.
 //
 // Rules for callers: never pass a password, a password hash or a scrambled password; a user
 // name is fine. Writing never fails for the caller: a log that cannot be written is skipped

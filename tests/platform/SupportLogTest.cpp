@@ -1,5 +1,8 @@
 // The support log: one line per event, owner-only, rotated below its limit, and never in the way.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,8 +10,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "common/TestSupport.h"
 #include "platform/SupportLog.h"
@@ -160,6 +166,38 @@ TEST_F(SupportLogTest, ConcurrentWritersNeverLoseThePreviousLog) {
     }
     EXPECT_EQ(roundsLosingTheLog, 0);
     EXPECT_EQ(roundsLosingLines, 0);
+}
+
+// A writer that holds the rotation lock and does not let go (stopped with Ctrl-Z, hung on a
+// network file system) keeps no one from writing: the line goes into the full log, unrotated.
+TEST_F(SupportLogTest, AHeldRotationLockDelaysNoWriterForEver) {
+    SetSupportLogLimit(400);
+    QDir().mkpath(stateDir.filePath("kuvero"));
+    QFile full(log());
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    full.write(QByteArray(500, 'p') + '\n');
+    full.close();
+    const int holder =
+        ::open(QFile::encodeName(log() + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        SupportLog("event", "while the lock is held");
+        written = true;
+    });
+    // Generous for a loaded machine; without a bound the writer would wait for ever.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!written && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool writtenWhileHeld = written;
+    ::close(holder);
+    writer.join();
+    EXPECT_TRUE(writtenWhileHeld);
+    EXPECT_FALSE(QFile::exists(log() + ".1"));
+    const QStringList current = lines(log());
+    ASSERT_EQ(current.size(), 2);
+    EXPECT_TRUE(current[1].endsWith(" event: while the lock is held"));
 }
 
 TEST_F(SupportLogTest, AFailureToWriteDisturbsNothing) {
