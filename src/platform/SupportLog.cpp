@@ -100,7 +100,44 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return written == bytes.size();
 }
 
+const QString kMask = QStringLiteral("***");
+
+// "a=1&b&c=" -> "a=***&***&c=": each value and each bare token masked, the names kept.
+QString maskedQuery(const QString& query) {
+    QStringList items = query.split(QLatin1Char('&'));
+    for (QString& item : items) {
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            item = item.isEmpty() ? item : kMask;
+        else if (equals + 1 < item.size())
+            item = item.left(equals + 1) + kMask;
+    }
+    return items.join(QLatin1Char('&'));
+}
+
 }  // namespace
+
+QString MaskedForLog(const QString& text) {
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    if (scheme < 0) return text;
+    const qsizetype afterScheme = scheme + 3;
+    QString masked = text.left(afterScheme);
+    QString rest = text.mid(afterScheme);
+    // A user information ends at the last "@": a password may hold anything, "/", "?" and "#"
+    // included.
+    if (const qsizetype at = rest.lastIndexOf(QLatin1Char('@')); at >= 0) {
+        masked += kMask;
+        rest = rest.mid(at);
+    }
+    const qsizetype hash = rest.indexOf(QLatin1Char('#'));
+    const QString fragment = hash < 0 ? QString() : rest.mid(hash + 1);
+    if (hash >= 0) rest.truncate(hash);
+    const qsizetype question = rest.indexOf(QLatin1Char('?'));
+    if (question >= 0) rest = rest.left(question + 1) + maskedQuery(rest.mid(question + 1));
+    masked += rest;
+    if (hash >= 0) masked += QLatin1Char('#') + (fragment.isEmpty() ? fragment : kMask);
+    return masked;
+}
 
 QString SupportLogPath() {
     return stateFolder() + QStringLiteral("/kuvero/kuvero-start.log");

@@ -200,6 +200,32 @@ TEST_F(SupportLogTest, AHeldRotationLockDelaysNoWriterForEver) {
     EXPECT_TRUE(current[1].endsWith(" event: while the lock is held"));
 }
 
+// A link keeps its scheme, host, path and query names in the log; the rest of what may carry a
+// secret is masked, also where a URL parser rejects the link.
+TEST(MaskedForLogTest, MasksUserQueryValuesBareTokensAndFragmentsOfAnyLink) {
+    const std::pair<const char*, const char*> cases[] = {
+        // Rejected by a strict parser: a blank in the password, a bare "%", "^" and "{}".
+        {"https://kunde:pass wort@dl.kuvero.ch/a.exe", "https://***@dl.kuvero.ch/a.exe"},
+        {"https://dl.kuvero.ch/100%/a.exe?t=geheim", "https://dl.kuvero.ch/100%/a.exe?t=***"},
+        {"https://dl.kuvero.ch/a.exe?sig={abc}&v=^x", "https://dl.kuvero.ch/a.exe?sig=***&v=***"},
+        // Valid ones: a bare token and a fragment, a user without a password, "@" and "/" in a
+        // password.
+        {"http://kunde:pw@127.0.0.1:9/T.exe?token=tok&lang=de",
+         "http://***@127.0.0.1:9/T.exe?token=***&lang=***"},
+        {"https://dl.kuvero.ch/a.exe?tok4711&lang=de#frag",
+         "https://dl.kuvero.ch/a.exe?***&lang=***#***"},
+        {"https://ghp_token@dl.kuvero.ch/", "https://***@dl.kuvero.ch/"},
+        {"https://u:p@s/s?#@dl.kuvero.ch/a", "https://***@dl.kuvero.ch/a"},
+        // Nothing to mask.
+        {"https://www.kuvero.ch/list", "https://www.kuvero.ch/list"},
+        {"https://www.kuvero.ch/list?&=#", "https://www.kuvero.ch/list?&=#"},
+        {"Definitive Formulare? a=b#c", "Definitive Formulare? a=b#c"},
+        {"", ""},
+    };
+    for (const auto& [text, masked] : cases)
+        EXPECT_EQ(MaskedForLog(QString::fromUtf8(text)), QString::fromUtf8(masked)) << text;
+}
+
 TEST_F(SupportLogTest, AFailureToWriteDisturbsNothing) {
     // The state folder is a file: nothing can be made below it.
     writeFile("blocked", "x");
