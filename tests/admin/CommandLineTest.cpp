@@ -124,6 +124,35 @@ TEST_F(CommandLineTest, RunWindowsInstallsADownloadedSetupWhereTheWatchFindsIt) 
     EXPECT_EQ(run({"--run-windows"}).exitCode, 64);
 }
 
+// --run-windows answers in the user's language, also when it turns a file away before Wine is
+// asked.
+TEST_F(CommandLineTest, RunWindowsSpeaksTheUsersLanguage) {
+    writeFile("Downloads/readme.txt", "text");
+    const QString missing = path("Downloads/missing/setup.exe");
+    const QString text = path("Downloads/readme.txt");
+    struct Case {
+        QByteArray language;
+        QString notFound;
+        QString notWindows;
+    };
+    const Case cases[] = {
+        {"1", "Das Programm wurde nicht gefunden: %1", "%1 ist kein Windows-Programm."},
+        {"2", "Le programme est introuvable : %1", "%1 n'est pas un programme Windows."},
+        {"3", "Il programma non è stato trovato: %1", "%1 non è un programma Windows."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        writeSettings("user.reg", "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Sprache\"=\"" +
+                                      c.language + "\"\n");
+        const ProgramRun notFound = run({"--run-windows", missing});
+        EXPECT_EQ(notFound.exitCode, 1);
+        EXPECT_EQ(notFound.err, c.notFound.arg(missing) + "\n");
+        const ProgramRun notWindows = run({"--run-windows", text});
+        EXPECT_EQ(notWindows.exitCode, 1);
+        EXPECT_EQ(notWindows.err, c.notWindows.arg(text) + "\n");
+    }
+}
+
 TEST_F(CommandLineTest, UnknownDoubleDashOptionIsAShortUsageError) {
     const ProgramRun bad = run({"autologin", "--colour=blue"});
     EXPECT_EQ(bad.exitCode, 64);
