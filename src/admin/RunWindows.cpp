@@ -61,7 +61,7 @@ int RunWindowsProgram(const QStringList& arguments) {
                  : QStringLiteral("?");
         return tell(t("run.crashed").arg(program, exception), 1);
     }
-    if (*code != 0) return tell(t("run.ended").arg(program).arg(*code), 1);
+    if (*code != 0) return tell(t("run.ended").arg(program, QString::number(*code)), 1);
     return 0;
 }
 

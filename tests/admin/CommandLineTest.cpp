@@ -112,11 +112,12 @@ TEST_F(CommandLineTest, RunWindowsInstallsADownloadedSetupWhereTheWatchFindsIt) 
     EXPECT_TRUE(model.Timer1Tick(view));
     EXPECT_TRUE(model.CantonInstalled[25]);
 
-    // A setup that fails says so, with its exit code; a file that is no Windows program is not run.
-    InstallStandIn(setup, "exit 1603");
-    const ProgramRun failed = run({"--run-windows", setup});
+    // A setup that fails says so, with its exit code, and its name as it is, "%1" in it too.
+    const QString percent = InstallStandIn(path("Downloads/100%1 Setup.exe"), "exit 1603");
+    const ProgramRun failed = run({"--run-windows", percent});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(failed.err.contains("1603")) << failed.err.toStdString();
+    EXPECT_EQ(failed.err, percent + " endete mit dem Code 1603.\n");
+    // A file that is no Windows program is not run.
     writeFile("Downloads/readme.txt", "text");
     const ProgramRun text = run({"--run-windows", path("Downloads/readme.txt")});
     EXPECT_EQ(text.exitCode, 1);
