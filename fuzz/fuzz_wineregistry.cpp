@@ -3,7 +3,14 @@
 // from the input's bytes, escaped as wineserver escapes them: C escapes, octal and \x units; the
 // string, expandable and multi-string forms, a dword, and long hex values over continuation
 // lines) and checks that each value reads with its type and bytes, whatever came before it.
+// The same bytes read from a file give the same values; in the place of the file, a FIFO that no
+// one writes and a link to an endless device read as no registry, without waiting.
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QStringDecoder>
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -141,6 +148,35 @@ QByteArray registryFile(const QByteArray& input, const QByteArray& lines) {
     return "WINE REGISTRY Version 2\n" + input + QByteArray(backslashes + 2, '\n') + lines;
 }
 
+// A folder with the files that are no registry, made once per run.
+const QTemporaryDir& otherFiles() {
+    static const QTemporaryDir* folder = [] {
+        auto* made = new QTemporaryDir;
+        ::mkfifo(QFile::encodeName(made->filePath(QStringLiteral("fifo.reg"))).constData(), 0600);
+        QFile::link(QStringLiteral("/dev/zero"), made->filePath(QStringLiteral("zero.reg")));
+        return made;
+    }();
+    return *folder;
+}
+
+// The file read from disk: the same values as the same bytes read from memory.
+void readFromFileAlike(const QByteArray& file, const QStringList& keys,
+                       const RegistryText& registry, const std::vector<Written>& values) {
+    const QTemporaryDir& folder = otherFiles();
+    const QString path = folder.filePath(QStringLiteral("system.reg"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(file) != file.size())
+        std::abort();
+    out.close();
+    const RegistryText fromFile = kv::wine::ReadRegistryFile(path, keys);
+    for (const Written& w : values) {
+        const std::optional<Value> a = registry.value(kKey, w.name);
+        const std::optional<Value> b = fromFile.value(kKey, w.name);
+        if (a.has_value() != b.has_value() || (a && (a->type != b->type || a->bytes != b->bytes)))
+            __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -164,6 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                QString::fromLatin1(name));
             if (value) (void)kv::wine::AsData(*value);
         }
+        readFromFileAlike(file, keys, registry, values);
+    }
+    for (const char* other : {"fifo.reg", "zero.reg"}) {
+        if (kv::wine::ReadRegistryFile(otherFiles().filePath(QLatin1String(other))).isRegistry())
+            __builtin_trap();
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"
 #include "system/WineStart.h"
+#include "text/Texts.h"
 
 namespace kv {
 namespace {
@@ -28,6 +29,8 @@ int tell(const QString& text, int exitCode) {
 int RunWindowsProgram(const QStringList& arguments) {
     InitRegistryKeys();
     ChooseInterfaceLanguage();
+    // Every message from here on, those of the process layer included, in the user's language.
+    InstallTexts();
     const auto t = [](const char* id) { return CheckText(id, App().CurrentLanguage); };
     if (arguments.isEmpty() || arguments.first().isEmpty()) return tell(t("run.usage"), ExitUsage);
     const QString program = QFileInfo(arguments.first()).absoluteFilePath();
@@ -58,7 +61,7 @@ int RunWindowsProgram(const QStringList& arguments) {
                  : QStringLiteral("?");
         return tell(t("run.crashed").arg(program, exception), 1);
     }
-    if (*code != 0) return tell(t("run.ended").arg(program).arg(*code), 1);
+    if (*code != 0) return tell(t("run.ended").arg(program, QString::number(*code)), 1);
     return 0;
 }
 

@@ -12,6 +12,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+
+#include "platform/LockWait.h"
 
 namespace kv {
 namespace {
@@ -57,8 +60,23 @@ bool full(const struct stat& status, const QByteArray& line) {
     return status.st_size > 0 && status.st_size + line.size() >= limit.load();
 }
 
+// How long a writer that finds the log full waits for the rotation lock. Its holder may be stopped
+// (Ctrl-Z) or hang on a network file system: the line is then written without rotating.
+constexpr std::chrono::milliseconds kRotationLockWait(500);
+
+// Takes the lock of fd within kRotationLockWait.
+bool lockWithin(int fd) {
+    const auto deadline = std::chrono::steady_clock::now() + kRotationLockWait;
+    for (int attempt = 0;; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        PauseBeforeRetry(attempt);
+    }
+}
+
 // The lock under which the log is rotated: a lock file beside it, held until the descriptor
-// closes; -1 when it cannot be had.
+// closes; -1 when it cannot be had in time.
 int lockRotation(const QByteArray& logPath) {
     int fd;
     do {
@@ -66,11 +84,7 @@ int lockRotation(const QByteArray& logPath) {
                     0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
-    int locked;
-    do {
-        locked = ::flock(fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    if (!lockWithin(fd)) {
         ::close(fd);
         return -1;
     }
@@ -86,7 +100,44 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return written == bytes.size();
 }
 
+const QString kMask = QStringLiteral("***");
+
+// "a=1&b&c=" -> "a=***&***&c=": each value and each bare token masked, the names kept.
+QString maskedQuery(const QString& query) {
+    QStringList items = query.split(QLatin1Char('&'));
+    for (QString& item : items) {
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            item = item.isEmpty() ? item : kMask;
+        else if (equals + 1 < item.size())
+            item = item.left(equals + 1) + kMask;
+    }
+    return items.join(QLatin1Char('&'));
+}
+
 }  // namespace
+
+QString MaskedForLog(const QString& text) {
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    if (scheme < 0) return text;
+    const qsizetype afterScheme = scheme + 3;
+    QString masked = text.left(afterScheme);
+    QString rest = text.mid(afterScheme);
+    // A user information ends at the last "@": a password may hold anything, "/", "?" and "#"
+    // included.
+    if (const qsizetype at = rest.lastIndexOf(QLatin1Char('@')); at >= 0) {
+        masked += kMask;
+        rest = rest.mid(at);
+    }
+    const qsizetype hash = rest.indexOf(QLatin1Char('#'));
+    const QString fragment = hash < 0 ? QString() : rest.mid(hash + 1);
+    if (hash >= 0) rest.truncate(hash);
+    const qsizetype question = rest.indexOf(QLatin1Char('?'));
+    if (question >= 0) rest = rest.left(question + 1) + maskedQuery(rest.mid(question + 1));
+    masked += rest;
+    if (hash >= 0) masked += QLatin1Char('#') + (fragment.isEmpty() ? fragment : kMask);
+    return masked;
+}
 
 QString SupportLogPath() {
     return stateFolder() + QStringLiteral("/kuvero/kuvero-start.log");
@@ -116,17 +167,21 @@ void SupportLog(const QString& area, const QString& text) {
         // Several processes may find the file full at once. One of them rotates it under the
         // lock; the others then find a fresh file under the name and write to that one, rather
         // than rotate again and put the fresh file in the place of the older log.
-        Fd lock(lockRotation(nativePath));
-        if (lock.fd < 0) return;
-        Fd current(openForAppend(nativePath));
-        if (current.fd < 0 || ::fstat(current.fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
-        if (full(status, line)) {
-            const QByteArray older = nativePath + ".1";
-            if (::rename(nativePath.constData(), older.constData()) != 0) return;
-            current.reset(openForAppend(nativePath));
-            if (current.fd < 0 || ::fstat(current.fd, &status) != 0) return;
+        // Without the lock in time the line goes into the full file: a little over the limit
+        // is better than a writer that waits for ever, or a rotation that puts a fresh log in
+        // the place of the older one.
+        if (Fd lock(lockRotation(nativePath)); lock.fd >= 0) {
+            Fd current(openForAppend(nativePath));
+            if (current.fd < 0 || ::fstat(current.fd, &status) != 0 || !S_ISREG(status.st_mode))
+                return;
+            if (full(status, line)) {
+                const QByteArray older = nativePath + ".1";
+                if (::rename(nativePath.constData(), older.constData()) != 0) return;
+                current.reset(openForAppend(nativePath));
+                if (current.fd < 0 || ::fstat(current.fd, &status) != 0) return;
+            }
+            std::swap(file.fd, current.fd);
         }
-        std::swap(file.fd, current.fd);
     }
     // A file made by hand, or by an older version, gets the owner-only mode as well.
     if ((status.st_mode & 0777) != 0600) ::fchmod(file.fd, 0600);

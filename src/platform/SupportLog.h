@@ -5,7 +5,9 @@
 // readable by its owner only (0600) and kept below 1 MB: when a line would pass that size the file
 // becomes kuvero-start.log.1 (replacing the older one) and a new file begins. Processes that write
 // at once rotate under a lock (the file kuvero-start.log.lock beside it), so that the file that
-// was just rotated is never rotated again in the place of the older log.
+// was just rotated is never rotated again in the place of the older log. A writer that does not get
+// that lock within half a second (its holder is stopped, or hangs on a network file system) writes
+// its line into the full file, unrotated.
 //
 // Rules for callers: never pass a password, a password hash or a scrambled password; a user
 // name is fine. Writing never fails for the caller: a log that cannot be written is skipped
@@ -20,6 +22,13 @@ QString SupportLogPath();
 // Appends one line. Line breaks and other control characters in area or text become blanks, so
 // that one event stays one line.
 void SupportLog(const QString& area, const QString& text);
+
+// A text as the support log may show it: when it holds a link ("scheme://"), its user information
+// (everything from "://" up to the last "@", whatever a URL parser would make of it), every query
+// value, every bare query token (no "=") and the fragment become "***"; the scheme, host, path and
+// the names of the query items stay. The text is not parsed as a URL, so that a link a parser
+// rejects (a blank in the password, a bare "%", "{" in a value) is masked all the same.
+QString MaskedForLog(const QString& text);
 
 // Size at which the log is rotated; tests make it small. 1 000 000 bytes by default.
 void SetSupportLogLimit(qint64 bytes);

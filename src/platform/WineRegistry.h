@@ -70,7 +70,9 @@ class RegistryText {
 
 // Reads and parses a registry file of Wine so that a file replaced or rewritten meanwhile is read
 // whole: the file's stamp must be the same before and after the read and its last line ended,
-// else it is read again (for up to half a second, then the last read counts).
+// else it is read again (for up to half a second, then the last read counts). Only a regular file
+// (or a link to one) of at most 128 MiB is read; anything else (a FIFO, a device, a folder) reads
+// as no registry, at once.
 RegistryText ReadRegistryFile(const QString& path, const QStringList& keys = {});
 
 }  // namespace kv::wine

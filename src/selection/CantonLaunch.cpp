@@ -1,8 +1,6 @@
 #include "selection/CantonLaunch.h"
 
 #include <QStringList>
-#include <QUrl>
-#include <QUrlQuery>
 #include <chrono>
 
 #include "base/AppState.h"
@@ -73,36 +71,17 @@ bool DefinitiveFormsOffered(const LaunchRequest& launch) {
            App().WebUpdateMode == 1;
 }
 
-// An address as the support log shows it: a password in it, and the values of its query (where
-// download links carry their tokens and signatures), stay out of the log.
-QString Logged(const QString& address) {
-    QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return address;
-    if (url.password().isEmpty() && !url.hasQuery()) return address;
-    url.setPassword(QString());
-    if (url.hasQuery()) {
-        QUrlQuery query(url);
-        QList<std::pair<QString, QString>> items = query.queryItems();
-        for (auto& item : items) {
-            if (!item.second.isEmpty()) item.second = QStringLiteral("***");
-        }
-        query.setQueryItems(items);
-        url.setQuery(query);
-    }
-    return url.toString();
-}
-
 // A server's reply as the support log shows it: each field that is an address (the last one
-// is the download link) as Logged() shows it.
+// is the download link) masked.
 QString LoggedReply(const QString& reply) {
     QStringList fields = reply.left(kShownReplyLimit).split(QLatin1Char('|'));
-    for (QString& field : fields) field = Logged(field);
+    for (QString& field : fields) field = MaskedForLog(field);
     return fields.join(QLatin1Char('|'));
 }
 
 QString LoggedList(const QStringList& addresses) {
     QStringList shown;
-    for (const QString& address : addresses) shown << Logged(address);
+    for (const QString& address : addresses) shown << MaskedForLog(address);
     return shown.join(QStringLiteral("; "));
 }
 
@@ -203,7 +182,7 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
     const QStringList servers = ServerEntries(FetchUrlText(App().PackageServerUrl, 0, deadline));
     SupportLog(QStringLiteral("download"),
                Describe(launch) + QStringLiteral(": server list ") +
-                   Logged(App().PackageServerUrl) + QStringLiteral(": ") +
+                   MaskedForLog(App().PackageServerUrl) + QStringLiteral(": ") +
                    (servers.isEmpty() ? QStringLiteral("no answer") : LoggedList(servers)));
     if (servers.isEmpty()) {
         ShowNoConnection();
@@ -220,7 +199,7 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
         }
         reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0, deadline);
         SupportLog(QStringLiteral("download"),
-                   Logged(server) + QStringLiteral(" answered: ") +
+                   MaskedForLog(server) + QStringLiteral(" answered: ") +
                        (reply.isEmpty() ? QStringLiteral("nothing") : LoggedReply(reply)));
         if (reply.contains(QLatin1Char('|')) && reply.section(QLatin1Char('|'), 0, 0) == kReady)
             break;
@@ -251,8 +230,9 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
         return LaunchOutcome::KeepWindow;
     }
     const QString& target = status.downloadTarget;
-    SupportLog(QStringLiteral("download"),
-               Describe(launch) + QStringLiteral(": handed to the browser: ") + Logged(target));
+    SupportLog(
+        QStringLiteral("download"),
+        Describe(launch) + QStringLiteral(": handed to the browser: ") + MaskedForLog(target));
     if (App().SelectionWindow) App().SelectionWindow->removeWindowHook();
     ShellExecute(QStringLiteral("open"), target, QString());
     return LaunchOutcome::EndProgram;

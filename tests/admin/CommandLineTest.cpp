@@ -112,16 +112,46 @@ TEST_F(CommandLineTest, RunWindowsInstallsADownloadedSetupWhereTheWatchFindsIt) 
     EXPECT_TRUE(model.Timer1Tick(view));
     EXPECT_TRUE(model.CantonInstalled[25]);
 
-    // A setup that fails says so, with its exit code; a file that is no Windows program is not run.
-    InstallStandIn(setup, "exit 1603");
-    const ProgramRun failed = run({"--run-windows", setup});
+    // A setup that fails says so, with its exit code, and its name as it is, "%1" in it too.
+    const QString percent = InstallStandIn(path("Downloads/100%1 Setup.exe"), "exit 1603");
+    const ProgramRun failed = run({"--run-windows", percent});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_TRUE(failed.err.contains("1603")) << failed.err.toStdString();
+    EXPECT_EQ(failed.err, percent + " endete mit dem Code 1603.\n");
+    // A file that is no Windows program is not run.
     writeFile("Downloads/readme.txt", "text");
     const ProgramRun text = run({"--run-windows", path("Downloads/readme.txt")});
     EXPECT_EQ(text.exitCode, 1);
     EXPECT_TRUE(text.err.contains(path("Downloads/readme.txt"))) << text.err.toStdString();
     EXPECT_EQ(run({"--run-windows"}).exitCode, 64);
+}
+
+// --run-windows answers in the user's language, also when it turns a file away before Wine is
+// asked.
+TEST_F(CommandLineTest, RunWindowsSpeaksTheUsersLanguage) {
+    writeFile("Downloads/readme.txt", "text");
+    const QString missing = path("Downloads/missing/setup.exe");
+    const QString text = path("Downloads/readme.txt");
+    struct Case {
+        QByteArray language;
+        QString notFound;
+        QString notWindows;
+    };
+    const Case cases[] = {
+        {"1", "Das Programm wurde nicht gefunden: %1", "%1 ist kein Windows-Programm."},
+        {"2", "Le programme est introuvable : %1", "%1 n'est pas un programme Windows."},
+        {"3", "Il programma non è stato trovato: %1", "%1 non è un programma Windows."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        writeSettings("user.reg", "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Sprache\"=\"" +
+                                      c.language + "\"\n");
+        const ProgramRun notFound = run({"--run-windows", missing});
+        EXPECT_EQ(notFound.exitCode, 1);
+        EXPECT_EQ(notFound.err, c.notFound.arg(missing) + "\n");
+        const ProgramRun notWindows = run({"--run-windows", text});
+        EXPECT_EQ(notWindows.exitCode, 1);
+        EXPECT_EQ(notWindows.err, c.notWindows.arg(text) + "\n");
+    }
 }
 
 TEST_F(CommandLineTest, UnknownDoubleDashOptionIsAShortUsageError) {

@@ -1,5 +1,8 @@
 // The support log: one line per event, owner-only, rotated below its limit, and never in the way.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,8 +10,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "common/TestSupport.h"
 #include "platform/SupportLog.h"
@@ -160,6 +166,64 @@ TEST_F(SupportLogTest, ConcurrentWritersNeverLoseThePreviousLog) {
     }
     EXPECT_EQ(roundsLosingTheLog, 0);
     EXPECT_EQ(roundsLosingLines, 0);
+}
+
+// A writer that holds the rotation lock and does not let go (stopped with Ctrl-Z, hung on a
+// network file system) keeps no one from writing: the line goes into the full log, unrotated.
+TEST_F(SupportLogTest, AHeldRotationLockDelaysNoWriterForEver) {
+    SetSupportLogLimit(400);
+    QDir().mkpath(stateDir.filePath("kuvero"));
+    QFile full(log());
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    full.write(QByteArray(500, 'p') + '\n');
+    full.close();
+    const int holder =
+        ::open(QFile::encodeName(log() + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        SupportLog("event", "while the lock is held");
+        written = true;
+    });
+    // Generous for a loaded machine; without a bound the writer would wait for ever.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!written && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool writtenWhileHeld = written;
+    ::close(holder);
+    writer.join();
+    EXPECT_TRUE(writtenWhileHeld);
+    EXPECT_FALSE(QFile::exists(log() + ".1"));
+    const QStringList current = lines(log());
+    ASSERT_EQ(current.size(), 2);
+    EXPECT_TRUE(current[1].endsWith(" event: while the lock is held"));
+}
+
+// A link keeps its scheme, host, path and query names in the log; the rest of what may carry a
+// secret is masked, also where a URL parser rejects the link.
+TEST(MaskedForLogTest, MasksUserQueryValuesBareTokensAndFragmentsOfAnyLink) {
+    const std::pair<const char*, const char*> cases[] = {
+        // Rejected by a strict parser: a blank in the password, a bare "%", "^" and "{}".
+        {"https://kunde:pass wort@dl.kuvero.ch/a.exe", "https://***@dl.kuvero.ch/a.exe"},
+        {"https://dl.kuvero.ch/100%/a.exe?t=geheim", "https://dl.kuvero.ch/100%/a.exe?t=***"},
+        {"https://dl.kuvero.ch/a.exe?sig={abc}&v=^x", "https://dl.kuvero.ch/a.exe?sig=***&v=***"},
+        // Valid ones: a bare token and a fragment, a user without a password, "@" and "/" in a
+        // password.
+        {"http://kunde:pw@127.0.0.1:9/T.exe?token=tok&lang=de",
+         "http://***@127.0.0.1:9/T.exe?token=***&lang=***"},
+        {"https://dl.kuvero.ch/a.exe?tok4711&lang=de#frag",
+         "https://dl.kuvero.ch/a.exe?***&lang=***#***"},
+        {"https://ghp_token@dl.kuvero.ch/", "https://***@dl.kuvero.ch/"},
+        {"https://u:p@s/s?#@dl.kuvero.ch/a", "https://***@dl.kuvero.ch/a"},
+        // Nothing to mask.
+        {"https://www.kuvero.ch/list", "https://www.kuvero.ch/list"},
+        {"https://www.kuvero.ch/list?&=#", "https://www.kuvero.ch/list?&=#"},
+        {"Definitive Formulare? a=b#c", "Definitive Formulare? a=b#c"},
+        {"", ""},
+    };
+    for (const auto& [text, masked] : cases)
+        EXPECT_EQ(MaskedForLog(QString::fromUtf8(text)), QString::fromUtf8(masked)) << text;
 }
 
 TEST_F(SupportLogTest, AFailureToWriteDisturbsNothing) {

@@ -1,7 +1,12 @@
 // Wine's registry files and drive links, read as files: no Wine runs here.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "common/TestSupport.h"
@@ -136,6 +141,37 @@ TEST_F(WineRegistryFileTest, AFileBeingRewrittenInPlaceIsReadOnceItIsWhole) {
         text(registry.value(QStringLiteral("Software\\Corvana\\Kuvero"), QStringLiteral("Pfad_N"))),
         QStringLiteral("D:\\Kuvero64\\"));
     EXPECT_FALSE(ReadRegistryFile(path(QStringLiteral("prefix/user.reg"))).isRegistry());
+}
+
+// In the place of system.reg: a FIFO that no one writes, a link to an endless device, a folder, a
+// file far larger than any registry. Each reads as no registry, and at once.
+TEST_F(WineRegistryFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    const QString folder = path(QStringLiteral("prefix"));
+    QDir().mkpath(folder + QStringLiteral("/folder.reg"));
+    const QString fifo = folder + QStringLiteral("/fifo.reg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero.reg")));
+    QFile huge(writeFile(QStringLiteral("prefix/huge.reg"), kSystemReg));
+    ASSERT_TRUE(huge.resize(qint64(200) << 20));  // sparse: no disk is used
+    ASSERT_TRUE(
+        QFile::link(folder + QStringLiteral("/huge.reg"), folder + QStringLiteral("/link.reg")));
+    writeFile(QStringLiteral("prefix/target.reg"), kSystemReg);
+    ASSERT_TRUE(
+        QFile::link(folder + QStringLiteral("/target.reg"), folder + QStringLiteral("/good.reg")));
+
+    for (const char* name : {"fifo.reg", "zero.reg", "folder.reg", "huge.reg", "link.reg"}) {
+        SCOPED_TRACE(name);
+        auto read = std::async(std::launch::async, [&] {
+            return ReadRegistryFile(folder + QLatin1Char('/') + QLatin1String(name)).isRegistry();
+        });
+        // Generous for a loaded machine; a reader that waits for a writer of the FIFO would wait
+        // for ever, so the test lets go of it afterwards.
+        const bool answered = read.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        if (!answered) ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(read.get());
+    }
+    EXPECT_TRUE(ReadRegistryFile(folder + QStringLiteral("/good.reg")).isRegistry());
 }
 
 class WinePrefixTest : public test::KvTest {

@@ -268,7 +268,7 @@ TEST_F(CantonLaunchTest, PasswordsAndTokensOfTheEnquiryStayOutOfTheSupportLog) {
     for (const char* secret : {"pw-link", "tok-4711", "list-key"})
         EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret << "\n" << log.toStdString();
     EXPECT_TRUE(
-        log.contains(QStringLiteral("/s answered: bereit|1.1|-|-|http://kunde@127.0.0.1:9/download/"
+        log.contains(QStringLiteral("/s answered: bereit|1.1|-|-|http://***@127.0.0.1:9/download/"
                                     "T.exe?token=***&lang=***\n")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral(": server list ") + server.base() +

@@ -1,0 +1,37 @@
+// The masking of links for the support log: the input gives the parts of a link (user, password,
+// host and path, a query name, a query value, a bare query token, a fragment), separated by
+// byte 0x01; the password, the value, the token and the fragment are marked as secrets. No secret
+// may reach the masked text whole, whatever the other parts hold.
+#include <cstdlib>
+
+#include "FuzzSupport.h"
+#include "platform/SupportLog.h"
+
+namespace {
+
+const QChar kMark(0x00A7);  // "§": begins every secret and occurs nowhere else
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    QStringList parts = kv::fuzz::Text(data, size).split(QChar(1));
+    while (parts.size() < 7) parts << QString();
+    for (QString& part : parts) part.remove(kMark);
+    const QString& user = parts[0];
+    const QString& host = parts[2];
+    const QString& name = parts[3];
+    // A bare token with "=" in it is a name and a value: only the part after it is a secret.
+    const QString bare = QString(parts[5]).remove(QLatin1Char('='));
+    const QStringList secrets{kMark + parts[1], kMark + parts[4], kMark + bare, kMark + parts[6]};
+    const QString link = QStringLiteral("https://") + user + QLatin1Char(':') + secrets[0] +
+                         QLatin1Char('@') + host + QLatin1Char('?') + name + QLatin1Char('=') +
+                         secrets[1] + QLatin1Char('&') + secrets[2] + QLatin1Char('#') + secrets[3];
+    const QString masked = kv::MaskedForLog(link);
+    for (const QString& secret : secrets) {
+        if (masked.contains(secret)) std::abort();
+    }
+    // A text without a link is logged as it is.
+    const QString plain = kv::fuzz::Text(data, size);
+    if (!plain.contains(QLatin1String("://")) && kv::MaskedForLog(plain) != plain) std::abort();
+    return 0;
+}
