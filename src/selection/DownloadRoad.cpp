@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -81,11 +80,6 @@ qint64 SizeLimit() {
     return (ok && megabytes > 0 ? megabytes : kDefaultLimitMB) * 1024 * 1024;
 }
 
-QString Size(qint64 bytes) {
-    return QLocale(App().CurrentLanguageCode)
-        .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
-
 void ShowFailure(const QString& text) {
     ShowMessage(text, kStyleError, BuiltinText(QStringLiteral("nichtmoeglich")));
 }
@@ -95,52 +89,53 @@ QString FailureText(const DownloadResult& result, const QString& file, const QSt
     switch (result.failure) {
         case DownloadFailure::NotFound:
             //: Download failure: the server has no such file (404). %1: file name, %2: host.
-            //% "Die Datei %1 ist auf dem Server %2 nicht vorhanden. Bitte versuchen Sie es später
-            // nochmals; besteht der Fehler weiter, wenden Sie sich an den Support."
+            //% "Die Datei %1 ist auf dem Server %2 nicht vorhanden. Bitte versuchen Sie es "
+            //% "später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support."
             return qtTrId("download.notFound").arg(file, host);
         case DownloadFailure::ServerError:
             //: Download failure: another HTTP status. %1: file name, %2: host, %3: the status.
-            //% "Der Server %2 hat die Datei %1 nicht geliefert (HTTP-Status %3). Bitte versuchen
-            // Sie es später nochmals."
+            //% "Der Server %2 hat die Datei %1 nicht geliefert (HTTP-Status %3). Bitte "
+            //% "versuchen Sie es später nochmals."
             return qtTrId("download.serverError").arg(file, host).arg(result.httpStatus);
         case DownloadFailure::CertificateRefused:
             //: Download failure: the server's certificate is not trusted. %1: file, %2: host.
-            //% "Die Verbindung zu %2 wurde abgelehnt, weil dem Zertifikat des Servers nicht
-            // vertraut wird; von %1 wurde nichts heruntergeladen. Prüfen Sie Datum und Uhrzeit
-            // dieses Computers; besteht der Fehler weiter, wenden Sie sich an Ihren Administrator."
+            //% "Die Verbindung zu %2 wurde abgelehnt, weil dem Zertifikat des Servers nicht "
+            //% "vertraut wird; von %1 wurde nichts heruntergeladen. Prüfen Sie Datum und "
+            //% "Uhrzeit dieses Computers; besteht der Fehler weiter, wenden Sie sich an Ihren "
+            //% "Administrator."
             return qtTrId("download.certificate").arg(file, host);
         case DownloadFailure::NoConnection:
         case DownloadFailure::NetworkLibrary:
             //: Download failure: no connection, or lost. %1: file name, %2: host.
-            //% "Die Verbindung zu %2 ist abgebrochen. Was von %1 schon heruntergeladen ist, bleibt
-            // erhalten: der nächste Versuch setzt dort fort."
+            //% "Die Verbindung zu %2 ist abgebrochen. Was von %1 schon heruntergeladen ist, "
+            //% "bleibt erhalten: der nächste Versuch setzt dort fort."
             return qtTrId("download.noConnection").arg(file, host);
         case DownloadFailure::Stalled:
             //: Download failure: no byte for a while. %1: file, %2: host, %3: seconds.
-            //% "Von %2 ist seit %3 Sekunden nichts mehr angekommen. Was von %1 schon
-            // heruntergeladen ist, bleibt erhalten: der nächste Versuch setzt dort fort."
+            //% "Von %2 ist seit %3 Sekunden nichts mehr angekommen. Was von %1 schon "
+            //% "heruntergeladen ist, bleibt erhalten: der nächste Versuch setzt dort fort."
             return qtTrId("download.stalled")
                 .arg(file, host)
                 .arg(CurrentDownloadLimits().stallSeconds);
         case DownloadFailure::ShortReply:
             //: Download failure: the reply ended before its announced length. %1: file, %2: host.
-            //% "%2 hat die Verbindung beendet, bevor %1 vollständig war. Was schon angekommen ist,
-            // bleibt erhalten: der nächste Versuch setzt dort fort."
+            //% "%2 hat die Verbindung beendet, bevor %1 vollständig war. Was schon angekommen "
+            //% "ist, bleibt erhalten: der nächste Versuch setzt dort fort."
             return qtTrId("download.shortReply").arg(file, host);
         case DownloadFailure::DiskFull:
             //: Download failure: no room on the disk. %1: file name, %2: the folder.
-            //% "Im Ordner %2 ist nicht genug Platz für %1. Geben Sie Platz frei und versuchen Sie
-            // es nochmals."
+            //% "Im Ordner %2 ist nicht genug Platz für %1. Geben Sie Platz frei und versuchen "
+            //% "Sie es nochmals."
             return qtTrId("download.diskFull").arg(file, folder);
         case DownloadFailure::TooLarge:
             //: Download failure: above the size ceiling. %1: file name, %2: the ceiling.
-            //% "%1 ist grösser als die Obergrenze für Downloads (%2). Ihr Administrator kann sie
-            // erhöhen; oder laden Sie die Datei im Browser herunter."
-            return qtTrId("download.tooLarge").arg(file, Size(SizeLimit()));
+            //% "%1 ist grösser als die Obergrenze für Downloads (%2). Ihr Administrator kann "
+            //% "sie erhöhen; oder laden Sie die Datei im Browser herunter."
+            return qtTrId("download.tooLarge").arg(file, SizeText(SizeLimit()));
         case DownloadFailure::NotWindowsSetup:
             //: Download failure: the file is not a Windows setup. %1: file name, %2: host.
-            //% "%1 von %2 ist kein Windows-Setup und wurde verworfen. Bitte versuchen Sie es später
-            // nochmals; besteht der Fehler weiter, wenden Sie sich an den Support."
+            //% "%1 von %2 ist kein Windows-Setup und wurde verworfen. Bitte versuchen Sie es "
+            //% "später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support."
             return qtTrId("download.notSetup").arg(file, host);
         case DownloadFailure::None:
         case DownloadFailure::Cancelled:
@@ -201,10 +196,10 @@ QString NamedByKind(const QString& file) {
 
 bool UserConfirms(const QString& file, qint64 size, const QString& host) {
     //: Question before a downloaded setup runs. %1: file name, %2: its size, %3: the host.
-    //% "%1 (%2) von %3 ist heruntergeladen.\r\n\r\nJetzt installieren? Das Setup läuft unter Wine
-    // und stellt seine eigenen Fragen."
+    //% "%1 (%2) von %3 ist heruntergeladen.\r\n\r\nJetzt installieren? Das Setup läuft unter "
+    //% "Wine und stellt seine eigenen Fragen."
     const QString text =
-        qtTrId("download.confirm").arg(QFileInfo(file).fileName(), Size(size), host);
+        qtTrId("download.confirm").arg(QFileInfo(file).fileName(), SizeText(size), host);
     return ShowMessage(text, kStyleYesNo + kStyleQuestion, QString()) == kAnswerYes;
 }
 
@@ -265,9 +260,9 @@ LaunchOutcome Install(const LaunchRequest& launch, const QString& file) {
     const QString name = QFileInfo(file).fileName();
     if (!code || *code >= kFirstExceptionCode) {
         //: The setup crashed. %1: file name, %2: the exception code (0xC0000005).
-        //% "Das Setup %1 ist abgestürzt (Ausnahme %2); das Programm wurde nicht installiert. Die
-        // heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie sich
-        // an den Support."
+        //% "Das Setup %1 ist abgestürzt (Ausnahme %2); das Programm wurde nicht installiert. "
+        //% "Die heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden "
+        //% "Sie sich an den Support."
         ShowMessage(
             qtTrId("install.crashed")
                 .arg(name, code ? QStringLiteral("0x") + QString::number(*code, 16).toUpper()
@@ -275,9 +270,9 @@ LaunchOutcome Install(const LaunchRequest& launch, const QString& file) {
             kStyleError, InstallTitle());
     } else {
         //: The setup ended without installing the program. %1: file name, %2: canton and year.
-        //% "Das Setup %1 ist beendet, ohne das Programm für %2 zu installieren. Die
-        // heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie sich
-        // an den Support."
+        //% "Das Setup %1 ist beendet, ohne das Programm für %2 zu installieren. Die "
+        //% "heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie "
+        //% "sich an den Support."
         ShowMessage(qtTrId("install.notInstalled").arg(name, CantonName(launch)), kStyleError,
                     InstallTitle());
     }

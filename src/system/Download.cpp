@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStorageInfo>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/AppState.h"
 #include "platform/UserInterface.h"
 #include "system/CurlLibrary.h"
 
@@ -447,6 +449,11 @@ DownloadChoice WatchDownload(FileDownload& download, const DownloadShown& shown)
     if (watcher()) return watcher()->watch(download, shown);
     Ui().waitWithoutInput([&download] { return download.finished(); });
     return DownloadChoice::Finished;
+}
+
+QString SizeText(qint64 bytes) {
+    return QLocale(App().CurrentLanguageCode)
+        .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
 void TransferRate::sample(qint64 bytes, qint64 milliseconds) {

@@ -99,6 +99,9 @@ class FileDownload {
     std::jthread worker_;
 };
 
+// A size as the user's language writes it ("1,5 MB" in German).
+QString SizeText(qint64 bytes);
+
 // Rate and time left from the bytes seen over the last seconds.
 class TransferRate {
   public:

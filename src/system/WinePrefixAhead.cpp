@@ -27,8 +27,10 @@ bool prefixThere() {
     return QFileInfo::exists(wine::PrefixPath() + QStringLiteral("/system.reg"));
 }
 
+// Once, whoever comes first: the queued call after the end, or a click that waited for it.
 void prefixMade() {
     const pid_t pid = maker().exchange(0);
+    if (pid == 0) return;
     const int status = child::EndStatus(pid).value_or(-1);
     SupportLog(
         QStringLiteral("wine"),
@@ -41,15 +43,21 @@ void prefixMade() {
 }  // namespace
 
 void PrepareWindowsProgramsAhead() {
-    if (maker().load() != 0) return;
+    if (WinePrefixBeingMade()) return;
+    prefixMade();  // one that has ended before its queued call came
     if (prefixThere()) {
         PrepareWindowsProgramStart();
         return;
     }
     const QString wineboot = QStandardPaths::findExecutable(QStringLiteral("wineboot"));
+    const QString wineserver = QStandardPaths::findExecutable(QStringLiteral("wineserver"));
     const QString nice = QStandardPaths::findExecutable(QStringLiteral("nice"));
-    if (wineboot.isEmpty()) return;
-    QStringList argv{wineboot, QStringLiteral("-i")};
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (wineboot.isEmpty() || wineserver.isEmpty() || shell.isEmpty()) return;
+    // The prefix's registry files are written when Wine's server ends: the prefix is made once
+    // they are there.
+    QStringList argv{shell, QStringLiteral("-c"), QStringLiteral("\"$0\" -i && \"$1\" -w"),
+                     wineboot, wineserver};
     if (!nice.isEmpty())
         argv = QStringList{nice, QStringLiteral("-n"), QStringLiteral("19")} + argv;
     QString error;
@@ -80,6 +88,7 @@ void AwaitWinePrefix() {
     if (window) window->showNote(qtTrId("wine.preparing"));
     Ui().waitWithoutInput([] { return !WinePrefixBeingMade(); });
     if (window) window->showNote(QString());
+    prefixMade();
 }
 
 }  // namespace kv

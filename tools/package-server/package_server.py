@@ -47,6 +47,9 @@ object with:
   "length"        announce this length instead (a file that would not fit)
   "fail_times"    the three above apply to this many requests of the path only (default: all)
 
+"file_prefixes" maps the start of a path to a file in the same form: every path that begins with
+it serves that one file under the name the path gives (the demo's setups of every canton).
+
 Options: --tls-cert FILE and --tls-key FILE serve https instead of http ({base} is then
 https://127.0.0.1:PORT); the tests make the certificate with an authority of their own.
 
@@ -93,6 +96,10 @@ class Handler(BaseHTTPRequestHandler):
         if path in cfg.get("files", {}):
             self.serve_file(path, cfg["files"][path])
             return
+        for prefix, file_entry in cfg.get("file_prefixes", {}).items():
+            if path.startswith(prefix) and len(path) > len(prefix):
+                self.serve_file(path, file_entry)
+                return
         if path in cfg.get("routes", {}):
             entry = cfg["routes"][path]
         elif path in ("/list", "/redirect/PackageServer.asp") and "list" in cfg:
