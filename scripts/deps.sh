@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core
     xvfb xauth x11-apps x11-utils imagemagick python3
+    # the tests' own certificate authority for the https download server
+    openssl
     mingw-w64 strace
     at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
     # The Windows programs run through Wine: 64-bit only. wine32:i386 is left out on purpose:

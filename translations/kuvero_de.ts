@@ -1138,6 +1138,134 @@ Copyright (C) 2026 Corvana
         <extracomment>A Windows program&apos;s command line is too long. %1: the program; %2: the length of the command line.</extracomment>
         <translation>Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm erhält höchstens 32766 Zeichen.</translation>
     </message>
+    <message id="download.notFound">
+        <source>Die Datei %1 ist auf dem Server %2 nicht vorhanden. Bitte versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support.</source>
+        <extracomment>Download failure: the server has no such file (404). %1: file name, %2: host.</extracomment>
+        <translation>Die Datei %1 ist auf dem Server %2 nicht vorhanden. Bitte versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support.</translation>
+    </message>
+    <message id="download.serverError">
+        <source>Der Server %2 hat die Datei %1 nicht geliefert (HTTP-Status %3). Bitte versuchen Sie es später nochmals.</source>
+        <extracomment>Download failure: another HTTP status. %1: file name, %2: host, %3: the status.</extracomment>
+        <translation>Der Server %2 hat die Datei %1 nicht geliefert (HTTP-Status %3). Bitte versuchen Sie es später nochmals.</translation>
+    </message>
+    <message id="download.certificate">
+        <source>Die Verbindung zu %2 wurde abgelehnt, weil dem Zertifikat des Servers nicht vertraut wird; von %1 wurde nichts heruntergeladen. Prüfen Sie Datum und Uhrzeit dieses Computers; besteht der Fehler weiter, wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Download failure: the server&apos;s certificate is not trusted. %1: file, %2: host.</extracomment>
+        <translation>Die Verbindung zu %2 wurde abgelehnt, weil dem Zertifikat des Servers nicht vertraut wird; von %1 wurde nichts heruntergeladen. Prüfen Sie Datum und Uhrzeit dieses Computers; besteht der Fehler weiter, wenden Sie sich an Ihren Administrator.</translation>
+    </message>
+    <message id="download.noConnection">
+        <source>Die Verbindung zu %2 ist abgebrochen. Was von %1 schon heruntergeladen ist, bleibt erhalten: der nächste Versuch setzt dort fort.</source>
+        <extracomment>Download failure: no connection, or lost. %1: file name, %2: host.</extracomment>
+        <translation>Die Verbindung zu %2 ist abgebrochen. Was von %1 schon heruntergeladen ist, bleibt erhalten: der nächste Versuch setzt dort fort.</translation>
+    </message>
+    <message id="download.stalled">
+        <source>Von %2 ist seit %3 Sekunden nichts mehr angekommen. Was von %1 schon heruntergeladen ist, bleibt erhalten: der nächste Versuch setzt dort fort.</source>
+        <extracomment>Download failure: no byte for a while. %1: file, %2: host, %3: seconds.</extracomment>
+        <translation>Von %2 ist seit %3 Sekunden nichts mehr angekommen. Was von %1 schon heruntergeladen ist, bleibt erhalten: der nächste Versuch setzt dort fort.</translation>
+    </message>
+    <message id="download.shortReply">
+        <source>%2 hat die Verbindung beendet, bevor %1 vollständig war. Was schon angekommen ist, bleibt erhalten: der nächste Versuch setzt dort fort.</source>
+        <extracomment>Download failure: the reply ended before its announced length. %1: file, %2: host.</extracomment>
+        <translation>%2 hat die Verbindung beendet, bevor %1 vollständig war. Was schon angekommen ist, bleibt erhalten: der nächste Versuch setzt dort fort.</translation>
+    </message>
+    <message id="download.diskFull">
+        <source>Im Ordner %2 ist nicht genug Platz für %1. Geben Sie Platz frei und versuchen Sie es nochmals.</source>
+        <extracomment>Download failure: no room on the disk. %1: file name, %2: the folder.</extracomment>
+        <translation>Im Ordner %2 ist nicht genug Platz für %1. Geben Sie Platz frei und versuchen Sie es nochmals.</translation>
+    </message>
+    <message id="download.tooLarge">
+        <source>%1 ist grösser als die Obergrenze für Downloads (%2). Ihr Administrator kann sie erhöhen; oder laden Sie die Datei im Browser herunter.</source>
+        <extracomment>Download failure: above the size ceiling. %1: file name, %2: the ceiling.</extracomment>
+        <translation>%1 ist grösser als die Obergrenze für Downloads (%2). Ihr Administrator kann sie erhöhen; oder laden Sie die Datei im Browser herunter.</translation>
+    </message>
+    <message id="download.notSetup">
+        <source>%1 von %2 ist kein Windows-Setup und wurde verworfen. Bitte versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support.</source>
+        <extracomment>Download failure: the file is not a Windows setup. %1: file name, %2: host.</extracomment>
+        <translation>%1 von %2 ist kein Windows-Setup und wurde verworfen. Bitte versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support.</translation>
+    </message>
+    <message id="download.confirm">
+        <source>%1 (%2) von %3 ist heruntergeladen.<byte value="xd"/>
+<byte value="xd"/>
+Jetzt installieren? Das Setup läuft unter Wine und stellt seine eigenen Fragen.</source>
+        <extracomment>Question before a downloaded setup runs. %1: file name, %2: its size, %3: the host.</extracomment>
+        <translation>%1 (%2) von %3 ist heruntergeladen.<byte value="xd"/>
+<byte value="xd"/>
+Jetzt installieren? Das Setup läuft unter Wine und stellt seine eigenen Fragen.</translation>
+    </message>
+    <message id="install.title">
+        <source>Installation</source>
+        <extracomment>Title of the messages about a canton program&apos;s installation.</extracomment>
+        <translation>Installation</translation>
+    </message>
+    <message id="install.notStarted">
+        <source>Das Setup %1 konnte nicht gestartet werden.<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <extracomment>The downloaded setup could not be started. %1: file, %2: why.</extracomment>
+        <translation>Das Setup %1 konnte nicht gestartet werden.<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message id="install.underWay">
+        <source>%1 wird installiert …</source>
+        <extracomment>A note in the selection window while a canton program&apos;s setup runs. %1: canton and year.</extracomment>
+        <translation>%1 wird installiert …</translation>
+    </message>
+    <message id="install.startNow">
+        <source>Das Programm für %1 ist installiert. Möchten Sie es jetzt starten?</source>
+        <extracomment>Question once a canton program is installed. %1: canton and year.</extracomment>
+        <translation>Das Programm für %1 ist installiert. Möchten Sie es jetzt starten?</translation>
+    </message>
+    <message id="install.crashed">
+        <source>Das Setup %1 ist abgestürzt (Ausnahme %2); das Programm wurde nicht installiert. Die heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie sich an den Support.</source>
+        <extracomment>The setup crashed. %1: file name, %2: the exception code (0xC0000005).</extracomment>
+        <translation>Das Setup %1 ist abgestürzt (Ausnahme %2); das Programm wurde nicht installiert. Die heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie sich an den Support.</translation>
+    </message>
+    <message id="install.notInstalled">
+        <source>Das Setup %1 ist beendet, ohne das Programm für %2 zu installieren. Die heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie sich an den Support.</source>
+        <extracomment>The setup ended without installing the program. %1: file name, %2: canton and year.</extracomment>
+        <translation>Das Setup %1 ist beendet, ohne das Programm für %2 zu installieren. Die heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie sich an den Support.</translation>
+    </message>
+    <message id="wine.preparing">
+        <source>Wine wird für den ersten Start eines Windows-Programms eingerichtet …</source>
+        <extracomment>A note in the selection window while a click waits for Wine&apos;s first set-up.</extracomment>
+        <translation>Wine wird für den ersten Start eines Windows-Programms eingerichtet …</translation>
+    </message>
+    <message id="download.title">
+        <source>%1 herunterladen</source>
+        <extracomment>Title of the download&apos;s progress dialog. %1: the canton&apos;s name.</extracomment>
+        <translation>%1 herunterladen</translation>
+    </message>
+    <message id="download.what">
+        <source>Das Programm für %1 wird heruntergeladen: %2</source>
+        <extracomment>The first line of the download&apos;s progress dialog. %1: the canton, %2: the file&apos;s name.</extracomment>
+        <translation>Das Programm für %1 wird heruntergeladen: %2</translation>
+    </message>
+    <message id="download.progress">
+        <source>Fortschritt des Downloads</source>
+        <extracomment>Accessible name of the progress bar of a download.</extracomment>
+        <translation>Fortschritt des Downloads</translation>
+    </message>
+    <message id="download.inBrowser">
+        <source>Im &amp;Browser herunterladen</source>
+        <extracomment>Button of the download&apos;s progress dialog: stop here and download in the browser; &amp; marks the access key.</extracomment>
+        <translation>Im &amp;Browser herunterladen</translation>
+    </message>
+    <message id="download.cancel">
+        <source>&amp;Abbrechen</source>
+        <extracomment>Button of the download&apos;s progress dialog; &amp; marks the access key.</extracomment>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message id="download.bytes">
+        <source>%1 von %2</source>
+        <extracomment>Bytes of a download. %1: received, %2: the total.</extracomment>
+        <translation>%1 von %2</translation>
+    </message>
+    <message id="download.rate">
+        <source>%1, noch %2</source>
+        <extracomment>The rate and the time left of a download. %1: the rate, %2: the time left (m:ss).</extracomment>
+        <translation>%1, noch %2</translation>
+    </message>
     <message id="catalogue.msgGesperrt">
         <source>Kuvero ist zurzeit gesperrt. Bitte versuchen Sie es später nochmals oder wenden Sie sich an Ihren Administrator.</source>
         <extracomment>Message when the program is locked for every user.</extracomment>

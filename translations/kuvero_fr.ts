@@ -1138,6 +1138,134 @@ Copyright (C) 2026 Corvana
         <extracomment>A Windows program&apos;s command line is too long. %1: the program; %2: the length of the command line.</extracomment>
         <translation>La ligne de commande de %1 compte %2 caractères ; un programme Windows en reçoit au plus 32766.</translation>
     </message>
+    <message id="download.notFound">
+        <source>Die Datei %1 ist auf dem Server %2 nicht vorhanden. Bitte versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support.</source>
+        <extracomment>Download failure: the server has no such file (404). %1: file name, %2: host.</extracomment>
+        <translation>Le fichier %1 n&apos;existe pas sur le serveur %2. Veuillez réessayer plus tard ; si l&apos;erreur persiste, adressez-vous au support.</translation>
+    </message>
+    <message id="download.serverError">
+        <source>Der Server %2 hat die Datei %1 nicht geliefert (HTTP-Status %3). Bitte versuchen Sie es später nochmals.</source>
+        <extracomment>Download failure: another HTTP status. %1: file name, %2: host, %3: the status.</extracomment>
+        <translation>Le serveur %2 n&apos;a pas livré le fichier %1 (statut HTTP %3). Veuillez réessayer plus tard.</translation>
+    </message>
+    <message id="download.certificate">
+        <source>Die Verbindung zu %2 wurde abgelehnt, weil dem Zertifikat des Servers nicht vertraut wird; von %1 wurde nichts heruntergeladen. Prüfen Sie Datum und Uhrzeit dieses Computers; besteht der Fehler weiter, wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Download failure: the server&apos;s certificate is not trusted. %1: file, %2: host.</extracomment>
+        <translation>La connexion à %2 a été refusée, car le certificat du serveur n&apos;est pas digne de confiance ; rien de %1 n&apos;a été téléchargé. Vérifiez la date et l&apos;heure de cet ordinateur ; si l&apos;erreur persiste, adressez-vous à votre administrateur.</translation>
+    </message>
+    <message id="download.noConnection">
+        <source>Die Verbindung zu %2 ist abgebrochen. Was von %1 schon heruntergeladen ist, bleibt erhalten: der nächste Versuch setzt dort fort.</source>
+        <extracomment>Download failure: no connection, or lost. %1: file name, %2: host.</extracomment>
+        <translation>La connexion à %2 a été interrompue. Ce qui a déjà été téléchargé de %1 est conservé : le prochain essai reprendra à cet endroit.</translation>
+    </message>
+    <message id="download.stalled">
+        <source>Von %2 ist seit %3 Sekunden nichts mehr angekommen. Was von %1 schon heruntergeladen ist, bleibt erhalten: der nächste Versuch setzt dort fort.</source>
+        <extracomment>Download failure: no byte for a while. %1: file, %2: host, %3: seconds.</extracomment>
+        <translation>Rien n&apos;est arrivé de %2 depuis %3 secondes. Ce qui a déjà été téléchargé de %1 est conservé : le prochain essai reprendra à cet endroit.</translation>
+    </message>
+    <message id="download.shortReply">
+        <source>%2 hat die Verbindung beendet, bevor %1 vollständig war. Was schon angekommen ist, bleibt erhalten: der nächste Versuch setzt dort fort.</source>
+        <extracomment>Download failure: the reply ended before its announced length. %1: file, %2: host.</extracomment>
+        <translation>%2 a fermé la connexion avant que %1 soit complet. Ce qui est déjà arrivé est conservé : le prochain essai reprendra à cet endroit.</translation>
+    </message>
+    <message id="download.diskFull">
+        <source>Im Ordner %2 ist nicht genug Platz für %1. Geben Sie Platz frei und versuchen Sie es nochmals.</source>
+        <extracomment>Download failure: no room on the disk. %1: file name, %2: the folder.</extracomment>
+        <translation>Il n&apos;y a pas assez de place pour %1 dans le dossier %2. Libérez de l&apos;espace et réessayez.</translation>
+    </message>
+    <message id="download.tooLarge">
+        <source>%1 ist grösser als die Obergrenze für Downloads (%2). Ihr Administrator kann sie erhöhen; oder laden Sie die Datei im Browser herunter.</source>
+        <extracomment>Download failure: above the size ceiling. %1: file name, %2: the ceiling.</extracomment>
+        <translation>%1 dépasse la taille maximale des téléchargements (%2). Votre administrateur peut l&apos;augmenter ; ou téléchargez le fichier dans le navigateur.</translation>
+    </message>
+    <message id="download.notSetup">
+        <source>%1 von %2 ist kein Windows-Setup und wurde verworfen. Bitte versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support.</source>
+        <extracomment>Download failure: the file is not a Windows setup. %1: file name, %2: host.</extracomment>
+        <translation>%1 de %2 n&apos;est pas un programme d&apos;installation Windows et a été rejeté. Veuillez réessayer plus tard ; si l&apos;erreur persiste, adressez-vous au support.</translation>
+    </message>
+    <message id="download.confirm">
+        <source>%1 (%2) von %3 ist heruntergeladen.<byte value="xd"/>
+<byte value="xd"/>
+Jetzt installieren? Das Setup läuft unter Wine und stellt seine eigenen Fragen.</source>
+        <extracomment>Question before a downloaded setup runs. %1: file name, %2: its size, %3: the host.</extracomment>
+        <translation>%1 (%2) de %3 est téléchargé.<byte value="xd"/>
+<byte value="xd"/>
+Installer maintenant ? Le programme d&apos;installation s&apos;exécute sous Wine et pose ses propres questions.</translation>
+    </message>
+    <message id="install.title">
+        <source>Installation</source>
+        <extracomment>Title of the messages about a canton program&apos;s installation.</extracomment>
+        <translation>Installation</translation>
+    </message>
+    <message id="install.notStarted">
+        <source>Das Setup %1 konnte nicht gestartet werden.<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <extracomment>The downloaded setup could not be started. %1: file, %2: why.</extracomment>
+        <translation>Le programme d&apos;installation %1 n&apos;a pas pu être démarré.<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message id="install.underWay">
+        <source>%1 wird installiert …</source>
+        <extracomment>A note in the selection window while a canton program&apos;s setup runs. %1: canton and year.</extracomment>
+        <translation>Installation de %1 en cours …</translation>
+    </message>
+    <message id="install.startNow">
+        <source>Das Programm für %1 ist installiert. Möchten Sie es jetzt starten?</source>
+        <extracomment>Question once a canton program is installed. %1: canton and year.</extracomment>
+        <translation>Le programme pour %1 est installé. Voulez-vous le démarrer maintenant ?</translation>
+    </message>
+    <message id="install.crashed">
+        <source>Das Setup %1 ist abgestürzt (Ausnahme %2); das Programm wurde nicht installiert. Die heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie sich an den Support.</source>
+        <extracomment>The setup crashed. %1: file name, %2: the exception code (0xC0000005).</extracomment>
+        <translation>Le programme d&apos;installation %1 s&apos;est interrompu brutalement (exception %2) ; le programme n&apos;a pas été installé. Le fichier téléchargé est conservé : réessayez ou adressez-vous au support.</translation>
+    </message>
+    <message id="install.notInstalled">
+        <source>Das Setup %1 ist beendet, ohne das Programm für %2 zu installieren. Die heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie sich an den Support.</source>
+        <extracomment>The setup ended without installing the program. %1: file name, %2: canton and year.</extracomment>
+        <translation>Le programme d&apos;installation %1 s&apos;est terminé sans installer le programme pour %2. Le fichier téléchargé est conservé : réessayez ou adressez-vous au support.</translation>
+    </message>
+    <message id="wine.preparing">
+        <source>Wine wird für den ersten Start eines Windows-Programms eingerichtet …</source>
+        <extracomment>A note in the selection window while a click waits for Wine&apos;s first set-up.</extracomment>
+        <translation>Wine est préparé pour le premier démarrage d&apos;un programme Windows …</translation>
+    </message>
+    <message id="download.title">
+        <source>%1 herunterladen</source>
+        <extracomment>Title of the download&apos;s progress dialog. %1: the canton&apos;s name.</extracomment>
+        <translation>Télécharger %1</translation>
+    </message>
+    <message id="download.what">
+        <source>Das Programm für %1 wird heruntergeladen: %2</source>
+        <extracomment>The first line of the download&apos;s progress dialog. %1: the canton, %2: the file&apos;s name.</extracomment>
+        <translation>Le programme pour %1 est en cours de téléchargement : %2</translation>
+    </message>
+    <message id="download.progress">
+        <source>Fortschritt des Downloads</source>
+        <extracomment>Accessible name of the progress bar of a download.</extracomment>
+        <translation>Progression du téléchargement</translation>
+    </message>
+    <message id="download.inBrowser">
+        <source>Im &amp;Browser herunterladen</source>
+        <extracomment>Button of the download&apos;s progress dialog: stop here and download in the browser; &amp; marks the access key.</extracomment>
+        <translation>Télécharger dans le &amp;navigateur</translation>
+    </message>
+    <message id="download.cancel">
+        <source>&amp;Abbrechen</source>
+        <extracomment>Button of the download&apos;s progress dialog; &amp; marks the access key.</extracomment>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message id="download.bytes">
+        <source>%1 von %2</source>
+        <extracomment>Bytes of a download. %1: received, %2: the total.</extracomment>
+        <translation>%1 sur %2</translation>
+    </message>
+    <message id="download.rate">
+        <source>%1, noch %2</source>
+        <extracomment>The rate and the time left of a download. %1: the rate, %2: the time left (m:ss).</extracomment>
+        <translation>%1, encore %2</translation>
+    </message>
     <message id="catalogue.msgGesperrt">
         <source>Kuvero ist zurzeit gesperrt. Bitte versuchen Sie es später nochmals oder wenden Sie sich an Ihren Administrator.</source>
         <extracomment>Message when the program is locked for every user.</extracomment>

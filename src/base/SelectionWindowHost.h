@@ -3,7 +3,7 @@
 // frmAuswahlKanton. The window implements it and registers itself in App().SelectionWindow
 // while it exists; the actions reach it there (nullptr before the window exists and in tests
 // that run without one).
-#include <QtGlobal>
+#include <QString>
 
 namespace kv {
 
@@ -20,6 +20,11 @@ class SelectionWindowHost {
     virtual qint16& abxAppCounter() = 0;                // intAbxAppCounter
     // Shows or hides the "abx-tax Import" entry (the window's Check_migration_Status).
     virtual void refreshImportEntry() = 0;
+    // A note in the window on what a click waits for (Wine's first set-up, a setup that runs);
+    // an empty text removes it.
+    virtual void showNote(const QString& /*text*/) {}
+    // Runs the installation watch now (Timer1's tick): a program just installed turns its slot.
+    virtual void checkInstallations() {}
 };
 
 }  // namespace kv

@@ -8,11 +8,13 @@
 #include "platform/FileSystem.h"
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
+#include "selection/DownloadRoad.h"
 #include "selection/SelectionModel.h"
 #include "settings/ModRegistry.h"
 #include "system/FileVersion.h"
 #include "system/HttpFetch.h"
 #include "system/ShellProcess.h"
+#include "system/WinePrefixAhead.h"
 #include "system/WineStart.h"
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
@@ -92,6 +94,7 @@ QString Describe(const LaunchRequest& launch) {
 
 LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     if (App().SelectionWindow) App().SelectionWindow->setNormalWindowState();
+    AwaitWinePrefix();
     QString reason;
     // Written below once the program runs; a Windows program finds them from its start on.
     const std::vector<UserSetting> written{{QStringLiteral("Kanton_") + launch.mode, launch.canton},
@@ -189,6 +192,7 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
         return LaunchOutcome::KeepWindow;
     }
     QString reply;
+    QString readyServer;
     for (qsizetype next = 0; next < servers.size(); ++next) {
         const QString& server = servers[next];
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -201,8 +205,10 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
         SupportLog(QStringLiteral("download"),
                    MaskedForLog(server) + QStringLiteral(" answered: ") +
                        (reply.isEmpty() ? QStringLiteral("nothing") : LoggedReply(reply)));
-        if (reply.contains(QLatin1Char('|')) && reply.section(QLatin1Char('|'), 0, 0) == kReady)
+        if (reply.contains(QLatin1Char('|')) && reply.section(QLatin1Char('|'), 0, 0) == kReady) {
+            readyServer = server;
             break;
+        }
     }
     const PackageStatus status = ReadPackageStatusReply(reply);
     switch (status.kind) {
@@ -230,6 +236,9 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
         return LaunchOutcome::KeepWindow;
     }
     const QString& target = status.downloadTarget;
+    if (const std::optional<LaunchOutcome> inside = TakeDownloadInside(
+            launch, {App().PackageServerUrl, readyServer, target, MaskedForLog(target)}))
+        return *inside;
     SupportLog(
         QStringLiteral("download"),
         Describe(launch) + QStringLiteral(": handed to the browser: ") + MaskedForLog(target));

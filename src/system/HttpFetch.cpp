@@ -1,9 +1,5 @@
 #include "system/HttpFetch.h"
 
-#include <curl/curl.h>
-
-#include <dlfcn.h>
-
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -13,77 +9,12 @@
 
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
+#include "system/CurlLibrary.h"
 
 namespace kv {
 namespace {
 
-// libcurl is loaded at the first fetch (dlopen, never closed), not with the program: with its
-// TLS and authentication libraries it would add some 30 libraries and 5.6 MB to every start,
-// most of which never asks a server anything. The functions are typed after its own header.
-struct Curl {
-    decltype(&curl_global_init) globalInit = nullptr;
-    decltype(&curl_easy_init) easyInit = nullptr;
-    decltype(&curl_easy_setopt) setopt = nullptr;
-    decltype(&curl_easy_perform) perform = nullptr;
-    decltype(&curl_easy_cleanup) cleanup = nullptr;
-    decltype(&curl_slist_append) slistAppend = nullptr;
-    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
-
-    bool loaded() const {
-        return globalInit && easyInit && setopt && perform && cleanup && slistAppend &&
-               slistFreeAll;
-    }
-};
-
-// The library's file as the loader finds it (LD_LIBRARY_PATH, then the system's folders).
-constexpr char kCurlLibrary[] = "libcurl.so.4";
-
-template <typename Function>
-void resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-}
-
-struct LoadedCurl {
-    Curl functions;
-    QString problem;  // why the library cannot be used; empty when it can
-};
-
-// Loaded and initialised once, on the thread that asks first (the main thread); never unloaded.
-// Without the library every fetch gives the empty text, as without a connection, and the
-// support log says why.
-const LoadedCurl& loadedCurl() {
-    static const LoadedCurl loaded = [] {
-        LoadedCurl result;
-        void* library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            result.problem = QString::fromLocal8Bit(::dlerror());
-        } else {
-            Curl& functions = result.functions;
-            resolve(library, "curl_global_init", functions.globalInit);
-            resolve(library, "curl_easy_init", functions.easyInit);
-            resolve(library, "curl_easy_setopt", functions.setopt);
-            resolve(library, "curl_easy_perform", functions.perform);
-            resolve(library, "curl_easy_cleanup", functions.cleanup);
-            resolve(library, "curl_slist_append", functions.slistAppend);
-            resolve(library, "curl_slist_free_all", functions.slistFreeAll);
-            if (!functions.loaded()) {
-                result.problem = QLatin1String(kCurlLibrary) +
-                                 QStringLiteral(": a function is missing: ") +
-                                 QString::fromLocal8Bit(::dlerror());
-            } else if (functions.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-                result.problem =
-                    QLatin1String(kCurlLibrary) + QStringLiteral(": curl_global_init failed");
-            }
-        }
-        if (!result.problem.isEmpty()) {
-            result.functions = Curl{};
-            SupportLog(QStringLiteral("download"),
-                       QStringLiteral("the network library cannot be used: ") + result.problem);
-        }
-        return result;
-    }();
-    return loaded;
-}
+using Curl = curl::Functions;
 
 FetchLimits& limits() {
     static FetchLimits value;
@@ -136,31 +67,6 @@ struct Fetched {
     QString refusedOption;  // the option the library refused: nothing was fetched
 };
 
-// The options of one fetch. Each is part of what the fetch promises (http and https only, checked
-// certificates, its limits, no cache): the name of the first one the library refuses, empty when
-// it took every one.
-class Options {
-  public:
-    Options(const Curl& lib, CURL* handle) : lib_(lib), handle_(handle) {}
-    template <typename Value>
-    void set(const char* name, CURLoption option, Value value) {
-        if (refused_.isEmpty() && lib_.setopt(handle_, option, value) != CURLE_OK)
-            refused_ = QLatin1String(name);
-    }
-    // Only http and https, also after a redirection. libcurl before 7.85 knows only the older
-    // form of the option, a bit mask.
-    void onlyWeb(const char* name, CURLoption list, CURLoption mask) {
-        if (!refused_.isEmpty() || lib_.setopt(handle_, list, "http,https") == CURLE_OK) return;
-        set(name, mask, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    }
-    const QString& refused() const { return refused_; }
-
-  private:
-    const Curl& lib_;
-    CURL* handle_;
-    QString refused_;
-};
-
 // Runs on a worker thread: touches nothing but its own handle and buffer.
 Fetched fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, FetchDeadline deadline,
               std::stop_token stop) {
@@ -178,16 +84,11 @@ Fetched fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, FetchD
     transfer.deadline = std::min(now + std::chrono::seconds(limits.totalSeconds), deadline);
     const auto left = std::chrono::ceil<std::chrono::seconds>(transfer.deadline - now).count();
     if (left <= 0) return {};
-    Options options(lib, curl.get());
+    curl::Options options(lib, curl.get());
     options.set("CURLOPT_URL", CURLOPT_URL, url.constData());
     options.set("CURLOPT_USERAGENT", CURLOPT_USERAGENT, "VB-Tec:INET");
     options.set("CURLOPT_HTTPHEADER", CURLOPT_HTTPHEADER, headers.get());
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    options.onlyWeb("CURLOPT_PROTOCOLS_STR", CURLOPT_PROTOCOLS_STR, CURLOPT_PROTOCOLS);
-    options.onlyWeb("CURLOPT_REDIR_PROTOCOLS_STR", CURLOPT_REDIR_PROTOCOLS_STR,
-                    CURLOPT_REDIR_PROTOCOLS);
-#pragma GCC diagnostic pop
+    options.onlyProtocols("http,https", long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
     options.set("CURLOPT_FOLLOWLOCATION", CURLOPT_FOLLOWLOCATION, 1L);
     options.set("CURLOPT_MAXREDIRS", CURLOPT_MAXREDIRS, 10L);
     options.set("CURLOPT_NOSIGNAL", CURLOPT_NOSIGNAL, 1L);
@@ -219,7 +120,7 @@ QString FetchUrlText(const QString& url, int accessType) {
 QString FetchUrlText(const QString& url, int /*accessType*/, FetchDeadline deadline) {
     // accessType 0 means the system's proxy settings: libcurl reads them from the environment.
     if (url.trimmed().isEmpty()) return {};
-    const LoadedCurl& library = loadedCurl();
+    const curl::Library& library = curl::Loaded();
     if (!library.problem.isEmpty()) return {};
     const Curl* curl = &library.functions;
 
@@ -244,7 +145,7 @@ QString FetchUrlText(const QString& url, int /*accessType*/, FetchDeadline deadl
 }
 
 QString NetworkLibraryProblem() {
-    return loadedCurl().problem;
+    return curl::Loaded().problem;
 }
 
 FetchLimits CurrentFetchLimits() {

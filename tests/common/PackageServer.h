@@ -1,6 +1,7 @@
 #pragma once
 // Runs tools/package-server/package_server.py on 127.0.0.1 (a free port) for one test and stops
-// it at the end. The configuration is the JSON text described in that script.
+// it at the end. The configuration is the JSON text described in that script. With a
+// TestAuthority's server certificate it serves https.
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -13,16 +14,19 @@ namespace kv::test {
 
 class PackageServer {
   public:
-    explicit PackageServer(const QByteArray& configJson) {
+    explicit PackageServer(const QByteArray& configJson, const QStringList& tls = {})
+        : scheme_(tls.isEmpty() ? QStringLiteral("http") : QStringLiteral("https")) {
         QFile config(dir_.filePath(QStringLiteral("config.json")));
         if (config.open(QIODevice::WriteOnly)) config.write(configJson);
         config.close();
         const QString portFile = dir_.filePath(QStringLiteral("port"));
         process_.setProgram(QStringLiteral("python3"));
         process_.setArguments(
-            {QStringLiteral(KUVERO_SOURCE_DIR "/tools/package-server/package_server.py"),
-             QStringLiteral("--config"), config.fileName(), QStringLiteral("--port-file"), portFile,
-             QStringLiteral("--log"), logPath()});
+            QStringList{QStringLiteral(KUVERO_SOURCE_DIR "/tools/package-server/package_server.py"),
+                        QStringLiteral("--config"), config.fileName(),
+                        QStringLiteral("--port-file"), portFile, QStringLiteral("--log"),
+                        logPath()} +
+            tls);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         QDeadlineTimer deadline(30000);
@@ -43,7 +47,7 @@ class PackageServer {
     PackageServer& operator=(const PackageServer&) = delete;
 
     bool running() const { return port_ > 0; }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    QString base() const { return QStringLiteral("%1://127.0.0.1:%2").arg(scheme_).arg(port_); }
     // One line per request: path and query, a tab, "UA=" agent, a tab, "CC=" cache control.
     QStringList requests() const {
         QFile file(logPath());
@@ -59,6 +63,7 @@ class PackageServer {
   private:
     QString logPath() const { return dir_.filePath(QStringLiteral("requests.log")); }
 
+    QString scheme_;
     QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;

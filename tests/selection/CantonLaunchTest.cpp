@@ -30,6 +30,10 @@ class CantonLaunchTest : public test::LaunchInstallationTest {
                                                         "\"\nprintf 'loaded 1\\nexit 0\\n'\n");
         savedPath_ = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(path("bin")) + ":" + savedPath_);
+        // These launches follow the road to the browser; the download inside the program is
+        // DownloadRoadTest's.
+        RegWriteValue(RegRoot::LocalMachine, App().ProductKey, QStringLiteral("DownloadInBrowser"),
+                      QStringLiteral("1"));
     }
     void TearDown() override {
         qputenv("PATH", savedPath_);

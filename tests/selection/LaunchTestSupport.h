@@ -24,7 +24,11 @@ class LaunchWindowRecorder final : public SelectionWindowHost {
     void setAbxTimerEnabled(bool) override {}
     qint16& abxAppCounter() override { return counter; }
     void refreshImportEntry() override {}
+    void showNote(const QString& text) override { notes << text; }
+    void checkInstallations() override { ++installationChecks; }
     int unhookCalls = 0;
+    QStringList notes;
+    int installationChecks = 0;
     int normalStateCalls = 0;
     qint16 counter = 0;
 };

@@ -34,13 +34,34 @@ A reply (a server, a canton override or a route) is a text or an object with:
                       over without end (a reply that never finishes)
 Unknown servers and paths get 404 with an empty body; /download/<name> gets a small file.
 
+"files" maps a path to a file on disk, served as a download server serves a setup: with an
+ETag and Last-Modified, honouring "Range: bytes=N-" (206) unless an "If-Range" names another
+version (200, the whole file), 416 for a range beyond the end. An entry is the file's path or an
+object with:
+  "path"          the file
+  "etag"          the ETag sent (default: one made from size and modification time)
+  "rate"          bytes per second at most (the default sends as fast as it can)
+  "stall_after"   stop sending once the file's byte at this offset is reached, keeping the
+                  connection open (a server that stalls)
+  "short_by"      announce the whole length but end the connection this many bytes early
+  "length"        announce this length instead (a file that would not fit)
+  "fail_times"    the three above apply to this many requests of the path only (default: all)
+
+"file_prefixes" maps the start of a path to a file in the same form: every path that begins with
+it serves that one file under the name the path gives (the demo's setups of every canton).
+
+Options: --tls-cert FILE and --tls-key FILE serve https instead of http ({base} is then
+https://127.0.0.1:PORT); the tests make the certificate with an authority of their own.
+
 Options: --config FILE, --port N (0: a free port), --port-file FILE (the port, written once
 listening), --log FILE (one line per request: path and query, User-Agent, Cache-Control).
 """
 import argparse
 import base64
+import email.utils
 import json
 import os
+import ssl
 import sys
 import threading
 import time
@@ -63,7 +84,7 @@ class Handler(BaseHTTPRequestHandler):
         query = {k: v[0] for k, v in parse_qs(parts.query, keep_blank_values=True).items()}
         self.record()
         values = {
-            "base": "http://127.0.0.1:%d" % self.server.server_address[1],
+            "base": "%s://127.0.0.1:%d" % (self.server.scheme, self.server.server_address[1]),
             "canton": query.get("canton", ""),
             "year": query.get("year", ""),
             "forms": query.get("forms", ""),
@@ -72,6 +93,13 @@ class Handler(BaseHTTPRequestHandler):
         }
         path = parts.path
         entry = None
+        if path in cfg.get("files", {}):
+            self.serve_file(path, cfg["files"][path])
+            return
+        for prefix, file_entry in cfg.get("file_prefixes", {}).items():
+            if path.startswith(prefix) and len(path) > len(prefix):
+                self.serve_file(path, file_entry)
+                return
         if path in cfg.get("routes", {}):
             entry = cfg["routes"][path]
         elif path in ("/list", "/redirect/PackageServer.asp") and "list" in cfg:
@@ -129,6 +157,76 @@ class Handler(BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             pass
 
+    def serve_file(self, path, entry):
+        if isinstance(entry, str):
+            entry = {"path": entry}
+        with self.server.log_lock:
+            count = self.server.file_requests.get(path, 0)
+            self.server.file_requests[path] = count + 1
+        failing = count < int(entry.get("fail_times", 1 << 30))
+        try:
+            info = os.stat(entry["path"])
+        except OSError:
+            self.send(404, b"")
+            return
+        size = info.st_size
+        etag = entry.get("etag", '"%x-%x"' % (size, int(info.st_mtime)))
+        modified = email.utils.formatdate(info.st_mtime, usegmt=True)
+        start = 0
+        wanted = self.headers.get("Range", "")
+        condition = self.headers.get("If-Range")
+        if wanted.startswith("bytes=") and wanted.endswith("-") and condition in (None, etag, modified):
+            start = int(wanted[6:-1])
+            if start >= size:
+                self.send_response(416)
+                self.send_header("Content-Range", "bytes */%d" % size)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+        length = size - start
+        self.send_response(206 if start else 200)
+        if start:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, size - 1, size))
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(entry["length"] if failing and "length" in entry else length))
+        self.send_header("ETag", etag)
+        self.send_header("Last-Modified", modified)
+        self.send_header("Accept-Ranges", "bytes")
+        self.end_headers()
+        end = size
+        if failing and "short_by" in entry:
+            end = max(start, size - int(entry["short_by"]))
+        stall = int(entry["stall_after"]) if failing and "stall_after" in entry else None
+        if stall is not None:
+            end = max(start, min(end, stall))
+        rate = float(entry.get("rate", 0)) if failing else 0
+        try:
+            self.send_range(entry["path"], start, end, rate)
+            if stall is not None:
+                STOP.wait()
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
+
+    def send_range(self, file_path, start, end, rate):
+        chunk = 1 << 20
+        if rate:
+            chunk = max(1, min(chunk, int(rate / 10)))
+        with open(file_path, "rb") as f:
+            f.seek(start)
+            position = start
+            began = time.monotonic()
+            while position < end and not STOP.is_set():
+                data = f.read(min(chunk, end - position))
+                if not data:
+                    break
+                self.wfile.write(data)
+                position += len(data)
+                if rate:
+                    ahead = (position - start) / rate - (time.monotonic() - began)
+                    if ahead > 0:
+                        time.sleep(ahead)
+            self.wfile.flush()
+
     def record(self):
         log = self.server.log
         if not log:
@@ -145,6 +243,8 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file")
     parser.add_argument("--log")
+    parser.add_argument("--tls-cert")
+    parser.add_argument("--tls-key")
     args = parser.parse_args()
 
     config = {}
@@ -156,13 +256,20 @@ def main():
     server.config = config
     server.log = args.log
     server.log_lock = threading.Lock()
+    server.file_requests = {}
+    server.scheme = "http"
+    if args.tls_cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls_cert, args.tls_key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        server.scheme = "https"
     port = server.server_address[1]
     if args.port_file:
         temporary = args.port_file + ".tmp"
         with open(temporary, "w") as f:
             f.write(str(port))
         os.replace(temporary, args.port_file)
-    print("package server on http://127.0.0.1:%d" % port, flush=True)
+    print("package server on %s://127.0.0.1:%d" % (server.scheme, port), flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

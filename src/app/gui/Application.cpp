@@ -13,6 +13,7 @@
 #include "base/AppState.h"
 #include "dialogs/Anmeldung.h"
 #include "dialogs/GuiUserInterface.h"
+#include "dialogs/frmDownload.h"
 #include "platform/UserInterface.h"
 #include "selection/gui/frmAuswahlKanton.h"
 #include "startup/StartUp.h"
@@ -109,6 +110,7 @@ int RunApplication(int argc, char** argv) {
 
     GuiUserInterface ui;
     UserInterfaceScope uiScope(&ui);
+    const DownloadDialogScope downloadDialog;
     InstallLoginDialog();
     SingleInstance instance;
     QPointer<QWidget> mainWindow;

@@ -8,7 +8,7 @@
 #include "selection/SelectionModel.h"
 #include "selection/gui/frmAuswahlKanton.h"
 #include "system/ShellProcess.h"
-#include "system/WineStart.h"
+#include "system/WinePrefixAhead.h"
 
 namespace kv {
 
@@ -32,7 +32,7 @@ void WindowsStartAhead::prepare() {
         if (!model.CantonInstalled[slot]) continue;
         const QString program =
             CantonProgramPath(model.selectJahr, App().CurrentMode, model.slotTag[slot]);
-        if (IsWindowsExecutable(fsys::NativePath(program))) PrepareWindowsProgramStart();
+        if (IsWindowsExecutable(fsys::NativePath(program))) PrepareWindowsProgramsAhead();
         return;
     }
 }

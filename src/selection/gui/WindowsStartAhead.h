@@ -1,7 +1,8 @@
 #pragma once
 // Once the selection window has painted, a starter for Windows programs is made ready when the
-// canton programs on show are Windows programs (system/WineStart.h): the click on a canton then
-// finds Wine's part of the start done.
+// canton programs on show are Windows programs (system/WineStart.h), after the user's Wine prefix
+// is made in the background when the account has none yet (system/WinePrefixAhead.h): the click
+// on a canton then finds Wine's part of the start done.
 #include <QObject>
 
 namespace kv {

@@ -576,6 +576,19 @@ void frmAuswahlKanton::Check_migration_Status() {
     abx.image->show();
 }
 
+// Under the title, where the eye is when a click seems to do nothing.
+void frmAuswahlKanton::showNote(const QString& text) {
+    if (!note_) {
+        note_ = MakeLabel(QStringLiteral("lblNote"), 3300, 420, true);
+        note_->resize(TwipsSize(5925, 240));
+        note_->setAutoFillBackground(true);
+    }
+    note_->setText(text);
+    note_->setAccessibleName(text);
+    note_->setVisible(!text.isEmpty());
+    note_->raise();
+}
+
 void frmAuswahlKanton::Timer1_Timer() {
     model_.Timer1Tick(*this);
 }

@@ -50,6 +50,10 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void setAbxTimerEnabled(bool enabled) override;
     qint16& abxAppCounter() override { return intAbxAppCounter; }
     void refreshImportEntry() override { Check_migration_Status(); }
+    void showNote(const QString& text) override;
+    void checkInstallations() override { Timer1_Timer(); }
+    // The note of showNote (lblNote), made at the first note.
+    QLabel* lblNote() const { return note_; }
 
     // Timer1's tick (installation watch).
     void Timer1_Timer();
@@ -121,6 +125,7 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     QLabel* labelJTitel_ = nullptr;
     QLabel* labelTitel_ = nullptr;
     QLabel* labelCH_ = nullptr;
+    QLabel* note_ = nullptr;
     QLabel* labelFL_ = nullptr;
     QWidget* disableFL_ = nullptr;
     QWidget* abdeckung_ = nullptr;

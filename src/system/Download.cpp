@@ -1,0 +1,474 @@
+#include "system/Download.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "base/AppState.h"
+#include "platform/UserInterface.h"
+#include "system/CurlLibrary.h"
+
+namespace kv {
+namespace {
+
+constexpr long kBufferBytes = 256 * 1024;
+// Enough to tell a PE file ("MZ") and a Windows Installer package (8 bytes of signature).
+constexpr qsizetype kHeadBytes = 8;
+const QByteArray kMsiSignature = QByteArray::fromHex("d0cf11e0a1b11ae1");
+
+DownloadWatcher*& watcher() {
+    static DownloadWatcher* current = nullptr;
+    return current;
+}
+
+DownloadLimits& limits() {
+    static DownloadLimits value;
+    return value;
+}
+
+// One file descriptor, closed with its owner.
+class OpenFile {
+  public:
+    OpenFile() = default;
+    ~OpenFile() { close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    bool open(const QString& path, int flags) {
+        close();
+        fd_ = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0600);
+        return fd_ >= 0;
+    }
+    int get() const { return fd_; }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+DownloadResult Failed(DownloadFailure failure, long status = 0, const QString& detail = {},
+                      qint64 size = 0, bool resumed = false) {
+    DownloadResult result;
+    result.failure = failure;
+    result.httpStatus = status;
+    result.detail = detail;
+    result.size = size;
+    result.resumed = resumed;
+    return result;
+}
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The files of one job: the part, the record of the file begun, the complete file.
+struct JobFiles {
+    explicit JobFiles(const DownloadJob& job)
+        : part(QDir(job.folder).filePath(job.name + QStringLiteral(".part"))),
+          validator(part + QStringLiteral(".validator")),
+          complete(QDir(job.folder).filePath(job.name)) {}
+    void discardPart() const {
+        QFile::remove(part);
+        QFile::remove(validator);
+    }
+    QString part;
+    QString validator;
+    QString complete;
+};
+
+// "If-Range" needs a strong validator: an ETag that is not weak, else Last-Modified.
+QByteArray strongValidator(const QByteArray& etag, const QByteArray& lastModified) {
+    if (!etag.isEmpty() && !etag.startsWith("W/")) return etag;
+    return lastModified;
+}
+
+// The record beside the part: the address on its first line, the validator on its second.
+QByteArray savedValidator(const JobFiles& files, const QString& url) {
+    QFile file(files.validator);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (lines.size() < 2 || lines[0] != url.toUtf8()) return {};
+    return lines[1].trimmed();
+}
+
+bool saveValidator(const JobFiles& files, const QString& url, const QByteArray& validator) {
+    QFile::remove(files.validator);
+    if (validator.isEmpty()) return true;  // the server offers none: a later try starts over
+    QFile file(files.validator);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(url.toUtf8() + '\n' + validator + '\n') > 0 && file.flush();
+}
+
+// One transfer: the headers of the last response, the part it writes and why it stopped.
+struct Transfer {
+    const DownloadJob* job = nullptr;
+    const JobFiles* files = nullptr;
+    FileDownload::State* state = nullptr;
+    std::stop_token stop;
+    qint64 offset = 0;  // the bytes of the part asked to be resumed from
+    // The response's headers.
+    long status = 0;
+    qint64 contentLength = -1;
+    qint64 rangeStart = -1;
+    QByteArray etag;
+    QByteArray lastModified;
+    // The part.
+    bool begun = false;
+    OpenFile part;
+    QByteArray head;
+    qint64 onDisk = 0;
+    // Why the transfer was ended here; restart: once more from the first byte.
+    DownloadFailure failure = DownloadFailure::None;
+    QString detail;
+    bool restart = false;
+
+    bool fail(DownloadFailure why, const QString& text = {}) {
+        failure = why;
+        detail = text;
+        return false;
+    }
+};
+
+QByteArray headerValue(const QByteArray& line, const char* name) {
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0 || line.left(colon).trimmed().toLower() != name) return {};
+    return line.mid(colon + 1).trimmed();
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* userData) {
+    auto* transfer = static_cast<Transfer*>(userData);
+    const QByteArray line(data, qsizetype(size * count));
+    if (line.startsWith("HTTP/")) {  // a new response (after a redirection, or 100 Continue)
+        transfer->status = line.split(' ').value(1).toLong();
+        transfer->contentLength = transfer->rangeStart = -1;
+        transfer->etag.clear();
+        transfer->lastModified.clear();
+    } else if (const QByteArray length = headerValue(line, "content-length"); !length.isEmpty()) {
+        bool ok = false;
+        const qint64 value = length.toLongLong(&ok);
+        transfer->contentLength = ok && value >= 0 ? value : -1;
+    } else if (const QByteArray range = headerValue(line, "content-range"); !range.isEmpty()) {
+        // "bytes START-END/TOTAL"
+        bool ok = false;
+        const qint64 start = range.mid(6).split('-').value(0).toLongLong(&ok);
+        transfer->rangeStart = range.startsWith("bytes ") && ok ? start : -1;
+    } else if (const QByteArray etag = headerValue(line, "etag"); !etag.isEmpty()) {
+        transfer->etag = etag;
+    } else if (const QByteArray modified = headerValue(line, "last-modified");
+               !modified.isEmpty()) {
+        transfer->lastModified = modified;
+    }
+    return size * count;
+}
+
+bool roomFor(const Transfer& transfer) {
+    if (transfer.contentLength <= 0) return true;
+    const QStorageInfo storage(transfer.job->folder);
+    return !storage.isValid() || storage.bytesAvailable() >= transfer.contentLength;
+}
+
+bool openPart(Transfer& transfer) {
+    const JobFiles& files = *transfer.files;
+    if (transfer.offset > 0) {
+        QFile existing(files.part);
+        if (existing.open(QIODevice::ReadOnly)) transfer.head = existing.read(kHeadBytes);
+        return transfer.part.open(files.part, O_WRONLY | O_APPEND);
+    }
+    if (!saveValidator(files, transfer.job->url,
+                       strongValidator(transfer.etag, transfer.lastModified)))
+        return false;
+    return transfer.part.open(files.part, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+// The first bytes of the body: is it the file asked for, and is there room for it?
+bool begin(Transfer& transfer) {
+    transfer.begun = true;
+    if (transfer.status == 416 ||
+        (transfer.status == 206 && transfer.rangeStart != transfer.offset)) {
+        transfer.restart = true;  // the part no longer fits the file on the server
+        return false;
+    }
+    if (transfer.status == 200) transfer.offset = 0;  // the file has changed, or no range offered
+    if (transfer.status == 404 || transfer.status == 410)
+        return transfer.fail(DownloadFailure::NotFound);
+    if (transfer.status != 200 && transfer.status != 206)
+        return transfer.fail(DownloadFailure::ServerError);
+    const qint64 total = transfer.contentLength < 0 ? -1 : transfer.offset + transfer.contentLength;
+    if (transfer.job->maxBytes > 0 && total > transfer.job->maxBytes)
+        return transfer.fail(DownloadFailure::TooLarge, QString::number(total));
+    if (!roomFor(transfer)) return transfer.fail(DownloadFailure::DiskFull, QString::number(total));
+    if (!openPart(transfer)) {
+        const int error = errno;
+        return transfer.fail(error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull
+                                                                : DownloadFailure::NoConnection,
+                             transfer.files->part + QStringLiteral(": ") + systemError(error));
+    }
+    transfer.onDisk = transfer.offset;
+    transfer.state->received = transfer.offset;
+    transfer.state->total = total;
+    return true;
+}
+
+bool headAllowed(const Transfer& transfer) {
+    return !transfer.job->needsSetup || LooksLikeWindowsSetup(transfer.head);
+}
+
+bool writeAll(Transfer& transfer, const char* data, qint64 bytes) {
+    while (bytes > 0) {
+        const ssize_t n = ::write(transfer.part.get(), data, size_t(bytes));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            return transfer.fail(error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull
+                                                                    : DownloadFailure::NoConnection,
+                                 transfer.files->part + QStringLiteral(": ") + systemError(error));
+        }
+        data += n;
+        bytes -= n;
+        transfer.onDisk += n;
+    }
+    return true;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* userData) {
+    auto* transfer = static_cast<Transfer*>(userData);
+    const qint64 bytes = qint64(size * count);
+    if (!transfer->begun && !begin(*transfer)) return 0;
+    if (transfer->head.size() < kHeadBytes) {
+        transfer->head += QByteArray(data, std::min(bytes, kHeadBytes - transfer->head.size()));
+        if (transfer->head.size() >= kHeadBytes && !headAllowed(*transfer))
+            return transfer->fail(DownloadFailure::NotWindowsSetup), 0;
+    }
+    if (transfer->job->maxBytes > 0 && transfer->onDisk + bytes > transfer->job->maxBytes)
+        return transfer->fail(DownloadFailure::TooLarge), 0;
+    if (!writeAll(*transfer, data, bytes)) return 0;
+    transfer->state->received = transfer->onDisk;
+    return size_t(bytes);
+}
+
+int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(userData)->stop.stop_requested() ? 1 : 0;
+}
+
+bool isLoopbackHttp(const QString& url) {
+    return url.startsWith(QLatin1String("http:"), Qt::CaseInsensitive);
+}
+
+DownloadFailure failureOf(CURLcode code, const std::stop_token& stop) {
+    switch (code) {
+        case CURLE_OK:
+            return DownloadFailure::None;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return stop.stop_requested() ? DownloadFailure::Cancelled
+                                         : DownloadFailure::NoConnection;
+        case CURLE_OPERATION_TIMEDOUT:
+            return DownloadFailure::Stalled;
+        case CURLE_PARTIAL_FILE:
+            return DownloadFailure::ShortReply;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+            return DownloadFailure::CertificateRefused;
+        default:
+            return DownloadFailure::NoConnection;
+    }
+}
+
+// The body has ended well: the part is complete when it holds what was announced.
+DownloadResult complete(Transfer& transfer) {
+    if (!transfer.begun && !begin(transfer))
+        return Failed(transfer.failure, transfer.status, transfer.detail);
+    if (!headAllowed(transfer)) return Failed(DownloadFailure::NotWindowsSetup, transfer.status);
+    const qint64 total = transfer.state->total.load();
+    if (total >= 0 && transfer.onDisk != total)
+        return Failed(DownloadFailure::ShortReply, transfer.status, {}, transfer.onDisk);
+    const JobFiles& files = *transfer.files;
+    // On disk before it is called complete: a reboot right after keeps the whole file.
+    if (::fdatasync(transfer.part.get()) != 0 ||
+        ::rename(QFile::encodeName(files.part).constData(),
+                 QFile::encodeName(files.complete).constData()) != 0)
+        return Failed(errno == ENOSPC ? DownloadFailure::DiskFull : DownloadFailure::NoConnection,
+                      transfer.status, systemError(errno));
+    transfer.part.close();
+    QFile::remove(files.validator);
+    DownloadResult result =
+        Failed(DownloadFailure::None, transfer.status, {}, transfer.onDisk, transfer.offset > 0);
+    result.file = files.complete;
+    return result;
+}
+
+DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const JobFiles& files,
+                       FileDownload::State& state, const std::stop_token& stop, bool* restart) {
+    using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+    using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+    Easy curl(lib.easyInit(), lib.cleanup);
+    if (!curl) return Failed(DownloadFailure::NetworkLibrary);
+    Transfer transfer;
+    transfer.job = &job;
+    transfer.files = &files;
+    transfer.state = &state;
+    transfer.stop = stop;
+    const QByteArray validator = savedValidator(files, job.url);
+    const qint64 partSize = QFileInfo(files.part).size();
+    Headers headers(nullptr, lib.slistFreeAll);
+    QByteArray range;
+    if (!validator.isEmpty() && partSize > 0) {
+        transfer.offset = partSize;
+        range = QByteArray::number(partSize) + '-';
+        headers.reset(lib.slistAppend(nullptr, ("If-Range: " + validator).constData()));
+    }
+    const QByteArray url = job.url.toUtf8();
+    const QByteArray authorities = QFile::encodeName(job.certificateAuthorities);
+    char errorText[CURL_ERROR_SIZE] = {};
+    const DownloadLimits current = CurrentDownloadLimits();
+    curl::Options options(lib, curl.get());
+    options.set("CURLOPT_URL", CURLOPT_URL, url.constData());
+    options.set("CURLOPT_USERAGENT", CURLOPT_USERAGENT, "VB-Tec:INET");
+    // Redirections lead to https only: a loopback address on http is trusted, no other.
+    options.onlyProtocols(isLoopbackHttp(job.url) ? "http,https" : "https",
+                          long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    options.allowRedirects("https", long(CURLPROTO_HTTPS));
+    options.set("CURLOPT_FOLLOWLOCATION", CURLOPT_FOLLOWLOCATION, 1L);
+    options.set("CURLOPT_MAXREDIRS", CURLOPT_MAXREDIRS, 10L);
+    options.set("CURLOPT_NOSIGNAL", CURLOPT_NOSIGNAL, 1L);
+    options.set("CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT, current.connectSeconds);
+    options.set("CURLOPT_LOW_SPEED_LIMIT", CURLOPT_LOW_SPEED_LIMIT, 1L);
+    options.set("CURLOPT_LOW_SPEED_TIME", CURLOPT_LOW_SPEED_TIME, current.stallSeconds);
+    options.set("CURLOPT_SSL_VERIFYPEER", CURLOPT_SSL_VERIFYPEER, 1L);
+    options.set("CURLOPT_SSL_VERIFYHOST", CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!authorities.isEmpty())
+        options.set("CURLOPT_CAINFO", CURLOPT_CAINFO, authorities.constData());
+    options.set("CURLOPT_BUFFERSIZE", CURLOPT_BUFFERSIZE, kBufferBytes);
+    if (!range.isEmpty()) options.set("CURLOPT_RANGE", CURLOPT_RANGE, range.constData());
+    if (headers) options.set("CURLOPT_HTTPHEADER", CURLOPT_HTTPHEADER, headers.get());
+    options.set("CURLOPT_ERRORBUFFER", CURLOPT_ERRORBUFFER, errorText);
+    options.set("CURLOPT_NOPROGRESS", CURLOPT_NOPROGRESS, 0L);
+    options.set("CURLOPT_XFERINFOFUNCTION", CURLOPT_XFERINFOFUNCTION, &onProgress);
+    options.set("CURLOPT_XFERINFODATA", CURLOPT_XFERINFODATA, &transfer);
+    options.set("CURLOPT_HEADERFUNCTION", CURLOPT_HEADERFUNCTION, &onHeader);
+    options.set("CURLOPT_HEADERDATA", CURLOPT_HEADERDATA, &transfer);
+    options.set("CURLOPT_WRITEFUNCTION", CURLOPT_WRITEFUNCTION, &onBody);
+    options.set("CURLOPT_WRITEDATA", CURLOPT_WRITEDATA, &transfer);
+    if (!options.refused().isEmpty())
+        return Failed(DownloadFailure::NetworkLibrary, 0, options.refused());
+
+    const CURLcode code = lib.perform(curl.get());
+    *restart = transfer.restart;
+    if (transfer.failure != DownloadFailure::None)
+        return Failed(transfer.failure, transfer.status, transfer.detail, transfer.onDisk);
+    if (code == CURLE_OK) return complete(transfer);
+    return Failed(failureOf(code, stop), transfer.status, QString::fromUtf8(errorText),
+                  transfer.onDisk, transfer.offset > 0);
+}
+
+// What stays in the way of the next try goes: a part of a file that is not there, not wanted or
+// does not fit.
+bool discardsPart(DownloadFailure failure) {
+    switch (failure) {
+        case DownloadFailure::NotFound:
+        case DownloadFailure::ServerError:
+        case DownloadFailure::TooLarge:
+        case DownloadFailure::NotWindowsSetup:
+        case DownloadFailure::DiskFull:
+            return true;
+        default:
+            return false;
+    }
+}
+
+DownloadResult run(const DownloadJob& job, FileDownload::State& state,
+                   const std::stop_token& stop) {
+    const curl::Library& library = curl::Loaded();
+    if (!library.problem.isEmpty())
+        return Failed(DownloadFailure::NetworkLibrary, 0, library.problem);
+    if (!QDir().mkpath(job.folder))
+        return Failed(DownloadFailure::NoConnection, 0, job.folder + QStringLiteral(": not made"));
+    const JobFiles files(job);
+    bool restart = false;
+    DownloadResult result = attempt(library.functions, job, files, state, stop, &restart);
+    if (restart) {
+        files.discardPart();
+        result = attempt(library.functions, job, files, state, stop, &restart);
+    }
+    if (discardsPart(result.failure)) files.discardPart();
+    return result;
+}
+
+}  // namespace
+
+bool LooksLikeWindowsSetup(const QByteArray& firstBytes) {
+    return firstBytes.startsWith("MZ") || firstBytes.startsWith(kMsiSignature);
+}
+
+bool NamedLikeWindowsSetup(const QString& fileName) {
+    return fileName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ||
+           fileName.endsWith(QLatin1String(".msi"), Qt::CaseInsensitive);
+}
+
+DownloadLimits CurrentDownloadLimits() {
+    return limits();
+}
+
+void SetDownloadLimits(const DownloadLimits& value) {
+    limits() = value;
+}
+
+FileDownload::FileDownload(DownloadJob job)
+    : job_(std::move(job)), state_(std::make_shared<State>()) {
+    // Touches only the job (a copy) and the shared state.
+    worker_ = std::jthread([job = job_, state = state_](std::stop_token stop) {
+        state->result = run(job, *state, stop);
+        state->finished = true;
+    });
+}
+
+FileDownload::~FileDownload() {
+    cancel();
+}
+
+void FileDownload::cancel() {
+    worker_.request_stop();
+}
+
+void SetDownloadWatcher(DownloadWatcher* value) {
+    watcher() = value;
+}
+
+DownloadChoice WatchDownload(FileDownload& download, const DownloadShown& shown) {
+    if (watcher()) return watcher()->watch(download, shown);
+    Ui().waitWithoutInput([&download] { return download.finished(); });
+    return DownloadChoice::Finished;
+}
+
+QString SizeText(qint64 bytes) {
+    return QLocale(App().CurrentLanguageCode)
+        .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+void TransferRate::sample(qint64 bytes, qint64 milliseconds) {
+    if (lastBytes_ >= 0 && milliseconds > lastMs_) {
+        const double now = double(bytes - lastBytes_) * 1000.0 / double(milliseconds - lastMs_);
+        // Smoothed, so that the time left does not jump with every sample.
+        rate_ = rate_ <= 0 ? now : 0.7 * rate_ + 0.3 * now;
+    }
+    lastBytes_ = bytes;
+    lastMs_ = milliseconds;
+}
+
+qint64 TransferRate::secondsLeft(qint64 received, qint64 total) const {
+    if (total < 0 || rate_ <= 0) return -1;
+    return qint64(double(std::max<qint64>(0, total - received)) / rate_ + 0.5);
+}
+
+}  // namespace kv

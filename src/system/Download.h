@@ -1,0 +1,137 @@
+#pragma once
+// FileDownload: one file fetched to disk, streamed as it comes (memory stays flat whatever its
+// size), into "NAME.part" in a folder of the user's cache, renamed to NAME only once it is
+// complete. A later try resumes the part with a range request that the server honours only while
+// the file is the one begun (If-Range with its ETag or Last-Modified, kept beside the part in
+// "NAME.part.validator"), after a cancel, a lost connection, a kill or a reboot; a changed file
+// starts over.
+//
+// Errors: every way the transfer ends is a DownloadResult with its failure; nothing is thrown.
+// What stays on disk after a failure is what helps the next try: the part after a cancel, a stall,
+// a lost connection or a short reply; nothing after a refusal (404, a file too large, one that is
+// no Windows setup, a full disk).
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace kv {
+
+enum class DownloadFailure {
+    None,
+    Cancelled,
+    NotFound,            // 404 or 410
+    ServerError,         // another status that is no file
+    CertificateRefused,  // the server's certificate is not trusted
+    NoConnection,        // none made, or lost in the middle
+    Stalled,             // no byte within the stall time
+    ShortReply,          // the connection ended before the announced length
+    DiskFull,            // not enough free space for the announced length, or none left
+    TooLarge,            // above the size ceiling
+    NotWindowsSetup,     // the first bytes are no PE file and no Windows Installer package
+    NetworkLibrary,      // libcurl cannot be used
+};
+
+struct DownloadResult {
+    DownloadFailure failure = DownloadFailure::None;
+    long httpStatus = 0;
+    QString detail;        // the network library's or the file system's word, for the support log
+    QString file;          // the complete file (success only)
+    qint64 size = 0;       // its size, or what is on disk after a failure
+    bool resumed = false;  // the transfer continued a part left by an earlier try
+};
+
+struct DownloadJob {
+    QString url;
+    QString folder;           // native path of the folder for NAME.part and NAME
+    QString name;             // NAME: a plain file name
+    qint64 maxBytes = 0;      // the ceiling; 0 for none
+    bool needsSetup = false;  // the first bytes must say PE file or Windows Installer package
+    QString certificateAuthorities;  // a file of trusted authorities instead of the system's
+};
+
+// What a setup's first bytes say: "MZ" (a PE file) or the compound-file signature of a Windows
+// Installer package.
+bool LooksLikeWindowsSetup(const QByteArray& firstBytes);
+
+// A file name that names a Windows setup: it ends in ".exe" or ".msi" (any letter case).
+bool NamedLikeWindowsSetup(const QString& fileName);
+
+// Time limits; tests shorten them.
+struct DownloadLimits {
+    long connectSeconds = 60;
+    long stallSeconds = 30;
+};
+DownloadLimits CurrentDownloadLimits();
+void SetDownloadLimits(const DownloadLimits& limits);
+
+// The transfer of one job on a thread of its own, started at construction; the owner polls
+// progress() and finished() from the user-interface thread. Destroying it cancels the transfer
+// and joins its thread.
+class FileDownload {
+  public:
+    explicit FileDownload(DownloadJob job);
+    ~FileDownload();
+    FileDownload(const FileDownload&) = delete;
+    FileDownload& operator=(const FileDownload&) = delete;
+
+    const DownloadJob& job() const { return job_; }
+    qint64 received() const { return state_->received.load(); }  // bytes on disk, part included
+    qint64 total() const { return state_->total.load(); }        // -1 while unknown
+    bool finished() const { return state_->finished.load(); }
+    void cancel();
+    // Once finished() is true.
+    const DownloadResult& result() const { return state_->result; }
+
+    struct State {
+        std::atomic<qint64> received{0};
+        std::atomic<qint64> total{-1};
+        std::atomic_bool finished{false};
+        DownloadResult result;
+    };
+
+  private:
+    DownloadJob job_;
+    std::shared_ptr<State> state_;
+    std::jthread worker_;
+};
+
+// A size as the user's language writes it ("1,5 MB" in German).
+QString SizeText(qint64 bytes);
+
+// Rate and time left from the bytes seen over the last seconds.
+class TransferRate {
+  public:
+    void sample(qint64 bytes, qint64 milliseconds);
+    double bytesPerSecond() const { return rate_; }
+    // -1 while unknown (no rate yet, or no total).
+    qint64 secondsLeft(qint64 received, qint64 total) const;
+
+  private:
+    qint64 lastBytes_ = -1;
+    qint64 lastMs_ = 0;
+    double rate_ = 0;
+};
+
+// What the user sees of a download while it runs: the progress dialog of the windows, which
+// registers itself while the program runs. The choice ends the watch.
+enum class DownloadChoice { Finished, Cancelled, InBrowser };
+struct DownloadShown {
+    QString canton;  // the canton's name in the user's language
+    QString file;    // the file's name
+};
+class DownloadWatcher {
+  public:
+    virtual ~DownloadWatcher() = default;
+    // Returns once the download has finished (Finished) or the user has chosen otherwise; a
+    // choice other than Finished has cancelled the download.
+    virtual DownloadChoice watch(FileDownload& download, const DownloadShown& shown) = 0;
+};
+void SetDownloadWatcher(DownloadWatcher* watcher);  // nullptr: wait without a dialog
+// Through the registered watcher; without one the windows keep painting until the end.
+DownloadChoice WatchDownload(FileDownload& download, const DownloadShown& shown);
+
+}  // namespace kv

@@ -1,0 +1,311 @@
+// The download road inside the program: which targets stay inside, the download against the
+// package server on 127.0.0.1, the user's choices, and the setup run under real Wine.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <optional>
+
+#include "common/PackageServer.h"
+#include "platform/SupportLog.h"
+#include "selection/DownloadRoad.h"
+#include "selection/LaunchTestSupport.h"
+#include "settings/ModRegistry.h"
+#include "system/Download.h"
+#include "system/WinePrefixAhead.h"
+
+namespace kv {
+namespace {
+
+// The user in front of the progress dialog: waits for the end, or chooses once `after` bytes are
+// in.
+class ScriptedWatcher final : public DownloadWatcher {
+  public:
+    DownloadChoice watch(FileDownload& download, const DownloadShown& shown) override {
+        this->shown.push_back(shown.canton + QLatin1Char('|') + shown.file);
+        while (!download.finished() && !(choice && download.received() >= after))
+            QThread::msleep(5);
+        if (!choice || download.finished()) return DownloadChoice::Finished;
+        download.cancel();
+        return *choice;
+    }
+    std::optional<DownloadChoice> choice;
+    qint64 after = 0;
+    QStringList shown;
+};
+
+QString supportLog() {
+    QFile file(SupportLogPath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(TrustedDownloadAddress, HttpsOrLoopback) {
+    const struct {
+        const char* address;
+        bool trusted;
+    } cases[] = {
+        {"https://download.kuvero.ch/ZH.exe", true},
+        {"HTTPS://download.kuvero.ch/ZH.exe", true},
+        {"http://127.0.0.1:8765/ZH.exe", true},
+        {"http://127.3.4.5/ZH.exe", true},
+        {"http://localhost/ZH.exe", true},
+        {"http://[::1]:80/ZH.exe", true},
+        {"http://download.kuvero.ch/ZH.exe", false},
+        {"http://127.0.0.1.example.ch/ZH.exe", false},
+        {"http://127.1/ZH.exe", true},  // 127.0.0.1 in short
+        {"http://127.0.0.256/ZH.exe", false},
+        {"ftp://127.0.0.1/ZH.exe", false},
+        {"file:///tmp/ZH.exe", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrustedDownloadAddress(QString::fromUtf8(c.address)), c.trusted) << c.address;
+}
+
+class DownloadRoadTest : public test::LaunchInstallationTest {
+  protected:
+    void SetUp() override {
+        LaunchInstallationTest::SetUp();
+        App().LastCanton = QStringLiteral("ZH");
+        App().LastYear = QStringLiteral("2025");
+        SetLaunchToday([] { return QDate(2026, 1, 29); });
+        SetDownloadWatcher(&watcher);
+        // Wine whose set-up of a new prefix fails at once: the road makes the prefix ahead when a
+        // download begins, and these tests need none.
+        writeExecutable(QStringLiteral("bin/wineboot"), "exit 1\n");
+        savedPath_ = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))) + ":" + savedPath_);
+        setup =
+            writeFile(QStringLiteral("served/TAXNZH26setup.exe"), "MZ" + QByteArray(300000, 'k'));
+        writeFile(QStringLiteral("served/page.html"), "<html><body>Download</body></html>");
+    }
+    void TearDown() override {
+        qputenv("PATH", savedPath_);
+        SetDownloadWatcher(nullptr);
+        SetLaunchToday({});
+        LaunchInstallationTest::TearDown();
+    }
+    // A ready server whose target is `target` ({base} is the server) and the files it serves.
+    std::unique_ptr<test::PackageServer> serve(const QByteArray& target,
+                                               const QByteArray& setupOptions = {}) {
+        auto server = std::make_unique<test::PackageServer>(
+            "{\"list\": \"{base}/s\", \"servers\": {\"s\": \"bereit|1.0.0.0|-|-|" + target +
+            "\"}, \"files\": {\"/TAXNZH26setup.exe\": {\"path\": \"" + QFile::encodeName(setup) +
+            "\"" + setupOptions + "}, \"/page\": \"" +
+            QFile::encodeName(path(QStringLiteral("served/page.html"))) + "\"}}");
+        EXPECT_TRUE(server->running());
+        App().PackageServerUrl = server->base() + QStringLiteral("/list");
+        return server;
+    }
+    static LaunchOutcome launch() {
+        return LaunchSelectedCanton(CaptureLaunch(App().LastCanton, App().LastYear, true));
+    }
+    QString cache() const { return cacheDir.path() + QStringLiteral("/kuvero/downloads"); }
+    QStringList cached() const { return QDir(cache()).entryList(QDir::Files); }
+    QString program() const { return path(QStringLiteral("Kuvero Install/PGMS/TAXNZH26.exe")); }
+
+    ScriptedWatcher watcher;
+    QString setup;
+    QByteArray savedPath_;
+};
+
+// Every case that does not qualify goes to the browser as before, and nothing is downloaded.
+TEST_F(DownloadRoadTest, WhatDoesNotQualifyGoesToTheBrowser) {
+    const struct {
+        const char* name;
+        QByteArray target;
+        bool turnedOff;
+        bool noWine;
+    } cases[] = {
+        {"an http target of another host", "http://download.kuvero.example/TAXNZH26setup.exe",
+         false, false},
+        {"the road turned off", "{base}/TAXNZH26setup.exe", true, false},
+        {"no Wine", "{base}/TAXNZH26setup.exe", false, true},
+        {"a web page", "{base}/page", false, false},
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("opened.txt")));
+        const auto server = serve(c.target);
+        RegWriteValue(RegRoot::LocalMachine, App().ProductKey, QStringLiteral("DownloadInBrowser"),
+                      c.turnedOff ? QStringLiteral("1") : QStringLiteral("0"));
+        if (c.noWine) qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))));
+        const LaunchOutcome outcome = launch();
+        qputenv("PATH", savedPath);
+        EXPECT_EQ(outcome, LaunchOutcome::EndProgram);
+        EXPECT_EQ(awaitLines(QStringLiteral("opened.txt")),
+                  QStringList{QString::fromUtf8(c.target).replace(QStringLiteral("{base}"),
+                                                                  server->base())});
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(cached(), QStringList());
+        EXPECT_FALSE(server->requestPaths().contains(QStringLiteral("/TAXNZH26setup.exe")));
+    }
+}
+
+// A setup's name that leads to nothing, or to something else, is said and leaves nothing.
+TEST_F(DownloadRoadTest, ARefusedDownloadIsToldWithWhatToDo) {
+    writeFile(QStringLiteral("served/TAXNZH26setup.exe"), "<html>Wartung</html>");
+    const struct {
+        const char* target;
+        const char* says;
+    } cases[] = {
+        {"{base}/missing.exe", "ist auf dem Server 127.0.0.1 nicht vorhanden"},
+        {"{base}/TAXNZH26setup.exe", "TAXNZH26setup.exe von 127.0.0.1 ist kein Windows-Setup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ui.messages.clear();
+        const auto server = serve(c.target);
+        EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.contains(QString::fromUtf8(c.says)))
+            << ui.messages[0].text.toStdString();
+        EXPECT_EQ(ui.messages[0].title, QStringLiteral("Fehler beim Herunterladen"));
+        EXPECT_EQ(ui.messages[0].style, kStyleError);
+        EXPECT_EQ(cached(), QStringList());
+        EXPECT_TRUE(lines(QStringLiteral("opened.txt")).isEmpty());
+    }
+}
+
+// Cancel keeps the window and the part; "in the browser instead" hands the target over and ends.
+TEST_F(DownloadRoadTest, CancelAndTheBrowserInsteadKeepThePart) {
+    const auto server = serve("{base}/TAXNZH26setup.exe", ", \"rate\": 100000");
+    watcher.choice = DownloadChoice::Cancelled;
+    watcher.after = 20000;
+    EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(watcher.shown, QStringList{QStringLiteral("Zürich|TAXNZH26setup.exe")});
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(lines(QStringLiteral("opened.txt")).isEmpty());
+    EXPECT_TRUE(cached().contains(QStringLiteral("TAXNZH26setup.exe.part")));
+
+    watcher.choice = DownloadChoice::InBrowser;
+    EXPECT_EQ(launch(), LaunchOutcome::EndProgram);
+    EXPECT_EQ(awaitLines(QStringLiteral("opened.txt")),
+              QStringList{server->base() + QStringLiteral("/TAXNZH26setup.exe")});
+    EXPECT_EQ(window.unhookCalls, 1);
+    EXPECT_TRUE(cached().contains(QStringLiteral("TAXNZH26setup.exe.part")));
+}
+
+// The question names the file, its size and the host; No runs nothing and keeps the file.
+TEST_F(DownloadRoadTest, NothingRunsWithoutTheUsersYes) {
+    const auto server = serve("{base}/TAXNZH26setup.exe");
+    ui.answers = {kAnswerNo};
+    EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(
+        ui.messages[0].text,
+        QStringLiteral("TAXNZH26setup.exe (293,0 kB) von 127.0.0.1 ist heruntergeladen.\r\n\r\n"
+                       "Jetzt installieren? Das Setup läuft unter Wine und stellt seine "
+                       "eigenen Fragen."));
+    EXPECT_EQ(ui.messages[0].style, kStyleYesNo + kStyleQuestion);
+    EXPECT_EQ(cached(), QStringList{QStringLiteral("TAXNZH26setup.exe")});
+    EXPECT_FALSE(QFileInfo::exists(cache() + QStringLiteral("/TAXNZH26setup.exe.record")));
+}
+
+// The setup under real Wine: the verdict is the canton program's file, not the exit code.
+class WineSetupTest : public DownloadRoadTest {
+  protected:
+    void SetUp() override {
+        DownloadRoadTest::SetUp();
+        const QString problem = test::PrepareWine();
+        if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
+        QFile::remove(setup);
+        QFile::copy(test::WindowsStandIn(64), setup);
+        // The installation's folder, where the setup installs (the shared prefix may hold
+        // another test's).
+        writeSettings(QStringLiteral("machine.reg"),
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n\"Pfad_N\"=\"" +
+                          QFile::encodeName(path(QStringLiteral("Kuvero Install"))) + "/\"\n");
+    }
+    void actOnSetup(const QByteArray& action) const {
+        QDir().mkpath(cache());
+        QFile file(cache() + QStringLiteral("/TAXNZH26setup.exe.action"));
+        if (file.open(QIODevice::WriteOnly)) file.write(action);
+    }
+};
+
+TEST_F(WineSetupTest, ASetupThatInstallsTurnsTheSlotAndStartsTheProgram) {
+    const auto server = serve("{base}/TAXNZH26setup.exe");
+    actOnSetup("install Pfad_N PGMS\\TAXNZH26.exe");
+    ui.answers = {kAnswerYes, kAnswerYes};
+    EXPECT_EQ(launch(), LaunchOutcome::EndProgram);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("Das Programm für Zürich 2025 ist installiert. "
+                                                  "Möchten Sie es jetzt starten?"));
+    EXPECT_EQ(window.installationChecks, 1);
+    EXPECT_EQ(window.notes, (QStringList{QStringLiteral("Zürich 2025 wird installiert …"), {}}));
+    EXPECT_EQ(
+        test::AwaitStandInRecord(program()).value(0),
+        QStringLiteral("\"Z:") + windowsForm(program()) + QStringLiteral("\"<0000000000><  >"));
+    EXPECT_FALSE(cached().contains(QStringLiteral("TAXNZH26setup.exe")));
+    const QString log = supportLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("ZH 2025 N: installing TAXNZH26setup.exe: confirmed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("installed\n"))) << log.toStdString();
+}
+
+TEST_F(WineSetupTest, ACrashAndAnEndWithoutTheProgramAreToldAndKeepTheFile) {
+    const struct {
+        QByteArray action;
+        const char* says;
+    } cases[] = {
+        {"crash", "ist abgestürzt (Ausnahme 0xC0000005)"},
+        {"exit 0", "ist beendet, ohne das Programm für Zürich 2025 zu installieren"},
+    };
+    const auto server = serve("{base}/TAXNZH26setup.exe");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action.constData());
+        ui.messages.clear();
+        actOnSetup(c.action);
+        ui.answers = {kAnswerYes};
+        EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+        ASSERT_EQ(ui.messages.size(), 2u);
+        EXPECT_TRUE(ui.messages[1].text.contains(QString::fromUtf8(c.says)))
+            << ui.messages[1].text.toStdString();
+        EXPECT_EQ(ui.messages[1].style, kStyleError);
+        EXPECT_TRUE(cached().contains(QStringLiteral("TAXNZH26setup.exe")));
+        EXPECT_FALSE(QFileInfo::exists(program()));
+    }
+}
+
+// A new account: the prefix is made ahead, and a click meanwhile waits for it with a note.
+class FirstWindowsStartTest : public test::LaunchInstallationTest {
+  protected:
+    void SetUp() override {
+        LaunchInstallationTest::SetUp();
+        const QString problem = test::PrepareWine();
+        if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
+        QDir().mkpath(path(QStringLiteral("new-account")));  // the account's home
+        qputenv("WINEPREFIX", QFile::encodeName(path(QStringLiteral("new-account/.wine"))));
+        SetLaunchToday([] { return QDate(2026, 1, 29); });
+    }
+    void TearDown() override {
+        // The new prefix's processes end before its folder goes.
+        for (const char* option : {"-k", "-w"})
+            QProcess::execute(QStringLiteral("wineserver"), {QLatin1String(option)});
+        SetLaunchToday({});
+        LaunchInstallationTest::TearDown();
+    }
+};
+
+TEST_F(FirstWindowsStartTest, AClickWhileThePrefixIsMadeWaitsForItWithANote) {
+    const QString program =
+        test::InstallStandIn(path(QStringLiteral("Kuvero Install/PGMS/TAXNZH26.exe")));
+    PrepareWindowsProgramsAhead();
+    EXPECT_TRUE(WinePrefixBeingMade());
+    EXPECT_EQ(
+        LaunchSelectedCanton(CaptureLaunch(QStringLiteral("ZH"), QStringLiteral("2025"), false)),
+        LaunchOutcome::EndProgram);
+    EXPECT_EQ(window.notes,
+              (QStringList{QStringLiteral("Wine wird für den ersten Start eines Windows-Programms "
+                                          "eingerichtet …"),
+                           {}}));
+    EXPECT_FALSE(test::AwaitStandInRecord(program).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("new-account/.wine/system.reg"))));
+    EXPECT_TRUE(supportLog().contains(QStringLiteral("new-account/.wine made ahead: there")));
+}
+
+}  // namespace
+}  // namespace kv

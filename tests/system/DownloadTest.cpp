@@ -1,0 +1,251 @@
+// The download of a setup to disk, against the package server on 127.0.0.1 (http, and https with
+// the test's own certificate authority).
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include "common/PackageServer.h"
+#include "common/TestAuthority.h"
+#include "common/TestSupport.h"
+#include "system/Download.h"
+
+namespace kv {
+namespace {
+
+constexpr qint64 kSetupSize = 3 * 1024 * 1024 + 17;
+
+// A setup's bytes: "MZ", then a sequence that does not repeat within a megabyte.
+QByteArray SetupBytes(qint64 size = kSetupSize) {
+    QByteArray bytes(size, '\0');
+    quint32 x = 2463534242u;
+    for (qint64 i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes[i] = char(x);
+    }
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    return bytes;
+}
+
+QByteArray Read(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+DownloadResult AwaitResult(FileDownload& download) {
+    QDeadlineTimer deadline(120000);
+    while (!download.finished() && !deadline.hasExpired()) QThread::msleep(10);
+    EXPECT_TRUE(download.finished());
+    return download.result();
+}
+
+// A download that runs in a child process until it is killed.
+int DownloadUntilKilled(int, char**) {
+    FileDownload download({qEnvironmentVariable("KV_URL"),
+                           qEnvironmentVariable("KV_FOLDER"),
+                           QStringLiteral("setup.exe"),
+                           0,
+                           true,
+                           {}});
+    while (!download.finished()) QThread::msleep(10);
+    return 1;
+}
+const bool registered = test::RegisterChildProgram("download-until-killed", DownloadUntilKilled);
+
+class DownloadTest : public test::KvTest {
+  protected:
+    void SetUp() override {
+        KvTest::SetUp();
+        saved_ = CurrentDownloadLimits();
+        source = writeFile(QStringLiteral("served/setup.exe"), SetupBytes());
+        folder = path(QStringLiteral("cache"));
+    }
+    void TearDown() override {
+        SetDownloadLimits(saved_);
+        KvTest::TearDown();
+    }
+    // The package server with the setup under /setup.exe; entry: the file's further options.
+    std::unique_ptr<test::PackageServer> serve(const QByteArray& entry = {},
+                                               const QStringList& tls = {}) {
+        auto server = std::make_unique<test::PackageServer>(
+            "{\"files\": {\"/setup.exe\": {\"path\": \"" + QFile::encodeName(source) + "\"" +
+                entry + "}}}",
+            tls);
+        EXPECT_TRUE(server->running());
+        return server;
+    }
+    DownloadJob job(const test::PackageServer& server, const QString& file = "/setup.exe") const {
+        return {server.base() + file, folder, QStringLiteral("setup.exe"), 0, true, {}};
+    }
+    DownloadResult download(const DownloadJob& job) {
+        FileDownload running(job);
+        return AwaitResult(running);
+    }
+    QString part() const { return folder + QStringLiteral("/setup.exe.part"); }
+    QStringList left() const { return QDir(folder).entryList(QDir::Files); }
+
+    QString source;
+    QString folder;
+    DownloadLimits saved_;
+};
+
+TEST_F(DownloadTest, AKilledDownloadResumesAndEndsWithTheServersBytes) {
+    // Slow for the first request only: the kill lands in the middle, the resume runs at speed.
+    const auto server = serve(", \"rate\": 400000, \"fail_times\": 1");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_CHILD_PROGRAM"), QStringLiteral("download-until-killed"));
+    env.insert(QStringLiteral("KV_URL"), server->base() + QStringLiteral("/setup.exe"));
+    env.insert(QStringLiteral("KV_FOLDER"), folder);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QDeadlineTimer deadline(60000);
+    while (QFileInfo(part()).size() < 300000 && !deadline.hasExpired()) QThread::msleep(10);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(10000);
+    const qint64 cut = QFileInfo(part()).size();
+    ASSERT_GT(cut, 0);
+    ASSERT_LT(cut, kSetupSize);
+
+    const DownloadResult result = download(job(*server));
+    EXPECT_EQ(result.failure, DownloadFailure::None);
+    EXPECT_TRUE(result.resumed);
+    EXPECT_EQ(result.file, folder + QStringLiteral("/setup.exe"));
+    EXPECT_TRUE(Read(result.file) == Read(source));
+    EXPECT_EQ(left(), QStringList{QStringLiteral("setup.exe")});
+}
+
+// A part of an older version of the file (another ETag) is not continued: the file starts over.
+TEST_F(DownloadTest, APartOfAnotherVersionStartsOver) {
+    const auto server = serve(", \"etag\": \"\\\"new\\\"\"");
+    writeFile(QStringLiteral("cache/setup.exe.part"), QByteArray(1000, 'x'));
+    writeFile(QStringLiteral("cache/setup.exe.part.validator"),
+              (server->base() + QStringLiteral("/setup.exe\n\"old\"\n")).toUtf8());
+    const DownloadResult result = download(job(*server));
+    EXPECT_EQ(result.failure, DownloadFailure::None);
+    EXPECT_FALSE(result.resumed);
+    EXPECT_TRUE(Read(result.file) == Read(source));
+}
+
+// A reply cut short, and a cancel, keep the part; the next try resumes it to the whole file.
+TEST_F(DownloadTest, AShortReplyAndACancelKeepThePartForTheNextTry) {
+    {
+        const auto server = serve(", \"short_by\": 1000000, \"fail_times\": 1");
+        const DownloadResult cut = download(job(*server));
+        EXPECT_EQ(cut.failure, DownloadFailure::ShortReply);
+        EXPECT_EQ(QFileInfo(part()).size(), kSetupSize - 1000000);
+        const DownloadResult rest = download(job(*server));
+        EXPECT_EQ(rest.failure, DownloadFailure::None);
+        EXPECT_TRUE(rest.resumed);
+        EXPECT_TRUE(Read(rest.file) == Read(source));
+    }
+    QFile::remove(folder + QStringLiteral("/setup.exe"));
+    const auto slow = serve(", \"rate\": 400000");
+    FileDownload running(job(*slow));
+    QDeadlineTimer deadline(60000);
+    while (running.received() < 100000 && !deadline.hasExpired()) QThread::msleep(10);
+    running.cancel();
+    EXPECT_EQ(AwaitResult(running).failure, DownloadFailure::Cancelled);
+    EXPECT_GT(QFileInfo(part()).size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(part() + QStringLiteral(".validator")));
+}
+
+TEST_F(DownloadTest, AStallEndsTheTryAndKeepsThePart) {
+    SetDownloadLimits({10, 1});
+    const auto server = serve(", \"stall_after\": 200000");
+    const DownloadResult result = download(job(*server));
+    EXPECT_EQ(result.failure, DownloadFailure::Stalled);
+    EXPECT_EQ(QFileInfo(part()).size(), 200000);
+}
+
+// Refusals leave nothing in the way of the next try.
+TEST_F(DownloadTest, EachRefusalHasItsOwnFailureAndLeavesNothing) {
+    writeFile(QStringLiteral("served/page.exe"), "<html><body>Anmeldung</body></html>");
+    struct Case {
+        const char* name;
+        QByteArray entry;
+        QString file;
+        qint64 maxBytes;
+        DownloadFailure failure;
+    };
+    const std::vector<Case> cases{
+        {"404", {}, QStringLiteral("/gone.exe"), 0, DownloadFailure::NotFound},
+        {"above the ceiling",
+         {},
+         QStringLiteral("/setup.exe"),
+         kSetupSize - 1,
+         DownloadFailure::TooLarge},
+        {"announced beyond the free space", ", \"length\": 1000000000000000000",
+         QStringLiteral("/setup.exe"), 0, DownloadFailure::DiskFull},
+        {"no setup", {}, QStringLiteral("/page.exe"), 0, DownloadFailure::NotWindowsSetup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto server = std::make_unique<test::PackageServer>(
+            "{\"files\": {\"/setup.exe\": {\"path\": \"" + QFile::encodeName(source) + "\"" +
+            c.entry + "}, \"/page.exe\": \"" + QFile::encodeName(path("served/page.exe")) + "\"}}");
+        DownloadJob refused = job(*server, c.file);
+        refused.maxBytes = c.maxBytes;
+        EXPECT_EQ(download(refused).failure, c.failure);
+        EXPECT_EQ(left(), QStringList());
+    }
+}
+
+// The disk fills while the file is written: the write fails with ENOSPC (the part leads to
+// /dev/full), and the part goes.
+TEST_F(DownloadTest, ADiskThatFillsUpIsToldAndThePartGoes) {
+    const auto server = serve();
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), part()));
+    EXPECT_EQ(download(job(*server)).failure, DownloadFailure::DiskFull);
+    EXPECT_FALSE(QFileInfo(part()).isSymLink());
+    EXPECT_EQ(left(), QStringList());
+}
+
+// https: the server's certificate is checked against the authorities given (the test's own),
+// and refused without them.
+TEST_F(DownloadTest, HttpsIsTrustedOnlyWithACheckedCertificate) {
+    const test::TestAuthority authority;
+    ASSERT_TRUE(authority.made());
+    const auto server = serve({}, authority.serverOptions());
+    EXPECT_EQ(download(job(*server)).failure, DownloadFailure::CertificateRefused);
+    EXPECT_EQ(left(), QStringList());
+    DownloadJob trusted = job(*server);
+    trusted.certificateAuthorities = authority.authority();
+    const DownloadResult result = download(trusted);
+    EXPECT_EQ(result.failure, DownloadFailure::None);
+    EXPECT_TRUE(Read(result.file) == Read(source));
+}
+
+TEST(SetupKind, TheFirstBytesOrTheNameTellAWindowsSetup) {
+    EXPECT_TRUE(LooksLikeWindowsSetup("MZ\x90\0"));
+    EXPECT_TRUE(LooksLikeWindowsSetup(QByteArray::fromHex("d0cf11e0a1b11ae10000")));
+    EXPECT_FALSE(LooksLikeWindowsSetup("<!DOCTYPE html>"));
+    EXPECT_FALSE(LooksLikeWindowsSetup(QByteArray::fromHex("d0cf11e0a1b11a")));
+    EXPECT_TRUE(NamedLikeWindowsSetup(QStringLiteral("TAXNZH26.EXE")));
+    EXPECT_TRUE(NamedLikeWindowsSetup(QStringLiteral("setup.msi")));
+    EXPECT_FALSE(NamedLikeWindowsSetup(QStringLiteral("setup.exe.html")));
+}
+
+TEST(TransferRate, TheTimeLeftFollowsTheRate) {
+    TransferRate rate;
+    EXPECT_EQ(rate.secondsLeft(0, 1000), -1);
+    rate.sample(0, 0);
+    rate.sample(1000, 1000);
+    EXPECT_DOUBLE_EQ(rate.bytesPerSecond(), 1000.0);
+    EXPECT_EQ(rate.secondsLeft(1000, 11000), 10);
+    EXPECT_EQ(rate.secondsLeft(1000, -1), -1);
+}
+
+}  // namespace
+}  // namespace kv
