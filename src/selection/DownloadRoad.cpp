@@ -220,7 +220,7 @@ LaunchOutcome Install(const LaunchRequest& launch, const QString& file) {
     const FileStamp before = StampOf(launch);
     QString reason;
     const QString commandLine = SetupCommandLine(file);
-    const qint64 process = StartProgram(commandLine, true, &reason);
+    const qint64 process = StartProgram(commandLine, &reason);
     Log(Describe(launch) + QStringLiteral(": setup ") + commandLine +
         (process == 0 ? QStringLiteral(": not started: ") + reason
                       : QStringLiteral(": started, process %1").arg(process)));
