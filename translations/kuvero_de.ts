@@ -1138,5 +1138,160 @@ Copyright (C) 2026 Corvana
         <extracomment>A Windows program&apos;s command line is too long. %1: the program; %2: the length of the command line.</extracomment>
         <translation>Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm erhält höchstens 32766 Zeichen.</translation>
     </message>
+    <message id="catalogue.msgGesperrt">
+        <source>Kuvero ist zurzeit gesperrt. Bitte versuchen Sie es später nochmals oder wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Message when the program is locked for every user.</extracomment>
+        <translation>Kuvero ist zurzeit gesperrt. Bitte versuchen Sie es später nochmals oder wenden Sie sich an Ihren Administrator.</translation>
+    </message>
+    <message id="catalogue.Meldung nicht mehr anzeigen">
+        <source>Meldung nicht mehr anzeigen</source>
+        <extracomment>Caption of the message dialog&apos;s check box with which the user switches the message off.</extracomment>
+        <translation>Meldung nicht mehr anzeigen</translation>
+    </message>
+    <message id="catalogue.btnAbbrechen">
+        <source>Abbrechen</source>
+        <extracomment>Caption of the Cancel button of the message dialog, the login and the password dialog.</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message id="catalogue.btnAbbruch">
+        <source>Abbrechen</source>
+        <extracomment>Caption of the Abort button of the message dialog.</extracomment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message id="catalogue.btnWiederholen">
+        <source>Wiederholen</source>
+        <extracomment>Caption of the Retry button of the message dialog.</extracomment>
+        <translation>Wiederholen</translation>
+    </message>
+    <message id="catalogue.btnIgnorieren">
+        <source>Ignorieren</source>
+        <extracomment>Caption of the Ignore button of the message dialog.</extracomment>
+        <translation>Ignorieren</translation>
+    </message>
+    <message id="catalogue.btnJa">
+        <source>Ja</source>
+        <extracomment>Caption of the Yes button of the message dialog.</extracomment>
+        <translation>Ja</translation>
+    </message>
+    <message id="catalogue.btnNein">
+        <source>Nein</source>
+        <extracomment>Caption of the No button of the message dialog.</extracomment>
+        <translation>Nein</translation>
+    </message>
+    <message id="catalogue.btnJaAlle">
+        <source>Ja, alle</source>
+        <extracomment>Caption of the Yes-to-all button of the message dialog.</extracomment>
+        <translation>Ja, alle</translation>
+    </message>
+    <message id="catalogue.btnNeinAlle">
+        <source>Nein, keine</source>
+        <extracomment>Caption of the No-to-all button of the message dialog.</extracomment>
+        <translation>Nein, keine</translation>
+    </message>
+    <message id="catalogue.btnSendeBericht">
+        <source>Bericht senden</source>
+        <extracomment>Caption of the Send-report button of the message dialog.</extracomment>
+        <translation>Bericht senden</translation>
+    </message>
+    <message id="catalogue.msgReperatur">
+        <source>Die Datenbank ist beschädigt und konnte nicht repariert werden. Kuvero wird beendet.</source>
+        <extracomment>Message when a damaged database could not be repaired; the path of the database follows.</extracomment>
+        <translation>Die Datenbank ist beschädigt und konnte nicht repariert werden. Kuvero wird beendet.</translation>
+    </message>
+    <message id="catalogue.Login">
+        <source>Anmeldung</source>
+        <extracomment>Title of the login dialog.</extracomment>
+        <translation>Anmeldung</translation>
+    </message>
+    <message id="catalogue.Benutzername">
+        <source>Benutzername</source>
+        <extracomment>Label of the user name field of the login dialog.</extracomment>
+        <translation>Benutzername</translation>
+    </message>
+    <message id="catalogue.Passwort">
+        <source>Passwort</source>
+        <extracomment>Label of the password field of the login dialog.</extracomment>
+        <translation>Passwort</translation>
+    </message>
+    <message id="catalogue.Altes Passwort">
+        <source>Altes Passwort</source>
+        <extracomment>Label of the old password in the password dialog.</extracomment>
+        <translation>Altes Passwort</translation>
+    </message>
+    <message id="catalogue.Neues Passwort">
+        <source>Neues Passwort</source>
+        <extracomment>Title of the password dialog when a new password is set.</extracomment>
+        <translation>Neues Passwort</translation>
+    </message>
+    <message id="catalogue.Sie haben nicht das richtige Password eingegeben!">
+        <source>Sie haben nicht das richtige Passwort eingegeben!</source>
+        <extracomment>Login message after a wrong password; the number of attempts left follows.</extracomment>
+        <translation>Sie haben nicht das richtige Passwort eingegeben!</translation>
+    </message>
+    <message id="catalogue.Anzahl der verbleibenden Versuche:">
+        <source>Anzahl der verbleibenden Versuche:</source>
+        <extracomment>Followed by the number of login attempts left.</extracomment>
+        <translation>Anzahl der verbleibenden Versuche:</translation>
+    </message>
+    <message id="catalogue.Sie müssen einen Benutzernamen eingeben">
+        <source>Sie müssen einen Benutzernamen eingeben</source>
+        <extracomment>Login message when no user name was typed.</extracomment>
+        <translation>Sie müssen einen Benutzernamen eingeben</translation>
+    </message>
+    <message id="catalogue.Es sind nur Kennwörter mit mindestens 6 Zeichen zugelassen">
+        <source>Es sind nur Kennwörter mit mindestens 6 Zeichen zugelassen</source>
+        <extracomment>Message when a new password is shorter than 6 characters.</extracomment>
+        <translation>Es sind nur Kennwörter mit mindestens 6 Zeichen zugelassen</translation>
+    </message>
+    <message id="catalogue.Sie müssen Ihr Kennwort ändern">
+        <source>Sie müssen Ihr Kennwort ändern</source>
+        <extracomment>Login message when the account must set a new password.</extracomment>
+        <translation>Sie müssen Ihr Kennwort ändern</translation>
+    </message>
+    <message id="catalogue.Es gibt keinen Benutzer mit dem Namen">
+        <source>Es gibt keinen Benutzer mit dem Namen</source>
+        <extracomment>Login message for an unknown user; the name follows.</extracomment>
+        <translation>Es gibt keinen Benutzer mit dem Namen</translation>
+    </message>
+    <message id="catalogue.Das Benutzerkonto wurde deaktiviert.">
+        <source>Das Benutzerkonto wurde deaktiviert.</source>
+        <extracomment>Login message for a deactivated account.</extracomment>
+        <translation>Das Benutzerkonto wurde deaktiviert.</translation>
+    </message>
+    <message id="catalogue.Das Benutzerkonto wurde gesperrt.">
+        <source>Das Benutzerkonto wurde gesperrt.</source>
+        <extracomment>Login message for a locked account.</extracomment>
+        <translation>Das Benutzerkonto wurde gesperrt.</translation>
+    </message>
+    <message id="catalogue.Falsches Passwort">
+        <source>Falsches Passwort</source>
+        <extracomment>Message when the password confirmation does not match.</extracomment>
+        <translation>Falsches Passwort</translation>
+    </message>
+    <message id="catalogue.Passwort bestätigen">
+        <source>Passwort bestätigen</source>
+        <extracomment>Title of the password confirmation dialog.</extracomment>
+        <translation>Passwort bestätigen</translation>
+    </message>
+    <message id="catalogue.Passwort erneut eingeben">
+        <source>Passwort erneut eingeben</source>
+        <extracomment>Label of the password confirmation dialog&apos;s field.</extracomment>
+        <translation>Passwort erneut eingeben</translation>
+    </message>
+    <message id="catalogue.AchtungPasswort!">
+        <source>Achtung: Merken Sie sich Ihr Passwort gut. Ohne Passwort können Sie sich nicht mehr bei Kuvero anmelden, und auch der Support kann es nicht wiederherstellen.</source>
+        <extracomment>Warning of the password dialog about letter case.</extracomment>
+        <translation>Achtung: Merken Sie sich Ihr Passwort gut. Ohne Passwort können Sie sich nicht mehr bei Kuvero anmelden, und auch der Support kann es nicht wiederherstellen.</translation>
+    </message>
+    <message id="catalogue.Datei nicht gefunden">
+        <source>Datei nicht gefunden</source>
+        <extracomment>Message when a program file is missing; its path follows.</extracomment>
+        <translation>Datei nicht gefunden</translation>
+    </message>
+    <message id="catalogue.NotAvailable">
+        <source>nicht verfügbar</source>
+        <extracomment>Shown in place of a program version that cannot be read.</extracomment>
+        <translation>nicht verfügbar</translation>
+    </message>
 </context>
 </TS>

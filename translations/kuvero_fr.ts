@@ -1138,5 +1138,160 @@ Copyright (C) 2026 Corvana
         <extracomment>A Windows program&apos;s command line is too long. %1: the program; %2: the length of the command line.</extracomment>
         <translation>La ligne de commande de %1 compte %2 caractères ; un programme Windows en reçoit au plus 32766.</translation>
     </message>
+    <message id="catalogue.msgGesperrt">
+        <source>Kuvero ist zurzeit gesperrt. Bitte versuchen Sie es später nochmals oder wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Message when the program is locked for every user.</extracomment>
+        <translation>Kuvero est actuellement verrouillé. Veuillez réessayer plus tard ou vous adresser à votre administrateur.</translation>
+    </message>
+    <message id="catalogue.Meldung nicht mehr anzeigen">
+        <source>Meldung nicht mehr anzeigen</source>
+        <extracomment>Caption of the message dialog&apos;s check box with which the user switches the message off.</extracomment>
+        <translation>Ne plus afficher ce message</translation>
+    </message>
+    <message id="catalogue.btnAbbrechen">
+        <source>Abbrechen</source>
+        <extracomment>Caption of the Cancel button of the message dialog, the login and the password dialog.</extracomment>
+        <translation>Annuler</translation>
+    </message>
+    <message id="catalogue.btnAbbruch">
+        <source>Abbrechen</source>
+        <extracomment>Caption of the Abort button of the message dialog.</extracomment>
+        <translation>Abandonner</translation>
+    </message>
+    <message id="catalogue.btnWiederholen">
+        <source>Wiederholen</source>
+        <extracomment>Caption of the Retry button of the message dialog.</extracomment>
+        <translation>Réessayer</translation>
+    </message>
+    <message id="catalogue.btnIgnorieren">
+        <source>Ignorieren</source>
+        <extracomment>Caption of the Ignore button of the message dialog.</extracomment>
+        <translation>Ignorer</translation>
+    </message>
+    <message id="catalogue.btnJa">
+        <source>Ja</source>
+        <extracomment>Caption of the Yes button of the message dialog.</extracomment>
+        <translation>Oui</translation>
+    </message>
+    <message id="catalogue.btnNein">
+        <source>Nein</source>
+        <extracomment>Caption of the No button of the message dialog.</extracomment>
+        <translation>Non</translation>
+    </message>
+    <message id="catalogue.btnJaAlle">
+        <source>Ja, alle</source>
+        <extracomment>Caption of the Yes-to-all button of the message dialog.</extracomment>
+        <translation>Oui pour tous</translation>
+    </message>
+    <message id="catalogue.btnNeinAlle">
+        <source>Nein, keine</source>
+        <extracomment>Caption of the No-to-all button of the message dialog.</extracomment>
+        <translation>Non pour tous</translation>
+    </message>
+    <message id="catalogue.btnSendeBericht">
+        <source>Bericht senden</source>
+        <extracomment>Caption of the Send-report button of the message dialog.</extracomment>
+        <translation>Envoyer le rapport</translation>
+    </message>
+    <message id="catalogue.msgReperatur">
+        <source>Die Datenbank ist beschädigt und konnte nicht repariert werden. Kuvero wird beendet.</source>
+        <extracomment>Message when a damaged database could not be repaired; the path of the database follows.</extracomment>
+        <translation>La base de données est endommagée et n&apos;a pas pu être réparée. Kuvero va être fermé.</translation>
+    </message>
+    <message id="catalogue.Login">
+        <source>Anmeldung</source>
+        <extracomment>Title of the login dialog.</extracomment>
+        <translation>Connexion</translation>
+    </message>
+    <message id="catalogue.Benutzername">
+        <source>Benutzername</source>
+        <extracomment>Label of the user name field of the login dialog.</extracomment>
+        <translation>Nom d&apos;utilisateur</translation>
+    </message>
+    <message id="catalogue.Passwort">
+        <source>Passwort</source>
+        <extracomment>Label of the password field of the login dialog.</extracomment>
+        <translation>Mot de passe</translation>
+    </message>
+    <message id="catalogue.Altes Passwort">
+        <source>Altes Passwort</source>
+        <extracomment>Label of the old password in the password dialog.</extracomment>
+        <translation>Ancien mot de passe</translation>
+    </message>
+    <message id="catalogue.Neues Passwort">
+        <source>Neues Passwort</source>
+        <extracomment>Title of the password dialog when a new password is set.</extracomment>
+        <translation>Nouveau mot de passe</translation>
+    </message>
+    <message id="catalogue.Sie haben nicht das richtige Password eingegeben!">
+        <source>Sie haben nicht das richtige Passwort eingegeben!</source>
+        <extracomment>Login message after a wrong password; the number of attempts left follows.</extracomment>
+        <translation>Le mot de passe saisi n&apos;est pas correct !</translation>
+    </message>
+    <message id="catalogue.Anzahl der verbleibenden Versuche:">
+        <source>Anzahl der verbleibenden Versuche:</source>
+        <extracomment>Followed by the number of login attempts left.</extracomment>
+        <translation>Nombre d&apos;essais restants :</translation>
+    </message>
+    <message id="catalogue.Sie müssen einen Benutzernamen eingeben">
+        <source>Sie müssen einen Benutzernamen eingeben</source>
+        <extracomment>Login message when no user name was typed.</extracomment>
+        <translation>Vous devez saisir un nom d&apos;utilisateur</translation>
+    </message>
+    <message id="catalogue.Es sind nur Kennwörter mit mindestens 6 Zeichen zugelassen">
+        <source>Es sind nur Kennwörter mit mindestens 6 Zeichen zugelassen</source>
+        <extracomment>Message when a new password is shorter than 6 characters.</extracomment>
+        <translation>Seuls les mots de passe d&apos;au moins 6 caractères sont admis</translation>
+    </message>
+    <message id="catalogue.Sie müssen Ihr Kennwort ändern">
+        <source>Sie müssen Ihr Kennwort ändern</source>
+        <extracomment>Login message when the account must set a new password.</extracomment>
+        <translation>Vous devez changer votre mot de passe</translation>
+    </message>
+    <message id="catalogue.Es gibt keinen Benutzer mit dem Namen">
+        <source>Es gibt keinen Benutzer mit dem Namen</source>
+        <extracomment>Login message for an unknown user; the name follows.</extracomment>
+        <translation>Il n&apos;existe aucun utilisateur portant le nom</translation>
+    </message>
+    <message id="catalogue.Das Benutzerkonto wurde deaktiviert.">
+        <source>Das Benutzerkonto wurde deaktiviert.</source>
+        <extracomment>Login message for a deactivated account.</extracomment>
+        <translation>Le compte d&apos;utilisateur a été désactivé.</translation>
+    </message>
+    <message id="catalogue.Das Benutzerkonto wurde gesperrt.">
+        <source>Das Benutzerkonto wurde gesperrt.</source>
+        <extracomment>Login message for a locked account.</extracomment>
+        <translation>Le compte d&apos;utilisateur a été verrouillé.</translation>
+    </message>
+    <message id="catalogue.Falsches Passwort">
+        <source>Falsches Passwort</source>
+        <extracomment>Message when the password confirmation does not match.</extracomment>
+        <translation>Mot de passe incorrect</translation>
+    </message>
+    <message id="catalogue.Passwort bestätigen">
+        <source>Passwort bestätigen</source>
+        <extracomment>Title of the password confirmation dialog.</extracomment>
+        <translation>Confirmer le mot de passe</translation>
+    </message>
+    <message id="catalogue.Passwort erneut eingeben">
+        <source>Passwort erneut eingeben</source>
+        <extracomment>Label of the password confirmation dialog&apos;s field.</extracomment>
+        <translation>Saisir à nouveau le mot de passe</translation>
+    </message>
+    <message id="catalogue.AchtungPasswort!">
+        <source>Achtung: Merken Sie sich Ihr Passwort gut. Ohne Passwort können Sie sich nicht mehr bei Kuvero anmelden, und auch der Support kann es nicht wiederherstellen.</source>
+        <extracomment>Warning of the password dialog about letter case.</extracomment>
+        <translation>Attention : retenez bien votre mot de passe. Sans lui, vous ne pourrez plus vous connecter à Kuvero, et le support ne pourra pas non plus le récupérer.</translation>
+    </message>
+    <message id="catalogue.Datei nicht gefunden">
+        <source>Datei nicht gefunden</source>
+        <extracomment>Message when a program file is missing; its path follows.</extracomment>
+        <translation>Fichier introuvable</translation>
+    </message>
+    <message id="catalogue.NotAvailable">
+        <source>nicht verfügbar</source>
+        <extracomment>Shown in place of a program version that cannot be read.</extracomment>
+        <translation>non disponible</translation>
+    </message>
 </context>
 </TS>

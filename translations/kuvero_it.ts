@@ -1138,5 +1138,160 @@ Copyright (C) 2026 Corvana
         <extracomment>A Windows program&apos;s command line is too long. %1: the program; %2: the length of the command line.</extracomment>
         <translation>La riga di comando per %1 è lunga %2 caratteri; un programma Windows ne riceve al massimo 32766.</translation>
     </message>
+    <message id="catalogue.msgGesperrt">
+        <source>Kuvero ist zurzeit gesperrt. Bitte versuchen Sie es später nochmals oder wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Message when the program is locked for every user.</extracomment>
+        <translation>Kuvero è attualmente bloccato. Riprovi più tardi o si rivolga al Suo amministratore.</translation>
+    </message>
+    <message id="catalogue.Meldung nicht mehr anzeigen">
+        <source>Meldung nicht mehr anzeigen</source>
+        <extracomment>Caption of the message dialog&apos;s check box with which the user switches the message off.</extracomment>
+        <translation>Non mostrare più questo messaggio</translation>
+    </message>
+    <message id="catalogue.btnAbbrechen">
+        <source>Abbrechen</source>
+        <extracomment>Caption of the Cancel button of the message dialog, the login and the password dialog.</extracomment>
+        <translation>Annulla</translation>
+    </message>
+    <message id="catalogue.btnAbbruch">
+        <source>Abbrechen</source>
+        <extracomment>Caption of the Abort button of the message dialog.</extracomment>
+        <translation>Interrompi</translation>
+    </message>
+    <message id="catalogue.btnWiederholen">
+        <source>Wiederholen</source>
+        <extracomment>Caption of the Retry button of the message dialog.</extracomment>
+        <translation>Riprova</translation>
+    </message>
+    <message id="catalogue.btnIgnorieren">
+        <source>Ignorieren</source>
+        <extracomment>Caption of the Ignore button of the message dialog.</extracomment>
+        <translation>Ignora</translation>
+    </message>
+    <message id="catalogue.btnJa">
+        <source>Ja</source>
+        <extracomment>Caption of the Yes button of the message dialog.</extracomment>
+        <translation>Sì</translation>
+    </message>
+    <message id="catalogue.btnNein">
+        <source>Nein</source>
+        <extracomment>Caption of the No button of the message dialog.</extracomment>
+        <translation>No</translation>
+    </message>
+    <message id="catalogue.btnJaAlle">
+        <source>Ja, alle</source>
+        <extracomment>Caption of the Yes-to-all button of the message dialog.</extracomment>
+        <translation>Sì a tutti</translation>
+    </message>
+    <message id="catalogue.btnNeinAlle">
+        <source>Nein, keine</source>
+        <extracomment>Caption of the No-to-all button of the message dialog.</extracomment>
+        <translation>No a tutti</translation>
+    </message>
+    <message id="catalogue.btnSendeBericht">
+        <source>Bericht senden</source>
+        <extracomment>Caption of the Send-report button of the message dialog.</extracomment>
+        <translation>Invia rapporto</translation>
+    </message>
+    <message id="catalogue.msgReperatur">
+        <source>Die Datenbank ist beschädigt und konnte nicht repariert werden. Kuvero wird beendet.</source>
+        <extracomment>Message when a damaged database could not be repaired; the path of the database follows.</extracomment>
+        <translation>La banca dati è danneggiata e non è stato possibile ripararla. Kuvero viene chiuso.</translation>
+    </message>
+    <message id="catalogue.Login">
+        <source>Anmeldung</source>
+        <extracomment>Title of the login dialog.</extracomment>
+        <translation>Accesso</translation>
+    </message>
+    <message id="catalogue.Benutzername">
+        <source>Benutzername</source>
+        <extracomment>Label of the user name field of the login dialog.</extracomment>
+        <translation>Nome utente</translation>
+    </message>
+    <message id="catalogue.Passwort">
+        <source>Passwort</source>
+        <extracomment>Label of the password field of the login dialog.</extracomment>
+        <translation>Password</translation>
+    </message>
+    <message id="catalogue.Altes Passwort">
+        <source>Altes Passwort</source>
+        <extracomment>Label of the old password in the password dialog.</extracomment>
+        <translation>Vecchia password</translation>
+    </message>
+    <message id="catalogue.Neues Passwort">
+        <source>Neues Passwort</source>
+        <extracomment>Title of the password dialog when a new password is set.</extracomment>
+        <translation>Nuova password</translation>
+    </message>
+    <message id="catalogue.Sie haben nicht das richtige Password eingegeben!">
+        <source>Sie haben nicht das richtige Passwort eingegeben!</source>
+        <extracomment>Login message after a wrong password; the number of attempts left follows.</extracomment>
+        <translation>La password inserita non è corretta!</translation>
+    </message>
+    <message id="catalogue.Anzahl der verbleibenden Versuche:">
+        <source>Anzahl der verbleibenden Versuche:</source>
+        <extracomment>Followed by the number of login attempts left.</extracomment>
+        <translation>Tentativi rimanenti:</translation>
+    </message>
+    <message id="catalogue.Sie müssen einen Benutzernamen eingeben">
+        <source>Sie müssen einen Benutzernamen eingeben</source>
+        <extracomment>Login message when no user name was typed.</extracomment>
+        <translation>Deve inserire un nome utente</translation>
+    </message>
+    <message id="catalogue.Es sind nur Kennwörter mit mindestens 6 Zeichen zugelassen">
+        <source>Es sind nur Kennwörter mit mindestens 6 Zeichen zugelassen</source>
+        <extracomment>Message when a new password is shorter than 6 characters.</extracomment>
+        <translation>Sono ammesse solo password di almeno 6 caratteri</translation>
+    </message>
+    <message id="catalogue.Sie müssen Ihr Kennwort ändern">
+        <source>Sie müssen Ihr Kennwort ändern</source>
+        <extracomment>Login message when the account must set a new password.</extracomment>
+        <translation>Deve cambiare la Sua password</translation>
+    </message>
+    <message id="catalogue.Es gibt keinen Benutzer mit dem Namen">
+        <source>Es gibt keinen Benutzer mit dem Namen</source>
+        <extracomment>Login message for an unknown user; the name follows.</extracomment>
+        <translation>Non esiste nessun utente con il nome</translation>
+    </message>
+    <message id="catalogue.Das Benutzerkonto wurde deaktiviert.">
+        <source>Das Benutzerkonto wurde deaktiviert.</source>
+        <extracomment>Login message for a deactivated account.</extracomment>
+        <translation>L&apos;account utente è stato disattivato.</translation>
+    </message>
+    <message id="catalogue.Das Benutzerkonto wurde gesperrt.">
+        <source>Das Benutzerkonto wurde gesperrt.</source>
+        <extracomment>Login message for a locked account.</extracomment>
+        <translation>L&apos;account utente è stato bloccato.</translation>
+    </message>
+    <message id="catalogue.Falsches Passwort">
+        <source>Falsches Passwort</source>
+        <extracomment>Message when the password confirmation does not match.</extracomment>
+        <translation>Password errata</translation>
+    </message>
+    <message id="catalogue.Passwort bestätigen">
+        <source>Passwort bestätigen</source>
+        <extracomment>Title of the password confirmation dialog.</extracomment>
+        <translation>Conferma password</translation>
+    </message>
+    <message id="catalogue.Passwort erneut eingeben">
+        <source>Passwort erneut eingeben</source>
+        <extracomment>Label of the password confirmation dialog&apos;s field.</extracomment>
+        <translation>Reinserire la password</translation>
+    </message>
+    <message id="catalogue.AchtungPasswort!">
+        <source>Achtung: Merken Sie sich Ihr Passwort gut. Ohne Passwort können Sie sich nicht mehr bei Kuvero anmelden, und auch der Support kann es nicht wiederherstellen.</source>
+        <extracomment>Warning of the password dialog about letter case.</extracomment>
+        <translation>Attenzione: memorizzi bene la Sua password. Senza di essa non potrà più accedere a Kuvero e nemmeno l&apos;assistenza potrà recuperarla.</translation>
+    </message>
+    <message id="catalogue.Datei nicht gefunden">
+        <source>Datei nicht gefunden</source>
+        <extracomment>Message when a program file is missing; its path follows.</extracomment>
+        <translation>File non trovato</translation>
+    </message>
+    <message id="catalogue.NotAvailable">
+        <source>nicht verfügbar</source>
+        <extracomment>Shown in place of a program version that cannot be read.</extracomment>
+        <translation>non disponibile</translation>
+    </message>
 </context>
 </TS>

@@ -1,8 +1,9 @@
 #pragma once
 // The message dialog: every message, question and error of the program is shown by this one
 // modal window through ShowMessage (modMsgBoxCV.h). It sizes itself to its message, shows one of
-// seven pictures of its own, up to four skinned buttons whose captions follow the language of the
-// text catalogue, and on request a check box with which the user asks not to see the message
+// seven pictures of its own, up to four skinned buttons captioned in the current language (OK and
+// two unused kinds with the program's own texts, the others with the catalogue's, see
+// ButtonCaption), and on request a check box with which the user asks not to see the message
 // again. It closes only through one of its buttons.
 #include <QDialog>
 #include <array>
@@ -40,9 +41,9 @@ class frmMsgBoxCV : public QDialog {
     // Loads the dialog (lays it out afresh), shows it modally and returns Geklickt.
     int ShowModal();
 
-    // The caption of a button kind: "&OK", "Debug", "Meldung deaktivieren" (the program's own
-    // texts, in CurrentLanguage) or the catalogue text of the kind's key; empty for kinds without
-    // a caption.
+    // The caption of a button kind in CurrentLanguage: "&OK", "Debug", "Meldung deaktivieren" (the
+    // program's own texts) or the catalogue text of the kind's key (CatalogueText: the translation
+    // files' where the catalogue lacks it); empty for kinds without a caption.
     static QString ButtonCaption(int kind);
 
     // Controls, named as in the window's design.

@@ -112,12 +112,8 @@ QString textContent(const pugi::xml_node& node) {
     return result.mid(begin, end - begin);
 }
 
-}  // namespace
-
-QString CatalogueText(const QString& key, int language) {
-    if (language == 0) language = App().CurrentLanguage;
-    // A catalogue may hold further languages; the program speaks only those of its table.
-    if (!LanguageWithId(language)) return {};
+// The catalogue's own text of key in language; empty when the catalogue or the text is missing.
+QString catalogueEntry(const QString& key, int language) {
     try {
         if (!ensureLoaded()) return {};
         // The catalogue's own expression quotes the key with double quotes, so such a key never
@@ -134,6 +130,16 @@ QString CatalogueText(const QString& key, int language) {
     } catch (const std::exception&) {
         return {};
     }
+}
+
+}  // namespace
+
+QString CatalogueText(const QString& key, int language) {
+    if (language == 0) language = App().CurrentLanguage;
+    // A catalogue may hold further languages; the program speaks only those of its table.
+    if (!LanguageWithId(language)) return {};
+    const QString text = catalogueEntry(key, language);
+    return text.isEmpty() ? CatalogueDefault(key, language) : text;
 }
 
 void ResetCatalogue() {

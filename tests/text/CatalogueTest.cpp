@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"Login", 3, 2, "Accesso"},  // an explicit language beats CurrentLanguage
         LookupCase{"Login", 0, 3, "Accesso"},  // 0 follows CurrentLanguage
         LookupCase{"Login", 0, 1, "Anmeldung"},
-        LookupCase{"Passwort", 2, 1, ""},  // no fallback to German
+        // A text the catalogue lacks is the translation files' text of the key, in the language.
+        LookupCase{"Passwort", 2, 1, "Mot de passe"},
         // Only German, French and Italian, whatever else the file holds.
         LookupCase{"Login", 4, 1, ""}, LookupCase{"Login", 0, 0, ""},
         LookupCase{"login", 1, 1, ""},  // keys are case-sensitive
@@ -108,55 +109,58 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"x' or '1'='1", 1, 1, ""}, LookupCase{"Markup", 1, 1, "Teil fett Ende & mehr"}));
 
 TEST_F(CatalogueTest, PrefersInstallFolderAndFallsBackToDatabaseFolder) {
-    writeFile("Daten/SprachWahl.xml", single("Login", "aus Datenordner"));
-    EXPECT_EQ(CatalogueText("Login"), "aus Datenordner");
+    writeFile("Daten/SprachWahl.xml", single("Probe", "aus Datenordner"));
+    EXPECT_EQ(CatalogueText("Probe"), "aus Datenordner");
 
     ResetCatalogue();
-    writeFile("Kuvero/SprachWahl.xml", single("Login", "aus Installationsordner"));
-    EXPECT_EQ(CatalogueText("Login"), "aus Installationsordner");
+    writeFile("Kuvero/SprachWahl.xml", single("Probe", "aus Installationsordner"));
+    EXPECT_EQ(CatalogueText("Probe"), "aus Installationsordner");
 }
 
 TEST_F(CatalogueTest, FindsFileWhateverItsLetterCase) {
-    writeFile("Daten/sprachwahl.xml", single("Login", "klein geschrieben"));
-    EXPECT_EQ(CatalogueText("Login"), "klein geschrieben");
+    writeFile("Daten/sprachwahl.xml", single("Probe", "klein geschrieben"));
+    EXPECT_EQ(CatalogueText("Probe"), "klein geschrieben");
 }
 
 TEST_F(CatalogueTest, BadInstallFileFallsBackToDatabaseFolder) {
     writeFile("Kuvero/SprachWahl.xml", "<Kuvero><elements name=\"Login\">");
-    writeFile("Daten/SprachWahl.xml", single("Login", "gut"));
-    EXPECT_EQ(CatalogueText("Login"), "gut");
+    writeFile("Daten/SprachWahl.xml", single("Probe", "gut"));
+    EXPECT_EQ(CatalogueText("Probe"), "gut");
 }
 
+// A key that is not one of the family's (here "Probe") has no text in the translation files.
 TEST_F(CatalogueTest, MissingOrBrokenFileIsRetriedAtNextLookup) {
-    EXPECT_EQ(CatalogueText("Login"), "");
+    EXPECT_EQ(CatalogueText("Probe"), "");
+    EXPECT_EQ(CatalogueText("Login"), "Anmeldung");
+    EXPECT_EQ(CatalogueText("btnNein", 3), "No");
 
     writeFile("Kuvero/SprachWahl.xml", "<Kuvero><elements name=\"Login\"><element sprache=\"1\">");
-    EXPECT_EQ(CatalogueText("Login"), "");
+    EXPECT_EQ(CatalogueText("Probe"), "");
     writeFile("Kuvero/SprachWahl.xml", QByteArray());
-    EXPECT_EQ(CatalogueText("Login"), "");
+    EXPECT_EQ(CatalogueText("Probe"), "");
 
-    writeFile("Kuvero/SprachWahl.xml", single("Login", "jetzt da"));
-    EXPECT_EQ(CatalogueText("Login"), "jetzt da");
+    writeFile("Kuvero/SprachWahl.xml", single("Probe", "jetzt da"));
+    EXPECT_EQ(CatalogueText("Probe"), "jetzt da");
 }
 
 TEST_F(CatalogueTest, LoadedFileIsKeptForTheProcess) {
-    writeFile("Kuvero/SprachWahl.xml", single("Login", "erste Fassung"));
-    EXPECT_EQ(CatalogueText("Login"), "erste Fassung");
+    writeFile("Kuvero/SprachWahl.xml", single("Probe", "erste Fassung"));
+    EXPECT_EQ(CatalogueText("Probe"), "erste Fassung");
 
-    writeFile("Kuvero/SprachWahl.xml", single("Login", "zweite Fassung"));
+    writeFile("Kuvero/SprachWahl.xml", single("Probe", "zweite Fassung"));
     QFile::remove(path("Kuvero/SprachWahl.xml"));
     App().InstallFolder.clear();
-    EXPECT_EQ(CatalogueText("Login"), "erste Fassung");
+    EXPECT_EQ(CatalogueText("Probe"), "erste Fassung");
 
     ResetCatalogue();
-    EXPECT_EQ(CatalogueText("Login"), "");
+    EXPECT_EQ(CatalogueText("Probe"), "");
 }
 
 TEST_F(CatalogueTest, WrongRootOrStructureGivesEmptyText) {
     writeFile("Kuvero/SprachWahl.xml",
               "<Andere><elements name=\"Login\"><element sprache=\"1\">x</element></elements>"
               "</Andere>");
-    EXPECT_EQ(CatalogueText("Login"), "");
+    EXPECT_EQ(CatalogueText("Probe"), "");
 }
 
 TEST_F(CatalogueTest, ReadsLatin1DeclaredFile) {

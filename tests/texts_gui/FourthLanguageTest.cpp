@@ -4,12 +4,17 @@
 // its row of the table Sprache. No line of the program names the language.
 #include <sqlite3.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 
+#include "dialogs/SkinnedButton.h"
+#include "dialogs/frmMsgBoxCV.h"
 #include "dialogs/modMsgBoxCV.h"
+#include "dialogs_gui/DialogFixture.h"
 #include "selection_gui/SelectionWindowFixture.h"
 #include "text/BuiltinText.h"
+#include "text/Catalogue.h"
 #include "text/Languages.h"
 
 namespace kv {
@@ -65,6 +70,42 @@ TEST_F(FourthLanguageTest, TheWindowSpeaksTheLanguageThatThePickedRowNames) {
     Q_EMIT languages->activated(0);
     EXPECT_EQ(label("LabelNTitel"), "Natürliche Personen");
     EXPECT_EQ(window->KTImage(kZH)->accessibleName(), "Zürich");
+}
+
+// The installation's catalogue knows the family's languages only (here German and French): what it
+// lacks comes from the translation files, the language's own text where it has one, else German.
+TEST_F(FourthLanguageTest, TheMessageDialogCaptionsEveryButtonThatTheCatalogueLacks) {
+    writeFile("inst/SprachWahl.xml", test::kButtonCatalogue);
+    ResetCatalogue();
+    App().CurrentLanguage = 4;
+    App().CurrentLanguageCode = "rm";
+    for (int set = kStyleOk; set <= kStyleAbortRetryIgnoreSendReport; ++set) {
+        for (int kind : ButtonSetKinds(set)) {
+            if (kind > 0) {
+                EXPECT_FALSE(frmMsgBoxCV::ButtonCaption(kind).isEmpty()) << kind;
+            }
+        }
+    }
+
+    QStringList captions;
+    QString box;
+    test::WhenModalShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<frmMsgBoxCV*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        for (int place = 0; place < 4; ++place)
+            if (!dialog->Command1(place)->isHidden()) captions << dialog->Command1(place)->text();
+        box = dialog->Checkbox1()->text();
+        QTest::mouseClick(dialog->Command1(0), Qt::LeftButton);
+    });
+    EXPECT_EQ(ShowMessageDialog("Messagi", kStyleYesNoCancel + kStyleNoMoreBox, QString()),
+              kAnswerYes);
+    EXPECT_EQ(captions, (QStringList{"Gea", "Na", "Interrumper"}));
+    EXPECT_EQ(box, "Meldung nicht mehr anzeigen");
+
+    // The catalogue still wins where it has the text.
+    EXPECT_EQ(CatalogueText("btnJa", 2), "&Oui");
+    EXPECT_EQ(CatalogueText("btnAbbruch", 2), "Abandonner");
+    EXPECT_EQ(CatalogueText("keinSchluessel", 4), QString());
 }
 
 TEST_F(FourthLanguageTest, TheSystemLocaleChoosesItAndTheTablesAnswerInIt) {

@@ -55,5 +55,25 @@
         <source>Graubünden</source>
         <translation>Grischun</translation>
     </message>
+    <message id="catalogue.btnJa">
+        <source>Ja</source>
+        <translation>Gea</translation>
+    </message>
+    <message id="catalogue.btnNein">
+        <source>Nein</source>
+        <translation>Na</translation>
+    </message>
+    <message id="catalogue.btnAbbrechen">
+        <source>Abbrechen</source>
+        <translation>Interrumper</translation>
+    </message>
+    <message id="catalogue.btnWiederholen">
+        <source>Wiederholen</source>
+        <translation>Repeter</translation>
+    </message>
+    <message id="catalogue.btnIgnorieren">
+        <source>Ignorieren</source>
+        <translation>Ignorar</translation>
+    </message>
 </context>
 </TS>
