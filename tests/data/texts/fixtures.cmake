@@ -7,6 +7,10 @@ if(KUVERO_TESTS)
     add_test(NAME texts
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-texts ${CMAKE_SOURCE_DIR}
                      $<TARGET_FILE:Qt6::lupdate>)
+    # The same check knows the words of a language that only a row and a file bring.
+    add_test(NAME texts_fourth_language
+             COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/check-fourth-language
+                     ${CMAKE_SOURCE_DIR} $<TARGET_FILE:Qt6::lupdate>)
 endif()
 
 # A fourth language for test_texts_gui alone, from data: its translation file, compiled and
