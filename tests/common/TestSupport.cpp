@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
+#include <ctime>
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
@@ -65,6 +66,15 @@ ScopedVariable::~ScopedVariable() {
         qputenv(name_, saved_);
     else
         qunsetenv(name_);
+}
+
+void UseTestEnvironment() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORMTHEME", "");
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
+    qputenv("TZ", "Europe/Zurich");
+    ::tzset();
 }
 
 bool EveryTestMustRun() {

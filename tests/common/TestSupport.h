@@ -49,6 +49,11 @@ class ScopedVariable {
     bool wasSet_;
 };
 
+// The environment every test program runs in, set first thing in its main so that a test program
+// started directly runs as under ctest: the offscreen platform without a platform theme, the
+// C.UTF-8 locale and Swiss time (TZ=Europe/Zurich).
+void UseTestEnvironment();
+
 // True under CI=true and in scripts/test (KUVERO_REQUIRE_ALL_TESTS=1): there a test that cannot
 // run on the machine is a failure, since the machine is set up by scripts/deps.sh to run all.
 bool EveryTestMustRun();

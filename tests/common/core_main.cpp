@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     if (const kv::test::ChildProgram child = kv::test::ChildProgramToRun())
         return child(argc, argv);
+    kv::test::UseTestEnvironment();
     QCoreApplication app(argc, argv);
     kv::InstallTexts();
     ::testing::InitGoogleTest(&argc, argv);

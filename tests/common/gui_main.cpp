@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     if (const kv::test::ChildProgram child = kv::test::ChildProgramToRun())
         return child(argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    kv::test::UseTestEnvironment();
     QApplication app(argc, argv);
     kv::InstallTexts();
     ::testing::InitGoogleTest(&argc, argv);

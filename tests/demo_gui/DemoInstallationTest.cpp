@@ -127,10 +127,20 @@ const QStringList kCatalogueKeys = {"msgGesperrt",
                                     "Datei nicht gefunden",
                                     "NotAvailable"};
 
-// One demo installation with every option, made once for all tests of the suite.
+// One demo installation with every option, made once for all tests of the suite: under ctest
+// once for the whole run by the setup test demo_gui.make_demo, which names it in
+// KUVERO_TEST_DEMO and keeps what make-demo printed beside it; else by the test program itself.
 class DemoInstallationTest : public KvTest {
   protected:
     static void SetUpTestSuite() {
+        const QString shared = qEnvironmentVariable("KUVERO_TEST_DEMO");
+        if (!shared.isEmpty()) {
+            demo_ = shared;
+            made_.out = QString::fromUtf8(ReadAll(shared + QStringLiteral(".printed")));
+            made_.exitCode = made_.out.isEmpty() ? -1 : 0;
+            made_.err = QStringLiteral("the setup test demo_gui.make_demo made no installation");
+            return;
+        }
         suiteDir_ = new QTemporaryDir;
         demo_ = suiteDir_->filePath(QStringLiteral("demo with blank"));
         made_ = MakeDemo(demo_, {QStringLiteral("--multi-user"), QStringLiteral("--migration")});

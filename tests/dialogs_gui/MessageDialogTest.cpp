@@ -302,6 +302,7 @@ TEST_F(MessageDialogTest, RefusesEveryCloseRequestThatIsNoButtonClick) {
     EXPECT_EQ(MessageDialog().Geklickt(), 7);
 }
 
+// The captions the catalogue lacks are the translation files' texts of their keys.
 TEST_F(MessageDialogTest, CatalogueWithoutButtonKeysStillClosesOnlyThroughAButton) {
     writeFile("Kuvero/SprachWahl.xml", "<Kuvero/>");
     ResetCatalogue();
@@ -313,8 +314,8 @@ TEST_F(MessageDialogTest, CatalogueWithoutButtonKeysStillClosesOnlyThroughAButto
             stillOpen = dialog.isVisible();
         });
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(seen.captions, (QStringList{"", ""}));
-    EXPECT_EQ(seen.checkBoxCaption, "");
+    EXPECT_EQ(seen.captions, (QStringList{"Ja", "Nein"}));
+    EXPECT_EQ(seen.checkBoxCaption, "Meldung nicht mehr anzeigen");
     EXPECT_EQ(result, 6);
 }
 

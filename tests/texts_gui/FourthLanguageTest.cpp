@@ -81,7 +81,9 @@ TEST_F(FourthLanguageTest, TheMessageDialogCaptionsEveryButtonThatTheCatalogueLa
     App().CurrentLanguageCode = "rm";
     for (int set = kStyleOk; set <= kStyleAbortRetryIgnoreSendReport; ++set) {
         for (int kind : ButtonSetKinds(set)) {
-            if (kind > 0) EXPECT_FALSE(frmMsgBoxCV::ButtonCaption(kind).isEmpty()) << kind;
+            if (kind > 0) {
+                EXPECT_FALSE(frmMsgBoxCV::ButtonCaption(kind).isEmpty()) << kind;
+            }
         }
     }
 
