@@ -6,6 +6,7 @@
 #include "base/AppState.h"
 #include "platform/WinePrefix.h"
 #include "platform/WineRegistry.h"
+#include "settings/WrittenToWine.h"
 
 namespace kv {
 namespace {
@@ -31,10 +32,11 @@ bool holdsSetupPath(const QString& name) {
 }
 
 // Wine's machine registry, read once (once for each prefix, when WINEPREFIX changes): only the
-// keys of the setup values are kept.
+// keys of the setup values are kept; with it, what we wrote into it.
 struct WineMachineRegistry {
     std::mutex mutex;
     std::shared_ptr<const wine::RegistryText> text;
+    std::shared_ptr<const WrittenToWine> written;
     QString prefix;
 };
 
@@ -43,7 +45,13 @@ WineMachineRegistry& machineRegistry() {
     return registry;
 }
 
-std::shared_ptr<const wine::RegistryText> readMachineRegistry(QString* prefix) {
+struct MachineRegistry {
+    std::shared_ptr<const wine::RegistryText> text;
+    std::shared_ptr<const WrittenToWine> written;
+    QString prefix;
+};
+
+MachineRegistry readMachineRegistry() {
     WineMachineRegistry& registry = machineRegistry();
     const std::lock_guard lock(registry.mutex);
     if (!registry.text || registry.prefix != wine::PrefixPath()) {
@@ -52,9 +60,20 @@ std::shared_ptr<const wine::RegistryText> readMachineRegistry(QString* prefix) {
         for (const auto& [key, name] : SetupValues()) keys << key << view32(key);
         registry.text = std::make_shared<const wine::RegistryText>(
             wine::ReadRegistryFile(registry.prefix + QStringLiteral("/system.reg"), keys));
+        registry.written =
+            std::make_shared<const WrittenToWine>(WrittenToWine::Read(registry.prefix));
     }
-    *prefix = registry.prefix;
-    return registry.text;
+    return {registry.text, registry.written, registry.prefix};
+}
+
+// The value in the view's key, unless it is one we wrote: only a setup's value is read back.
+std::optional<wine::Value> setupsValue(const MachineRegistry& registry, const QString& viewKey,
+                                       const QString& key, const QString& name) {
+    std::optional<wine::Value> found = registry.text->value(viewKey, name);
+    if (found &&
+        registry.written->holds(WrittenValue::Root::Machine, key, name, found->type, found->bytes))
+        return std::nullopt;
+    return found;
 }
 
 }  // namespace
@@ -80,14 +99,14 @@ bool IsSetupValue(const QString& key, const QString& name) {
 WineSetting WineSetupValue(const QString& key, const QString& name) {
     WineSetting setting;
     if (!IsSetupValue(key, name)) return setting;
-    QString prefix;
-    const std::shared_ptr<const wine::RegistryText> registry = readMachineRegistry(&prefix);
+    const MachineRegistry registry = readMachineRegistry();
+    const QString& prefix = registry.prefix;
     // In a prefix of 32-bit Windows the key itself is the 32-bit view.
-    const bool only32 = registry->is32BitPrefix();
-    std::optional<wine::Value> found = registry->value(only32 ? key : view32(key), name);
+    const bool only32 = registry.text->is32BitPrefix();
+    std::optional<wine::Value> found = setupsValue(registry, only32 ? key : view32(key), key, name);
     setting.origin = SettingOrigin::Wine32;
     if (!found && !only32) {
-        found = registry->value(key, name);
+        found = setupsValue(registry, key, key, name);
         setting.origin = SettingOrigin::Wine64;
     }
     if (!found) return {};
@@ -110,6 +129,7 @@ void ForgetWineSettings() {
     WineMachineRegistry& registry = machineRegistry();
     const std::lock_guard lock(registry.mutex);
     registry.text.reset();
+    registry.written.reset();
 }
 
 QStringList FamilyKeys() {

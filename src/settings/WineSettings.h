@@ -9,6 +9,9 @@
 // the Linux path it names ("C:\Program Files (x86)\Abraxas\" -> "<prefix>/drive_c/Program Files
 // (x86)/Abraxas/").
 //
+// A value that Wine's registry holds as Kuvero Start wrote it there is ours, not a setup's, and is
+// never read back (settings/WrittenToWine.h).
+//
 // Wine's file is read without starting Wine, at most once per process (and prefix): at the first
 // read of a setup value that the machine file lacks.
 //

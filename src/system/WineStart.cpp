@@ -25,6 +25,7 @@
 #include "platform/UserInterface.h"
 #include "platform/WinePrefix.h"
 #include "settings/WineSettings.h"
+#include "settings/WrittenToWine.h"
 #include "system/ChildProcesses.h"
 
 namespace kv {
@@ -217,8 +218,9 @@ bool sendRequest(Descriptor& input, const QByteArray& request) {
 // What the starter reads on its standard input (kuvero-wine-start.c): the program's drive path,
 // the command line and the working folder, then one record per registry value, each field ended
 // by a NUL:
-// where ("M" machine, both views; "U" user; "L" user, once the program is loaded), key, name,
-// type and data (hexadecimal).
+// where ("M" machine, both views; "U" user; "L" user, once the program is loaded; "X" machine, both
+// views, and "Y" user: remove the value where it still holds the data), key, name, type and data
+// (hexadecimal).
 class StarterRequest {
   public:
     StarterRequest(const QString& program, const QString& commandLine, const QString& folder)
@@ -233,7 +235,17 @@ class StarterRequest {
         for (const UserSetting& setting : settings)
             add('L', key, setting.name, reg::kTypeString, utf16WithNul(setting.value));
     }
+    // The values we wrote before that our files no longer hold: removed where Wine's registry still
+    // holds them as we wrote them.
+    void addRemovals(const WrittenToWine& before) {
+        for (const WrittenValue& gone : before.goneFrom(written_)) {
+            const bool machine = gone.root == WrittenValue::Root::Machine;
+            add(machine ? 'X' : 'Y', gone.key, gone.name, gone.type, gone.bytes);
+        }
+    }
     const QByteArray& bytes() const { return bytes_; }
+    // Every value the request writes, as it writes it.
+    const std::vector<WrittenValue>& written() const { return written_; }
 
   private:
     static QByteArray utf16WithNul(const QString& text) {
@@ -270,12 +282,18 @@ class StarterRequest {
     }
     void add(char where, const QString& key, const QString& name, quint32 type,
              const QByteArray& data) {
+        if (where == 'M' || where == 'U' || where == 'L') {
+            written_.push_back(
+                {where == 'M' ? WrittenValue::Root::Machine : WrittenValue::Root::User, key, name,
+                 type, data});
+        }
         bytes_ += where;
         bytes_ += '\0' + key.toUtf8() + '\0' + name.toUtf8() + '\0' + QByteArray::number(type, 16) +
                   '\0' + data.toHex() + '\0';
     }
 
     QByteArray bytes_;
+    std::vector<WrittenValue> written_;
 };
 
 // Until the starter tells whether the program was loaded, or ends without a word. Creating the
@@ -421,6 +439,13 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
                            QFileInfo(folder).isDir() ? WineDrivePath(folder) : QString());
     request.addFamilySettings();
     request.addSettingsOnStart(settingsOnStart);
+    const QString prefix = wine::PrefixPath();
+    WrittenToWine written = WrittenToWine::Read(prefix);
+    request.addRemovals(written);
+    // Until the starter has written them, Wine's registry may hold the old values or the new.
+    WrittenToWine either = written;
+    either.add(request.written());
+    either.save(prefix);
     StarterRun run = runStarter({wine, starter}, request.bytes());
     // A Wine server that is just ending can turn a new program away without a word: once more.
     if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting)
@@ -428,7 +453,12 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     if (run.pid == 0)
         return fail(child::StartFailureText(child::StartFailure::NotStartable, shown, run.error));
     const QString problem = verdictText(*run.report, run.pid, nativeProgram, shown);
-    return problem.isEmpty() ? run.pid : fail(problem);
+    if (!problem.isEmpty()) return fail(problem);
+    // Loaded: every value of the request was written, and the removed ones are gone.
+    written.replaceWith(request.written());
+    written.save(prefix);
+    ForgetWineSettings();
+    return run.pid;
 }
 
 void PrepareWindowsProgramStart() {

@@ -9,7 +9,10 @@
  *   fields each:
  *     where: "M" HKEY_LOCAL_MACHINE in the 64-bit and the 32-bit view, "U" HKEY_CURRENT_USER,
  *            both written while Wine makes the program's process and before it runs any code
- *            of its own; "L" HKEY_CURRENT_USER once the program is loaded;
+ *            of its own; "L" HKEY_CURRENT_USER once the program is loaded; "X"
+ *            HKEY_LOCAL_MACHINE in both views and "Y" HKEY_CURRENT_USER: the value is removed
+ *            before the start where it still has this type and data (a value Kuvero Start wrote
+ *            that its settings no longer hold, unless a setup has changed it since);
  *     key (below the root), value name, type (hexadecimal), data (hexadecimal bytes).
  * Standard output, one line each:
  *   "loaded <process id>"  the program is loaded and runs (its imports are resolved);
@@ -194,6 +197,33 @@ static void WriteValue(OpenKey* open, HKEY root, REGSAM view, const Setting* set
     if (key) RegSetValueExW(key, name, 0, type, data, (DWORD)size);
 }
 
+/* Removes one value where it still holds the setting's type and data. */
+static void RemoveValue(HKEY root, REGSAM view, const Setting* setting) {
+    static WCHAR key[kMaxPath], name[kMaxPath];
+    static BYTE wanted[4096], held[4096];
+    DWORD type = 0;
+    for (int i = 0; i < setting->lengths[3]; ++i) {
+        const int digit = HexDigit(setting->fields[3][i]);
+        if (digit < 0) return;
+        type = type * 16 + (DWORD)digit;
+    }
+    const DWORD size = (DWORD)(setting->lengths[4] / 2);
+    if (size > sizeof wanted || !HexToBytes(setting->fields[4], setting->lengths[4], wanted) ||
+        !Utf8ToWide(setting->fields[1], setting->lengths[1], key, kMaxPath) ||
+        !Utf8ToWide(setting->fields[2], setting->lengths[2], name, kMaxPath))
+        return;
+    HKEY handle = NULL;
+    if (RegOpenKeyExW(root, key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | view, &handle) !=
+        ERROR_SUCCESS)
+        return;
+    DWORD heldType = 0, heldSize = sizeof held;
+    if (RegQueryValueExW(handle, name, NULL, &heldType, held, &heldSize) == ERROR_SUCCESS &&
+        heldType == type && heldSize == size &&
+        SameBytes((const char*)held, (const char*)wanted, (int)size))
+        RegDeleteValueW(handle, name);
+    RegCloseKey(handle);
+}
+
 /* Writes the settings of the request that belong to this moment: "M" and "U" before the start,
  * "L" once the program is loaded. Writing a value that is already there changes nothing. */
 static void WriteSettings(const char* settings, const char* end, BOOL loaded) {
@@ -203,7 +233,12 @@ static void WriteSettings(const char* settings, const char* end, BOOL loaded) {
     while (NextSetting(&cursor, end, &setting)) {
         const char where = setting.fields[0][0];
         if (loaded != (where == 'L')) continue;
-        if (where == 'M') {
+        if (where == 'X') {
+            RemoveValue(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, &setting);
+            RemoveValue(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, &setting);
+        } else if (where == 'Y') {
+            RemoveValue(HKEY_CURRENT_USER, 0, &setting);
+        } else if (where == 'M') {
             WriteValue(&open[0], HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, &setting);
             WriteValue(&open[1], HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, &setting);
         } else {

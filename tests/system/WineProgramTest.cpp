@@ -12,6 +12,8 @@
 
 #include "base/AppState.h"
 #include "common/TestSupport.h"
+#include "settings/ModRegistry.h"
+#include "settings/WineSettings.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "system/WineStart.h"
@@ -245,6 +247,70 @@ TEST_F(WineProgramTest, FindsTheFamilysSettingsInItsRegistryFromItsStartOn) {
     ASSERT_EQ(record.size(), asked.size()) << qPrintable(record.join('\n'));
     for (qsizetype i = 0; i < asked.size(); ++i)
         EXPECT_EQ(record[i], asked[i] + QLatin1Char('=') + values[i]);
+}
+
+// Our machine file wins while it holds a value; what we wrote is never taken for a setup's value,
+// and once our file lacks it, it is gone from Wine's registry at the next start, unless a setup
+// has changed it since. A setup's own value is read back where our file lacks it and kept.
+TEST_F(WineProgramTest, AValueDeletedFromOurFilesIsGoneFromWineAtTheNextStart) {
+    InitRegistryKeys();
+    const QByteArray section = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n";
+    writeSettings("machine.reg", section + "\"AllUsers_N\"=\"1\"\n\"DB_Pfad_N\"=\"" +
+                                     QFile::encodeName(path("old db")) +
+                                     "/\"\n\"AllUsers_J\"=\"1\"\n\"Pfad_N\"=\"" +
+                                     QFile::encodeName(path("Install")) + "/\"\n");
+    const QString program = test::InstallStandIn(path("Install/PGMS/TAXNZH26.exe"));
+    const QString pk = QStringLiteral(" SOFTWARE\\Corvana\\Kuvero\\");
+    test::AskStandInForRegistryValues(
+        program,
+        {"HKLM32" + pk + "AllUsers_N", "HKLM64" + pk + "DB_Pfad_N", "HKLM32" + pk + "AllUsers_J",
+         "HKLM32" + pk + "Pfad_N", "HKLM32" + pk + "DB_Pfad_J"});
+    const auto start = [&] {
+        QFile::remove(program + ".record");
+        QString reason;
+        const qint64 pid =
+            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        EXPECT_GT(pid, 0) << qPrintable(reason);
+        WaitForProcess(pid);
+        return test::StandInRecord(program).mid(2);
+    };
+    const QString install = "Z:" + windowsForm(path("Install")) + "\\";
+    EXPECT_EQ(start(),
+              (QStringList{"HKLM32" + pk + "AllUsers_N=1",
+                           "HKLM64" + pk + "DB_Pfad_N=Z:" + windowsForm(path("old db")) + "\\",
+                           "HKLM32" + pk + "AllUsers_J=1", "HKLM32" + pk + "Pfad_N=" + install,
+                           "HKLM32" + pk + "DB_Pfad_J=(none)"}));
+
+    // A setup changes one of our values and writes one of its own; the administrator deletes
+    // three values and moves the installation.
+    const QString key = QStringLiteral("HKLM\\SOFTWARE\\Corvana\\Kuvero");
+    ASSERT_TRUE(test::RunWineReg({"add", key, "/v", "AllUsers_J", "/d", "0", "/f", "/reg:32"}));
+    ASSERT_TRUE(
+        test::RunWineReg({"add", key, "/v", "DB_Pfad_J", "/d", "C:\\setup db", "/f", "/reg:32"}));
+    writeSettings("machine.reg",
+                  section + "\"Pfad_N\"=\"" + QFile::encodeName(path("Moved")) + "/\"\n");
+    ASSERT_TRUE(test::SaveWineRegistry());
+    ForgetWineSettings();
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    const QString none = QStringLiteral("(default)");
+    const auto machine = [&none](const char* name) {
+        const QString withMode = QString::fromLatin1(name);
+        return ReadMachineSetting(QStringLiteral("SOFTWARE\\Corvana\\Kuvero"), withMode, none,
+                                  withMode.left(withMode.size() - 2));
+    };
+    EXPECT_EQ(machine("AllUsers_N"), none);
+    EXPECT_EQ(machine("DB_Pfad_N"), none);
+    EXPECT_EQ(machine("AllUsers_J"), "0");
+    EXPECT_EQ(machine("DB_Pfad_J"), prefix + "/drive_c/setup db");
+
+    // The Windows programs see the same.
+    EXPECT_EQ(start(),
+              (QStringList{"HKLM32" + pk + "AllUsers_N=(none)", "HKLM64" + pk + "DB_Pfad_N=(none)",
+                           "HKLM32" + pk + "AllUsers_J=0",
+                           "HKLM32" + pk + "Pfad_N=Z:" + windowsForm(path("Moved")) + "\\",
+                           "HKLM32" + pk + "DB_Pfad_J=C:\\setup db"}));
+    ASSERT_TRUE(test::RunWineReg({"delete", key, "/v", "AllUsers_J", "/f", "/reg:32"}));
+    ASSERT_TRUE(test::RunWineReg({"delete", key, "/v", "DB_Pfad_J", "/f", "/reg:32"}));
 }
 
 // A starter made ready ahead takes the request of the start that comes: that start's folder and
