@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/SupportLog.h"
+#include "platform/UserInterface.h"
 #include "storage/DBOeffnen.h"
 #include "storage/Database.h"
 
@@ -44,6 +46,16 @@ Outcome walk(db::PageWalk& pageWalk, const Noted& file) {
     }
     outcome.milliseconds = clock.elapsed();
     return outcome;
+}
+
+// Queued to the application object: a repair takes the exclusive lock and may end the program,
+// neither of which may happen under a launch or another owned wait. It runs once they are over.
+void handleOutsideOwnedWaits() {
+    if (OwnedWaitRunning()) {
+        QTimer::singleShot(50, QCoreApplication::instance(), handleOutsideOwnedWaits);
+        return;
+    }
+    HandleFinishedWalks();
 }
 
 bool interrupted(const Outcome& outcome) {
@@ -134,9 +146,8 @@ class Walks {
             // Before anyone waiting sees the worker idle. The application object lives until the
             // worker has stopped (StopDeferredWalks).
             if (announce && QCoreApplication::instance()) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [] { HandleFinishedWalks(); },
-                    Qt::QueuedConnection);
+                QMetaObject::invokeMethod(QCoreApplication::instance(), handleOutsideOwnedWaits,
+                                          Qt::QueuedConnection);
             }
         }
         idle_.notify_all();

@@ -15,7 +15,8 @@ namespace kv {
 void NoteUnwalkedDatabase(const QString& path, const QString& folder);
 
 // From now on the noted files, also those noted later, are walked on a worker thread. Each walk
-// that ends asks the application object (queued) to run HandleFinishedWalks.
+// that ends asks the application object (queued) to run HandleFinishedWalks, once no owned wait
+// (a launch, a network wait, a Windows start: platform/UserInterface.h) runs.
 void StartDeferredWalks();
 // Ends the walk in progress at once and stops the worker; what was not walked to its end is
 // walked at the next start. The program stops the walks before it ends, so that its shared lock

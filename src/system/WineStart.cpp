@@ -447,9 +447,11 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     either.add(request.written());
     either.save(prefix);
     StarterRun run = runStarter({wine, starter}, request.bytes());
-    // A Wine server that is just ending can turn a new program away without a word: once more.
-    if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting)
-        run = runStarter({wine, starter}, request.bytes());
+    // A Wine server that is just ending can turn a new program away without a word: once more,
+    // when the starter has really ended.
+    if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting &&
+        child::EndStatus(run.pid).has_value())
+                run = runStarter({wine, starter}, request.bytes());
     if (run.pid == 0)
         return fail(child::StartFailureText(child::StartFailure::NotStartable, shown, run.error));
     const QString problem = verdictText(*run.report, run.pid, nativeProgram, shown);
