@@ -23,6 +23,22 @@ void StartDeferredWalks();
 // does not keep the programs it hands over to from writing.
 void StopDeferredWalks();
 
+// Keeps the worker from walking path while it lives (a repair of the file): a walk of it in
+// progress is interrupted and waited for, up to milliseconds, and noted again; free() tells
+// whether the worker let go of the file in that time.
+class HeldFromWalks {
+  public:
+    HeldFromWalks(const QString& path, int milliseconds);
+    ~HeldFromWalks();
+    HeldFromWalks(const HeldFromWalks&) = delete;
+    HeldFromWalks& operator=(const HeldFromWalks&) = delete;
+    bool free() const { return free_; }
+
+  private:
+    QString path_;
+    bool free_;
+};
+
 // On the thread of the user interface: notes each finished walk in the support log and repairs
 // each file found damaged as DBOeffnen repairs damage found at open (may end the program).
 void HandleFinishedWalks();
