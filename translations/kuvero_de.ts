@@ -1128,6 +1128,11 @@ Copyright (C) 2026 Corvana
         <extracomment>kuvero-start --run-windows; %1: the program file; %2: its exit code.</extracomment>
         <translation>%1 endete mit dem Code %2.</translation>
     </message>
+    <message id="check.run.unnameable">
+        <source>%1 wird nicht gestartet: Ein Windows-Programm kann eine Datei mit &quot; oder \ im Namen nicht benennen. Benennen Sie die Datei um.</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file, whose name holds a quote or a backslash.</extracomment>
+        <translation>%1 wird nicht gestartet: Ein Windows-Programm kann eine Datei mit &quot; oder \ im Namen nicht benennen. Benennen Sie die Datei um.</translation>
+    </message>
     <message id="check.run.crashed">
         <source>%1 ist abgestürzt (Ausnahme %2).</source>
         <extracomment>kuvero-start --run-windows; %1: the program file; %2: the exception code.</extracomment>

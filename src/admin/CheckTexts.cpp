@@ -281,6 +281,10 @@ const char* const kTexts[] = {
     //: kuvero-start --run-windows; %1: the program file; %2: its exit code.
     //% "%1 endete mit dem Code %2."
     QT_TRID_NOOP("check.run.ended"),
+    //: kuvero-start --run-windows; %1: the program file, whose name holds a quote or a backslash.
+    //% "%1 wird nicht gestartet: Ein Windows-Programm kann eine Datei mit \" oder \\ im "
+    //% "Namen nicht benennen. Benennen Sie die Datei um."
+    QT_TRID_NOOP("check.run.unnameable"),
     //: kuvero-start --run-windows; %1: the program file; %2: the exception code.
     //% "%1 ist abgestürzt (Ausnahme %2)."
     QT_TRID_NOOP("check.run.crashed"),
