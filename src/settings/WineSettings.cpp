@@ -1,5 +1,6 @@
 #include "settings/WineSettings.h"
 
+#include <QSet>
 #include <memory>
 #include <mutex>
 
@@ -76,7 +77,80 @@ std::optional<wine::Value> setupsValue(const MachineRegistry& registry, const QS
     return found;
 }
 
+// The registry's limit for a part of a key path, which we keep for value names as well: settings
+// have short names.
+constexpr qsizetype kMaxNamePart = 255;
+
+bool registryName(const QString& text) {
+    if (text.size() > kMaxNamePart || !text.isValidUtf16()) return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+bool registryKey(const QString& key) {
+    const QStringList parts = key.split(QLatin1Char('\\'));
+    return std::all_of(parts.begin(), parts.end(),
+                       [](const QString& part) { return !part.isEmpty() && registryName(part); });
+}
+
+std::optional<LeftOutReason> whyLeftOut(const reg::StoredValue& value) {
+    if (!registryKey(value.key) || !registryName(value.name)) return LeftOutReason::Name;
+    if (value.bytes.size() > kMaxWineSettingBytes) return LeftOutReason::Size;
+    return std::nullopt;
+}
+
+// Every value below the family's keys of the hive's file, each once (the older key lies below the
+// product key), those the registry can take apart from the others.
+void collect(reg::Hive hive, std::vector<reg::StoredValue>& taken,
+             std::vector<LeftOutSetting>& leftOut) {
+    const reg::RegistryDocument document = reg::RegistryFile::ForHive(hive).read();
+    QSet<QString> done;
+    for (const QString& key : FamilyKeys()) {
+        for (reg::StoredValue& value : document.valuesBelow(key)) {
+            const QString identity =
+                value.key.toCaseFolded() + QChar(0) + value.name.toCaseFolded();
+            if (done.contains(identity)) continue;
+            done.insert(identity);
+            std::optional<LeftOutReason> reason = whyLeftOut(value);
+            if (!reason && taken.size() >= size_t(kMaxWineSettings)) reason = LeftOutReason::Count;
+            if (reason)
+                leftOut.push_back({hive, value.key, value.name, *reason});
+            else
+                taken.push_back(std::move(value));
+        }
+    }
+}
+
+QString visible(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        shown += c.unicode() < 0x20
+                     ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                     : QString(c);
+    }
+    return shown;
+}
+
 }  // namespace
+
+FamilySettings FamilySettingsForWine() {
+    FamilySettings settings;
+    collect(reg::Hive::Machine, settings.machine, settings.leftOut);
+    collect(reg::Hive::User, settings.user, settings.leftOut);
+    return settings;
+}
+
+QString LeftOutName(const LeftOutSetting& setting) {
+    return reg::HiveRootName(setting.hive) + QLatin1Char('\\') + visible(setting.key) +
+           QLatin1Char('\\') + visible(setting.name.left(kMaxNamePart));
+}
+
+QString LeftOutText(const LeftOutSetting& setting) {
+    const QString reasons[] = {
+        QStringLiteral("a name the registry refuses"),
+        QStringLiteral("larger than %1 bytes").arg(kMaxWineSettingBytes),
+        QStringLiteral("more than %1 values in its file").arg(kMaxWineSettings)};
+    return LeftOutName(setting) + QStringLiteral(": ") + reasons[int(setting.reason)];
+}
 
 std::vector<std::pair<QString, QString>> SetupValues() {
     std::vector<std::pair<QString, QString>> values{{kExporterKey, QStringLiteral("ProgramPath")}};

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "base/AppState.h"
 #include "common/TestSupport.h"
+#include "platform/SupportLog.h"
 #include "settings/ModRegistry.h"
 #include "settings/WineSettings.h"
 #include "system/ProgramRunner.h"
@@ -311,6 +313,78 @@ TEST_F(WineProgramTest, AValueDeletedFromOurFilesIsGoneFromWineAtTheNextStart) {
                            "HKLM32" + pk + "DB_Pfad_J=C:\\setup db"}));
     ASSERT_TRUE(test::RunWineReg({"delete", key, "/v", "AllUsers_J", "/f", "/reg:32"}));
     ASSERT_TRUE(test::RunWineReg({"delete", key, "/v", "DB_Pfad_J", "/f", "/reg:32"}));
+}
+
+// Whatever our files hold, the start goes on and nothing reaches Wine's registry outside the
+// family's keys: a value name with NULs that would make further records of the request (here one
+// under the Run key) and a value of 300 kB are left out and noted; the other values arrive.
+TEST_F(WineProgramTest, AnyContentOfOurFilesStaysBelowTheFamilysKeysAndStartsTheProgram) {
+    const QByteArray nul(1, '\0');
+    const QByteArray injected = "Trick" + nul + "1" + nul + nul + "U" + nul +
+                                "SOFTWARE\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Run" + nul +
+                                "evil";
+    writeSettings("user.reg",
+                  "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Sprache\"=\"2\"\n\"" +
+                      injected + "\"=\"calc.exe\"\n\"Gross\"=\"" + QByteArray(300000, 'x') +
+                      "\"\n");
+    const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"));
+    const QString pk = QStringLiteral("HKCU SOFTWARE\\Corvana\\Kuvero\\");
+    const QString run =
+        QStringLiteral("HKCU SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\evil");
+    test::AskStandInForRegistryValues(program, {run, pk + "Sprache", pk + "Gross", pk + "Trick"});
+    QString reason;
+    const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+    ASSERT_GT(pid, 0) << qPrintable(reason);
+    WaitForProcess(pid);
+    EXPECT_EQ(
+        test::StandInRecord(program).mid(2),
+        (QStringList{run + "=(none)", pk + "Sprache=2", pk + "Gross=(none)", pk + "Trick=(none)"}));
+
+    const FamilySettings settings = FamilySettingsForWine();
+    ASSERT_EQ(settings.leftOut.size(), 2u);
+    EXPECT_EQ(LeftOutText(settings.leftOut[0]),
+              "HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero\\Trick\\x001\\x00\\x00U\\x00SOFTWARE\\"
+              "Microsoft\\Windows\\CurrentVersion\\Run\\x00evil: a name the registry refuses");
+    EXPECT_EQ(LeftOutText(settings.leftOut[1]),
+              "HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero\\Gross: larger than 4096 bytes");
+    QFile log(SupportLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        log.readAll().contains("wine: not written into Wine's registry: "
+                               "HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero\\Gross: "
+                               "larger than 4096 bytes"));
+}
+
+// The starter itself writes below the family's keys only, whatever its request asks.
+TEST_F(WineProgramTest, TheStarterWritesBelowTheFamilysKeysOnly) {
+    const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"));
+    const QString run =
+        QStringLiteral("HKCU SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\evil");
+    const QString family = QStringLiteral("HKCU Software\\CORVANA\\Kuvero\\2026\\Benutzer");
+    test::AskStandInForRegistryValues(program, {run, family});
+    const auto record = [](const char* where, const QByteArray& key, const QByteArray& name,
+                           const QString& text) {
+        const QString withNul = text + QChar(0);
+        const QByteArray data(reinterpret_cast<const char*>(withNul.utf16()), withNul.size() * 2);
+        return QByteArray(where) + '\0' + key + '\0' + name + '\0' + "1" + '\0' + data.toHex() +
+               '\0';
+    };
+    const QByteArray request =
+        driveForm(program).toUtf8() + '\0' + QByteArray("x") + '\0' + '\0' +
+        record("F", "SOFTWARE\\Corvana\\Kuvero", "", "").replace("1\0", "0\0") +
+        record("U", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "evil", "calc.exe") +
+        record("U", "SOFTWARE\\Corvana\\KuveroX", "evil", "calc.exe") +
+        record("U", "Software\\CORVANA\\Kuvero\\2026", "Benutzer", "Muster");
+    QProcess starter;
+    starter.start(QStandardPaths::findExecutable("wine"),
+                  {QStringLiteral(KUVERO_BUILD_DIR "/kuvero-wine-start.exe")});
+    ASSERT_TRUE(starter.waitForStarted(60000));
+    starter.write(request);
+    starter.closeWriteChannel();
+    ASSERT_TRUE(starter.waitForFinished(120000));
+    EXPECT_TRUE(starter.readAllStandardOutput().contains("exit 0"));
+    EXPECT_EQ(test::StandInRecord(program).mid(2),
+              (QStringList{run + "=(none)", family + "=Muster"}));
 }
 
 // A starter made ready ahead takes the request of the start that comes: that start's folder and
