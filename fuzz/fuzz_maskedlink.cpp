@@ -2,6 +2,7 @@
 // host and path, a query name, a query value, a bare query token, a fragment), separated by
 // byte 0x01; the password, the value, the token and the fragment are marked as secrets. No secret
 // may reach the masked text whole, whatever the other parts hold.
+#include <QStringList>
 #include <cstdlib>
 
 #include "FuzzSupport.h"

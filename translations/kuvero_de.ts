@@ -1103,6 +1103,20 @@ Copyright (C) 2026 Corvana
         <source>den Wert in den Maschineneinstellungen eintragen oder das Windows-Setup wiederholen</source>
         <translation>den Wert in den Maschineneinstellungen eintragen oder das Windows-Setup wiederholen</translation>
     </message>
+    <message id="check.leftout">
+        <source>Einstellungen für die Windows-Programme</source>
+        <extracomment>Subject of the item that names the settings not written into Wine&apos;s registry.</extracomment>
+        <translation>Einstellungen für die Windows-Programme</translation>
+    </message>
+    <message id="check.leftout.values">
+        <source>nicht in die Wine-Registry übernommen (ein Name, den die Registry ablehnt, mehr als 4096 Byte oder mehr als 1000 Werte): %1</source>
+        <extracomment>%1: the values left out, each with its root, key and name, separated by commas.</extracomment>
+        <translation>nicht in die Wine-Registry übernommen (ein Name, den die Registry ablehnt, mehr als 4096 Byte oder mehr als 1000 Werte): %1</translation>
+    </message>
+    <message id="check.advice.leftout">
+        <source>die Werte in den Einstellungsdateien berichtigen oder löschen</source>
+        <translation>die Werte in den Einstellungsdateien berichtigen oder löschen</translation>
+    </message>
     <message id="check.view.32">
         <source>32 Bit</source>
         <extracomment>The 32-bit view of Wine&apos;s registry, inserted into the origin texts.</extracomment>
@@ -1127,6 +1141,11 @@ Copyright (C) 2026 Corvana
         <source>%1 endete mit dem Code %2.</source>
         <extracomment>kuvero-start --run-windows; %1: the program file; %2: its exit code.</extracomment>
         <translation>%1 endete mit dem Code %2.</translation>
+    </message>
+    <message id="check.run.unnameable">
+        <source>%1 wird nicht gestartet: Ein Windows-Programm kann eine Datei mit &quot; oder \ im Namen nicht benennen. Benennen Sie die Datei um.</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file, whose name holds a quote or a backslash.</extracomment>
+        <translation>%1 wird nicht gestartet: Ein Windows-Programm kann eine Datei mit &quot; oder \ im Namen nicht benennen. Benennen Sie die Datei um.</translation>
     </message>
     <message id="check.run.crashed">
         <source>%1 ist abgestürzt (Ausnahme %2).</source>

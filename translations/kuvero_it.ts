@@ -1103,6 +1103,20 @@ Copyright (C) 2026 Corvana
         <source>den Wert in den Maschineneinstellungen eintragen oder das Windows-Setup wiederholen</source>
         <translation>impostare il valore nelle impostazioni del computer o ripetere l&apos;installazione Windows</translation>
     </message>
+    <message id="check.leftout">
+        <source>Einstellungen für die Windows-Programme</source>
+        <extracomment>Subject of the item that names the settings not written into Wine&apos;s registry.</extracomment>
+        <translation>Impostazioni per i programmi Windows</translation>
+    </message>
+    <message id="check.leftout.values">
+        <source>nicht in die Wine-Registry übernommen (ein Name, den die Registry ablehnt, mehr als 4096 Byte oder mehr als 1000 Werte): %1</source>
+        <extracomment>%1: the values left out, each with its root, key and name, separated by commas.</extracomment>
+        <translation>non riprese nel registro di Wine (un nome che il registro rifiuta, più di 4096 byte o più di 1000 valori): %1</translation>
+    </message>
+    <message id="check.advice.leftout">
+        <source>die Werte in den Einstellungsdateien berichtigen oder löschen</source>
+        <translation>correggere o eliminare i valori nei file delle impostazioni</translation>
+    </message>
     <message id="check.view.32">
         <source>32 Bit</source>
         <extracomment>The 32-bit view of Wine&apos;s registry, inserted into the origin texts.</extracomment>
@@ -1127,6 +1141,11 @@ Copyright (C) 2026 Corvana
         <source>%1 endete mit dem Code %2.</source>
         <extracomment>kuvero-start --run-windows; %1: the program file; %2: its exit code.</extracomment>
         <translation>%1 è terminato con il codice %2.</translation>
+    </message>
+    <message id="check.run.unnameable">
+        <source>%1 wird nicht gestartet: Ein Windows-Programm kann eine Datei mit &quot; oder \ im Namen nicht benennen. Benennen Sie die Datei um.</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file, whose name holds a quote or a backslash.</extracomment>
+        <translation>%1 non viene avviato: un programma Windows non può nominare un file con &quot; o \ nel nome. Rinominate il file.</translation>
     </message>
     <message id="check.run.crashed">
         <source>%1 ist abgestürzt (Ausnahme %2).</source>

@@ -263,6 +263,15 @@ const char* const kTexts[] = {
     QT_TRID_NOOP("check.origin.unusable"),
     //% "den Wert in den Maschineneinstellungen eintragen oder das Windows-Setup wiederholen"
     QT_TRID_NOOP("check.advice.origin.unusable"),
+    //: Subject of the item that names the settings not written into Wine's registry.
+    //% "Einstellungen für die Windows-Programme"
+    QT_TRID_NOOP("check.leftout"),
+    //: %1: the values left out, each with its root, key and name, separated by commas.
+    //% "nicht in die Wine-Registry übernommen (ein Name, den die Registry ablehnt, mehr als 4096 "
+    //% "Byte oder mehr als 1000 Werte): %1"
+    QT_TRID_NOOP("check.leftout.values"),
+    //% "die Werte in den Einstellungsdateien berichtigen oder löschen"
+    QT_TRID_NOOP("check.advice.leftout"),
     //: The 32-bit view of Wine's registry, inserted into the origin texts.
     //% "32 Bit"
     QT_TRID_NOOP("check.view.32"),
@@ -281,6 +290,10 @@ const char* const kTexts[] = {
     //: kuvero-start --run-windows; %1: the program file; %2: its exit code.
     //% "%1 endete mit dem Code %2."
     QT_TRID_NOOP("check.run.ended"),
+    //: kuvero-start --run-windows; %1: the program file, whose name holds a quote or a backslash.
+    //% "%1 wird nicht gestartet: Ein Windows-Programm kann eine Datei mit \" oder \\ im "
+    //% "Namen nicht benennen. Benennen Sie die Datei um."
+    QT_TRID_NOOP("check.run.unnameable"),
     //: kuvero-start --run-windows; %1: the program file; %2: the exception code.
     //% "%1 ist abgestürzt (Ausnahme %2)."
     QT_TRID_NOOP("check.run.crashed"),

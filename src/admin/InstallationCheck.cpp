@@ -71,6 +71,7 @@ class Checker {
         checkCatalogue();
         checkWine();
         checkSetupValues();
+        checkLeftOutSettings();
         checkServers();
         checkLog();
         return std::move(items_);
@@ -475,6 +476,16 @@ class Checker {
                     t("origin.unusable").arg(view, wine.windowsText), t("advice.origin.unusable"));
             }
         }
+    }
+
+    // The values of our files that a Windows start leaves out of Wine's registry.
+    void checkLeftOutSettings() {
+        const FamilySettings settings = FamilySettingsForWine();
+        if (settings.leftOut.empty()) return;
+        QStringList names;
+        for (const LeftOutSetting& leftOut : settings.leftOut) names << LeftOutName(leftOut);
+        add(QStringLiteral("leftout"), CheckLevel::Warning, t("leftout"),
+            t("leftout.values").arg(names.join(QStringLiteral(", "))), t("advice.leftout"));
     }
 
     void checkServers() {

@@ -37,12 +37,21 @@ int RunWindowsProgram(const QStringList& arguments) {
     if (!QFileInfo(program).isFile())
         return tell(child::StartFailureText(child::StartFailure::NotFound, program, {}), 1);
     if (!IsWindowsExecutable(program)) return tell(t("run.notwindows").arg(program), 1);
+    // Under Wine a "\" separates folders and a quote ends a name: the Windows program would name
+    // another file than the one checked.
+    if (program.contains(QLatin1Char('"')) || program.contains(QLatin1Char('\\')))
+        return tell(t("run.unnameable").arg(program), 1);
 
+    // The program checked is handed on as the path it is, never as text to be resolved again.
+    ResolvedCommandLine resolved;
+    resolved.program = program;
+    resolved.arguments = JoinWindowsArguments(arguments.mid(1));
     QString commandLine = QuotedProgram(program);
-    if (arguments.size() > 1)
-        commandLine += QLatin1Char(' ') + JoinWindowsArguments(arguments.mid(1));
+    resolved.programBegin = commandLine.indexOf(program);
+    resolved.programEnd = resolved.programBegin + program.size();
+    if (arguments.size() > 1) commandLine += QLatin1Char(' ') + resolved.arguments;
     QString reason;
-    const qint64 process = StartProgram(commandLine, &reason);
+    const qint64 process = StartWindowsProgram(program, commandLine, resolved, &reason);
     SupportLog(QStringLiteral("run-windows"),
                commandLine + (process == 0 ? QStringLiteral(": not started: ") + reason
                                            : QStringLiteral(": started, process %1").arg(process)));

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 #include "platform/LockWait.h"
 
@@ -102,17 +103,16 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 const QString kMask = QStringLiteral("***");
 
-// "a=1&b&c=" -> "a=***&***&c=": each value and each bare token masked, the names kept.
-QString maskedQuery(const QString& query) {
-    QStringList items = query.split(QLatin1Char('&'));
-    for (QString& item : items) {
-        const qsizetype equals = item.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            item = item.isEmpty() ? item : kMask;
-        else if (equals + 1 < item.size())
-            item = item.left(equals + 1) + kMask;
+// Marks the value of each query item and each bare token (no "=") of rest[begin, end).
+void markQuery(const QString& rest, qsizetype begin, qsizetype end, std::vector<bool>& masked) {
+    for (qsizetype item = begin; item < end;) {
+        qsizetype itemEnd = rest.indexOf(QLatin1Char('&'), item);
+        if (itemEnd < 0 || itemEnd > end) itemEnd = end;
+        const qsizetype equals = rest.indexOf(QLatin1Char('='), item);
+        const qsizetype valueBegin = equals >= 0 && equals < itemEnd ? equals + 1 : item;
+        for (qsizetype i = valueBegin; i < itemEnd; ++i) masked[size_t(i)] = true;
+        item = itemEnd + 1;
     }
-    return items.join(QLatin1Char('&'));
 }
 
 }  // namespace
@@ -120,23 +120,28 @@ QString maskedQuery(const QString& query) {
 QString MaskedForLog(const QString& text) {
     const qsizetype scheme = text.indexOf(QLatin1String("://"));
     if (scheme < 0) return text;
-    const qsizetype afterScheme = scheme + 3;
-    QString masked = text.left(afterScheme);
-    QString rest = text.mid(afterScheme);
+    const QString rest = text.mid(scheme + 3);
+    // Each part is found in the text as it stands, so that a secret that holds another part's
+    // delimiter is masked by the part it belongs to as well.
+    std::vector<bool> masked(size_t(rest.size()), false);
     // A user information ends at the last "@": a password may hold anything, "/", "?" and "#"
     // included.
-    if (const qsizetype at = rest.lastIndexOf(QLatin1Char('@')); at >= 0) {
-        masked += kMask;
-        rest = rest.mid(at);
-    }
+    const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+    for (qsizetype i = 0; i < at; ++i) masked[size_t(i)] = true;
     const qsizetype hash = rest.indexOf(QLatin1Char('#'));
-    const QString fragment = hash < 0 ? QString() : rest.mid(hash + 1);
-    if (hash >= 0) rest.truncate(hash);
-    const qsizetype question = rest.indexOf(QLatin1Char('?'));
-    if (question >= 0) rest = rest.left(question + 1) + maskedQuery(rest.mid(question + 1));
-    masked += rest;
-    if (hash >= 0) masked += QLatin1Char('#') + (fragment.isEmpty() ? fragment : kMask);
-    return masked;
+    const qsizetype queryEnd = hash < 0 ? rest.size() : hash;
+    const qsizetype question = rest.left(queryEnd).indexOf(QLatin1Char('?'));
+    if (question >= 0) markQuery(rest, question + 1, queryEnd, masked);
+    for (qsizetype i = hash + 1; hash >= 0 && i < rest.size(); ++i) masked[size_t(i)] = true;
+    // Each run of masked characters becomes one mask.
+    QString shown = text.left(scheme + 3);
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (!masked[size_t(i)])
+            shown += rest[i];
+        else if (i == 0 || !masked[size_t(i - 1)])
+            shown += kMask;
+    }
+    return shown;
 }
 
 QString SupportLogPath() {

@@ -25,9 +25,10 @@ void SupportLog(const QString& area, const QString& text);
 
 // A text as the support log may show it: when it holds a link ("scheme://"), its user information
 // (everything from "://" up to the last "@", whatever a URL parser would make of it), every query
-// value, every bare query token (no "=") and the fragment become "***"; the scheme, host, path and
-// the names of the query items stay. The text is not parsed as a URL, so that a link a parser
-// rejects (a blank in the password, a bare "%", "{" in a value) is masked all the same.
+// value, every bare query token (no "=") and the fragment are masked, each run of masked
+// characters as one "***"; the scheme, host, path and the names of the query items stay. The text
+// is not parsed as a URL, so that a link a parser rejects (a blank in the password, a bare "%",
+// "{" in a value) is masked all the same.
 QString MaskedForLog(const QString& text);
 
 // Size at which the log is rotated; tests make it small. 1 000 000 bytes by default.

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -52,15 +54,43 @@ HeadlessUserInterface& headless() {
 
 UserInterface* current = nullptr;
 
+int ownedWaits = 0;
+std::optional<int> pendingExit;
+
+void sleepUntil(const std::function<bool()>& done) {
+    while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 }  // namespace
+
+OwnedWait::OwnedWait() {
+    ++ownedWaits;
+}
+
+OwnedWait::~OwnedWait() {
+    if (--ownedWaits == 0 && pendingExit) QCoreApplication::exit(*std::exchange(pendingExit, {}));
+}
+
+bool OwnedWaitRunning() {
+    return ownedWaits > 0;
+}
+
+void ExitWhenWaitsAreOver(int code) {
+    if (ownedWaits == 0) {
+        QCoreApplication::exit(code);
+        return;
+    }
+    if (!pendingExit) pendingExit = code;
+}
 
 void UserInterface::waitWithoutInput(const std::function<bool()>& done) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
-        while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sleepUntil(done);
         return;
     }
     if (done()) return;
+    const OwnedWait owned;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -68,6 +98,9 @@ void UserInterface::waitWithoutInput(const std::function<bool()>& done) {
     });
     poll.start(10);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The event loops were ended under the wait (the program ends): what it waits for is decided
+    // all the same, so that nothing is started twice or left half done.
+    sleepUntil(done);
 }
 
 void SetUserInterface(UserInterface* ui) {

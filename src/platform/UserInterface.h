@@ -65,9 +65,27 @@ class UserInterface {
     // Lets pending window events run (keeps windows painting during long loops).
     virtual void processEvents() = 0;
     // Blocks until done() is true while windows keep painting and timers run, but user input
-    // waits (a blocking network fetch). The default runs a local event loop without user input.
+    // waits (a blocking network fetch). The default runs a local event loop without user input,
+    // as an OwnedWait; an end of the event loops that comes meanwhile does not cut it short.
     virtual void waitWithoutInput(const std::function<bool()>& done);
 };
+
+// A nested wait that an action owns: a launch from the release to its outcome, a network wait, a
+// Windows start waiting for its verdict. The event loops of such a wait deliver queued work and
+// timers; what would decide something under the action (a repair that takes a database's
+// exclusive lock, the end of the program) waits until no owned wait runs. Marks one for its
+// lifetime (on the thread of the user interface).
+class OwnedWait {
+  public:
+    OwnedWait();
+    ~OwnedWait();
+    OwnedWait(const OwnedWait&) = delete;
+    OwnedWait& operator=(const OwnedWait&) = delete;
+};
+bool OwnedWaitRunning();
+// Ends the application's event loops with code once no owned wait runs: at once, or when the
+// last one ends.
+void ExitWhenWaitsAreOver(int code);
 
 // Installs the implementation used from now on; nullptr restores the headless fallback, which
 // writes messages to standard error and answers with the default button.

@@ -1,11 +1,13 @@
 #include "settings/WineSettings.h"
 
+#include <QSet>
 #include <memory>
 #include <mutex>
 
 #include "base/AppState.h"
 #include "platform/WinePrefix.h"
 #include "platform/WineRegistry.h"
+#include "settings/WrittenToWine.h"
 
 namespace kv {
 namespace {
@@ -31,10 +33,11 @@ bool holdsSetupPath(const QString& name) {
 }
 
 // Wine's machine registry, read once (once for each prefix, when WINEPREFIX changes): only the
-// keys of the setup values are kept.
+// keys of the setup values are kept; with it, what we wrote into it.
 struct WineMachineRegistry {
     std::mutex mutex;
     std::shared_ptr<const wine::RegistryText> text;
+    std::shared_ptr<const WrittenToWine> written;
     QString prefix;
 };
 
@@ -43,7 +46,13 @@ WineMachineRegistry& machineRegistry() {
     return registry;
 }
 
-std::shared_ptr<const wine::RegistryText> readMachineRegistry(QString* prefix) {
+struct MachineRegistry {
+    std::shared_ptr<const wine::RegistryText> text;
+    std::shared_ptr<const WrittenToWine> written;
+    QString prefix;
+};
+
+MachineRegistry readMachineRegistry() {
     WineMachineRegistry& registry = machineRegistry();
     const std::lock_guard lock(registry.mutex);
     if (!registry.text || registry.prefix != wine::PrefixPath()) {
@@ -52,12 +61,96 @@ std::shared_ptr<const wine::RegistryText> readMachineRegistry(QString* prefix) {
         for (const auto& [key, name] : SetupValues()) keys << key << view32(key);
         registry.text = std::make_shared<const wine::RegistryText>(
             wine::ReadRegistryFile(registry.prefix + QStringLiteral("/system.reg"), keys));
+        registry.written =
+            std::make_shared<const WrittenToWine>(WrittenToWine::Read(registry.prefix));
     }
-    *prefix = registry.prefix;
-    return registry.text;
+    return {registry.text, registry.written, registry.prefix};
+}
+
+// The value in the view's key, unless it is one we wrote: only a setup's value is read back.
+std::optional<wine::Value> setupsValue(const MachineRegistry& registry, const QString& viewKey,
+                                       const QString& key, const QString& name) {
+    std::optional<wine::Value> found = registry.text->value(viewKey, name);
+    if (found &&
+        registry.written->holds(WrittenValue::Root::Machine, key, name, found->type, found->bytes))
+        return std::nullopt;
+    return found;
+}
+
+// The registry's limit for a part of a key path, which we keep for value names as well: settings
+// have short names.
+constexpr qsizetype kMaxNamePart = 255;
+
+bool registryName(const QString& text) {
+    if (text.size() > kMaxNamePart || !text.isValidUtf16()) return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+bool registryKey(const QString& key) {
+    const QStringList parts = key.split(QLatin1Char('\\'));
+    return std::all_of(parts.begin(), parts.end(),
+                       [](const QString& part) { return !part.isEmpty() && registryName(part); });
+}
+
+std::optional<LeftOutReason> whyLeftOut(const reg::StoredValue& value) {
+    if (!registryKey(value.key) || !registryName(value.name)) return LeftOutReason::Name;
+    if (value.bytes.size() > kMaxWineSettingBytes) return LeftOutReason::Size;
+    return std::nullopt;
+}
+
+// Every value below the family's keys of the hive's file, each once (the older key lies below the
+// product key), those the registry can take apart from the others.
+void collect(reg::Hive hive, std::vector<reg::StoredValue>& taken,
+             std::vector<LeftOutSetting>& leftOut) {
+    const reg::RegistryDocument document = reg::RegistryFile::ForHive(hive).read();
+    QSet<QString> done;
+    for (const QString& key : FamilyKeys()) {
+        for (reg::StoredValue& value : document.valuesBelow(key)) {
+            const QString identity =
+                value.key.toCaseFolded() + QChar(0) + value.name.toCaseFolded();
+            if (done.contains(identity)) continue;
+            done.insert(identity);
+            std::optional<LeftOutReason> reason = whyLeftOut(value);
+            if (!reason && taken.size() >= size_t(kMaxWineSettings)) reason = LeftOutReason::Count;
+            if (reason)
+                leftOut.push_back({hive, value.key, value.name, *reason});
+            else
+                taken.push_back(std::move(value));
+        }
+    }
+}
+
+QString visible(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        shown += c.unicode() < 0x20
+                     ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                     : QString(c);
+    }
+    return shown;
 }
 
 }  // namespace
+
+FamilySettings FamilySettingsForWine() {
+    FamilySettings settings;
+    collect(reg::Hive::Machine, settings.machine, settings.leftOut);
+    collect(reg::Hive::User, settings.user, settings.leftOut);
+    return settings;
+}
+
+QString LeftOutName(const LeftOutSetting& setting) {
+    return reg::HiveRootName(setting.hive) + QLatin1Char('\\') + visible(setting.key) +
+           QLatin1Char('\\') + visible(setting.name.left(kMaxNamePart));
+}
+
+QString LeftOutText(const LeftOutSetting& setting) {
+    const QString reasons[] = {
+        QStringLiteral("a name the registry refuses"),
+        QStringLiteral("larger than %1 bytes").arg(kMaxWineSettingBytes),
+        QStringLiteral("more than %1 values in its file").arg(kMaxWineSettings)};
+    return LeftOutName(setting) + QStringLiteral(": ") + reasons[int(setting.reason)];
+}
 
 std::vector<std::pair<QString, QString>> SetupValues() {
     std::vector<std::pair<QString, QString>> values{{kExporterKey, QStringLiteral("ProgramPath")}};
@@ -80,14 +173,14 @@ bool IsSetupValue(const QString& key, const QString& name) {
 WineSetting WineSetupValue(const QString& key, const QString& name) {
     WineSetting setting;
     if (!IsSetupValue(key, name)) return setting;
-    QString prefix;
-    const std::shared_ptr<const wine::RegistryText> registry = readMachineRegistry(&prefix);
+    const MachineRegistry registry = readMachineRegistry();
+    const QString& prefix = registry.prefix;
     // In a prefix of 32-bit Windows the key itself is the 32-bit view.
-    const bool only32 = registry->is32BitPrefix();
-    std::optional<wine::Value> found = registry->value(only32 ? key : view32(key), name);
+    const bool only32 = registry.text->is32BitPrefix();
+    std::optional<wine::Value> found = setupsValue(registry, only32 ? key : view32(key), key, name);
     setting.origin = SettingOrigin::Wine32;
     if (!found && !only32) {
-        found = registry->value(key, name);
+        found = setupsValue(registry, key, key, name);
         setting.origin = SettingOrigin::Wine64;
     }
     if (!found) return {};
@@ -110,6 +203,7 @@ void ForgetWineSettings() {
     WineMachineRegistry& registry = machineRegistry();
     const std::lock_guard lock(registry.mutex);
     registry.text.reset();
+    registry.written.reset();
 }
 
 QStringList FamilyKeys() {

@@ -9,6 +9,9 @@
 // the Linux path it names ("C:\Program Files (x86)\Abraxas\" -> "<prefix>/drive_c/Program Files
 // (x86)/Abraxas/").
 //
+// A value that Wine's registry holds as Kuvero Start wrote it there is ours, not a setup's, and is
+// never read back (settings/WrittenToWine.h).
+//
 // Wine's file is read without starting Wine, at most once per process (and prefix): at the first
 // read of a setup value that the machine file lacks.
 //
@@ -19,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/RegistryFile.h"
 #include "settings/ModRegistry.h"
 
 namespace kv {
@@ -53,5 +57,36 @@ QStringList FamilyKeys();
 // folders of each mode ("Pfad_N", "DB_Pfad_J", ..., the older key's "Pfad" and "DB_Pfad") and the
 // database folder the administration tool is to finish ("NEW_DB_PFAD_N", "NEW_DB_PFAD_J").
 bool HoldsOurPath(const QString& name);
+
+// The family's settings as they go into Wine's registry before a Windows program starts: every
+// value below the family's keys of the machine file and of the user file. These are settings, and
+// the registry has rules of its own: a value whose key or name the registry refuses (a NUL or
+// another control character, an empty or overlong part) or that it could not hold as the same
+// name (a broken character), a value larger than kMaxWineSettingBytes, and the values of a file
+// beyond its first kMaxWineSettings are left out, and the start goes on without them.
+inline constexpr qsizetype kMaxWineSettingBytes = 4096;
+inline constexpr int kMaxWineSettings = 1000;
+
+enum class LeftOutReason { Name, Size, Count };
+
+struct LeftOutSetting {
+    reg::Hive hive = reg::Hive::Machine;
+    QString key;
+    QString name;
+    LeftOutReason reason = LeftOutReason::Name;
+};
+
+struct FamilySettings {
+    std::vector<reg::StoredValue> machine;
+    std::vector<reg::StoredValue> user;
+    std::vector<LeftOutSetting> leftOut;
+};
+
+FamilySettings FamilySettingsForWine();
+
+// "HKEY_LOCAL_MACHINE\key\name", its control characters as "\x.." escapes.
+QString LeftOutName(const LeftOutSetting& setting);
+// The name and why the value was left out (English, for the support log).
+QString LeftOutText(const LeftOutSetting& setting);
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
+#include "platform/LockWait.h"
 #include "platform/ProgramExit.h"
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
@@ -96,7 +97,10 @@ QString NewGuidHex() {
     return hex.toUpper();
 }
 
-bool DBRepair(const QString& path, const QString& folder) {
+namespace {
+
+// DBRepair; the Jet number of the step that failed, nothing when the repaired file is in place.
+std::optional<int> repairFailure(const QString& path, const QString& folder) {
     App().ErrorSourceName = QStringLiteral("DBRepair");
     QString shownPath = path;
     try {
@@ -133,14 +137,40 @@ bool DBRepair(const QString& path, const QString& folder) {
         SupportLog(QStringLiteral("repair"),
                    database + QStringLiteral(": repaired; the damaged file is kept as ") +
                        fsys::NativePath(backup));
-        return true;
+        return std::nullopt;
     } catch (const db::JetError& error) {
         SupportLog(QStringLiteral("repair"), shownPath + QStringLiteral(": not repaired: ") +
                                                  error.description + QLatin1Char(' ') +
                                                  QString::number(error.number));
         if (error.number != db::jet::ExclusiveElsewhere) showRepairFailure(error, shownPath);
-        return false;
+        return error.number;
     }
+}
+
+// How long a repair waits for the walk of the same file to let go of it.
+constexpr int kWalkLetGoMs = 10000;
+// A repair that finds the file in use tries again for this many busy timeouts.
+constexpr int kRepairAttempts = 10;
+
+// DBRepair, again while others use the file: a process that writes holds the lock a transaction at
+// a time, and the repair gets it between two of them. Only one that keeps the file for all the
+// attempts, or a failure of another kind, gives the failure.
+std::optional<int> repairWhenFree(const QString& path, const QString& folder) {
+    std::optional<int> failure = repairFailure(path, folder);
+    for (int attempt = 1; attempt < kRepairAttempts && failure == int(db::jet::ExclusiveElsewhere);
+         ++attempt) {
+        SupportLog(QStringLiteral("repair"), path + QStringLiteral(": in use, trying again"));
+        Ui().processEvents();
+        PauseBeforeRetry(attempt);
+        failure = repairFailure(path, folder);
+    }
+    return failure;
+}
+
+}  // namespace
+
+bool DBRepair(const QString& path, const QString& folder) {
+    return !repairFailure(path, folder);
 }
 
 bool IsDamageMetByQuery(const db::JetError& error) {
@@ -150,7 +180,10 @@ bool IsDamageMetByQuery(const db::JetError& error) {
 void RepairDamagedOrEnd(const QString& path, const QString& folder, const QString& finding) {
     SupportLog(QStringLiteral("repair"),
                path + QStringLiteral(": damaged (") + finding + QStringLiteral("), repairing"));
-    if (DBRepair(path, folder)) return;
+    // The walk of the same file holds a shared lock for its whole length: it stops first, and does
+    // not begin again until the repair is done.
+    const HeldFromWalks held(path, kWalkLetGoMs);
+    if (!repairWhenFree(path, folder)) return;
     ShowMessage(CatalogueText(QStringLiteral("msgReperatur")) + QLatin1Char(' ') +
                     QStringLiteral(" DBOeffnen :") + path,
                 kStyleOk, App().ErrorSourceName);

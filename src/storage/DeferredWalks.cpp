@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/SupportLog.h"
+#include "platform/UserInterface.h"
 #include "storage/DBOeffnen.h"
 #include "storage/Database.h"
 
@@ -44,6 +46,16 @@ Outcome walk(db::PageWalk& pageWalk, const Noted& file) {
     }
     outcome.milliseconds = clock.elapsed();
     return outcome;
+}
+
+// Queued to the application object: a repair takes the exclusive lock and may end the program,
+// neither of which may happen under a launch or another owned wait. It runs once they are over.
+void handleOutsideOwnedWaits() {
+    if (OwnedWaitRunning()) {
+        QTimer::singleShot(50, QCoreApplication::instance(), handleOutsideOwnedWaits);
+        return;
+    }
+    HandleFinishedWalks();
 }
 
 bool interrupted(const Outcome& outcome) {
@@ -90,7 +102,7 @@ class Walks {
     void runHere() {
         for (;;) {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (pending_.empty()) return;
+            if (nextWalkable() == pending_.end()) return;
             const Noted next = takeNext();
             db::PageWalk pageWalk(next.path);
             lock.unlock();
@@ -98,6 +110,30 @@ class Walks {
             lock.lock();
             finish(std::move(outcome), false);
         }
+    }
+
+    // The worker walks no file that is held, and lets go of one it walks when it is held.
+    bool hold(const QString& path, int milliseconds) {
+        const QString native = fsys::NativePath(path);
+        std::unique_lock<std::mutex> lock(mutex_);
+        held_.push_back(native);
+        const auto walksIt = [&] { return walking_ && fsys::NativePath(walking_->path) == native; };
+        if (!walksIt()) return true;
+        const Noted again = *walking_;
+        if (current_) current_->Interrupt();
+        const bool free = idle_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                         [&] { return !walksIt(); });
+        pending_.push_back(again);
+        return free;
+    }
+
+    void release(const QString& path) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            const auto found = std::find(held_.begin(), held_.end(), fsys::NativePath(path));
+            if (found != held_.end()) held_.erase(found);
+        }
+        wake_.notify_all();
     }
 
     bool waitUntilIdle(int milliseconds) {
@@ -118,11 +154,20 @@ class Walks {
     }
 
   private:
+    // The first noted file that is not held; pending_.end() when there is none.
+    std::deque<Noted>::iterator nextWalkable() {
+        return std::find_if(pending_.begin(), pending_.end(), [this](const Noted& noted) {
+            return std::find(held_.begin(), held_.end(), fsys::NativePath(noted.path)) ==
+                   held_.end();
+        });
+    }
+
     Noted takeNext() {
-        Noted next = pending_.front();
-        pending_.pop_front();
-        walking_ = next;
-        return next;
+        const auto next = nextWalkable();
+        Noted taken = *next;
+        pending_.erase(next);
+        walking_ = taken;
+        return taken;
     }
 
     // Called with the lock held. announce: ask the application object to handle the outcome.
@@ -134,9 +179,8 @@ class Walks {
             // Before anyone waiting sees the worker idle. The application object lives until the
             // worker has stopped (StopDeferredWalks).
             if (announce && QCoreApplication::instance()) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [] { HandleFinishedWalks(); },
-                    Qt::QueuedConnection);
+                QMetaObject::invokeMethod(QCoreApplication::instance(), handleOutsideOwnedWaits,
+                                          Qt::QueuedConnection);
             }
         }
         idle_.notify_all();
@@ -145,7 +189,7 @@ class Walks {
     void work() {
         for (;;) {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
+            wake_.wait(lock, [&] { return stopping_ || nextWalkable() != pending_.end(); });
             if (stopping_) return;
             const Noted next = takeNext();
             auto pageWalk = std::make_unique<db::PageWalk>(next.path);
@@ -163,6 +207,7 @@ class Walks {
     std::condition_variable idle_;
     std::deque<Noted> pending_;
     std::optional<Noted> walking_;
+    std::vector<QString> held_;        // native paths that a repair holds
     db::PageWalk* current_ = nullptr;  // the worker's walk in progress
     std::vector<Outcome> outcomes_;
     bool stopping_ = false;
@@ -186,6 +231,13 @@ void StartDeferredWalks() {
 
 void StopDeferredWalks() {
     walks().stop();
+}
+
+HeldFromWalks::HeldFromWalks(const QString& path, int milliseconds)
+    : path_(path), free_(walks().hold(path, milliseconds)) {}
+
+HeldFromWalks::~HeldFromWalks() {
+    walks().release(path_);
 }
 
 void HandleFinishedWalks() {

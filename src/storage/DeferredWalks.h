@@ -15,12 +15,29 @@ namespace kv {
 void NoteUnwalkedDatabase(const QString& path, const QString& folder);
 
 // From now on the noted files, also those noted later, are walked on a worker thread. Each walk
-// that ends asks the application object (queued) to run HandleFinishedWalks.
+// that ends asks the application object (queued) to run HandleFinishedWalks, once no owned wait
+// (a launch, a network wait, a Windows start: platform/UserInterface.h) runs.
 void StartDeferredWalks();
 // Ends the walk in progress at once and stops the worker; what was not walked to its end is
 // walked at the next start. The program stops the walks before it ends, so that its shared lock
 // does not keep the programs it hands over to from writing.
 void StopDeferredWalks();
+
+// Keeps the worker from walking path while it lives (a repair of the file): a walk of it in
+// progress is interrupted and waited for, up to milliseconds, and noted again; free() tells
+// whether the worker let go of the file in that time.
+class HeldFromWalks {
+  public:
+    HeldFromWalks(const QString& path, int milliseconds);
+    ~HeldFromWalks();
+    HeldFromWalks(const HeldFromWalks&) = delete;
+    HeldFromWalks& operator=(const HeldFromWalks&) = delete;
+    bool free() const { return free_; }
+
+  private:
+    QString path_;
+    bool free_;
+};
 
 // On the thread of the user interface: notes each finished walk in the support log and repairs
 // each file found damaged as DBOeffnen repairs damage found at open (may end the program).

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -22,9 +21,11 @@
 #include <mutex>
 
 #include "platform/RegistryFile.h"
+#include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "platform/WinePrefix.h"
 #include "settings/WineSettings.h"
+#include "settings/WrittenToWine.h"
 #include "system/ChildProcesses.h"
 
 namespace kv {
@@ -179,28 +180,24 @@ quint16 peMachine(const QString& nativePath) {
     return qFromLittleEndian<quint16>(head.constData() + offset + 4);
 }
 
-// The request goes into the pipe whole; the pipe is made large enough (up to the system's limit
-// for pipes, 1 MiB unless changed). A starter that has ended meanwhile makes the write fail
-// (EPIPE) rather than end this program with SIGPIPE.
-bool sendRequest(Descriptor& input, const QByteArray& request) {
-    const int capacity = ::fcntl(input.get(), F_SETPIPE_SZ,
-                                 int(std::clamp<qsizetype>(request.size(), 65536, INT_MAX)));
-    if (capacity < request.size()) {
-        errno = E2BIG;
-        return false;
-    }
-    ::fcntl(input.get(), F_SETFL, O_NONBLOCK);
+// Writes what the pipe takes now of the rest of a request (the descriptor does not block); sent
+// counts what has gone. A starter that has ended meanwhile makes the write fail (EPIPE) rather
+// than end this program with SIGPIPE. False when the starter takes nothing more.
+bool writeRequest(int fd, const QByteArray& request, qsizetype& sent) {
     sigset_t brokenPipe;
     sigemptyset(&brokenPipe);
     sigaddset(&brokenPipe, SIGPIPE);
     sigset_t saved;
     pthread_sigmask(SIG_BLOCK, &brokenPipe, &saved);
-    qsizetype sent = 0;
+    bool open = true;
     while (sent < request.size()) {
-        const ssize_t n =
-            ::write(input.get(), request.constData() + sent, size_t(request.size() - sent));
+        const ssize_t n = ::write(fd, request.constData() + sent, size_t(request.size() - sent));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EAGAIN) break;  // the rest once the starter has read some
+        if (n <= 0) {
+            open = false;
+            break;
+        }
         sent += n;
     }
     const int writeError = errno;
@@ -209,31 +206,44 @@ bool sendRequest(Descriptor& input, const QByteArray& request) {
     }
     pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     errno = writeError;
-    if (sent < request.size()) return false;
-    input.reset();  // the starter reads to the end
-    return true;
+    return open;
 }
 
 // What the starter reads on its standard input (kuvero-wine-start.c): the program's drive path,
 // the command line and the working folder, then one record per registry value, each field ended
 // by a NUL:
-// where ("M" machine, both views; "U" user; "L" user, once the program is loaded), key, name,
-// type and data (hexadecimal).
+// where ("F" a family key, below which the values go, with empty name, type and data; "M" machine,
+// both views; "U" user; "L" user, once the program is loaded; "X" machine, both views, and "Y"
+// user: remove the value where it still holds the data), key, name, type and data (hexadecimal).
 class StarterRequest {
   public:
     StarterRequest(const QString& program, const QString& commandLine, const QString& folder)
         : bytes_(program.toUtf8() + '\0' + commandLine.toUtf8() + '\0' + folder.toUtf8() + '\0') {}
 
-    void addFamilySettings() {
-        addHive(reg::Hive::Machine, 'M');
-        addHive(reg::Hive::User, 'U');
+    // The family's keys first: the starter writes below them only.
+    void addFamilySettings(const FamilySettings& settings) {
+        for (const QString& key : FamilyKeys()) add('F', key, {}, 0, {});
+        for (const reg::StoredValue& value : settings.machine)
+            add('M', value.key, value.name, value.type, inDriveForm(value));
+        for (const reg::StoredValue& value : settings.user)
+            add('U', value.key, value.name, value.type, inDriveForm(value));
     }
     void addSettingsOnStart(const std::vector<UserSetting>& settings) {
         const QString key = FamilyKeys().value(0);
         for (const UserSetting& setting : settings)
             add('L', key, setting.name, reg::kTypeString, utf16WithNul(setting.value));
     }
+    // The values we wrote before that our files no longer hold: removed where Wine's registry still
+    // holds them as we wrote them.
+    void addRemovals(const WrittenToWine& before) {
+        for (const WrittenValue& gone : before.goneFrom(written_)) {
+            const bool machine = gone.root == WrittenValue::Root::Machine;
+            add(machine ? 'X' : 'Y', gone.key, gone.name, gone.type, gone.bytes);
+        }
+    }
     const QByteArray& bytes() const { return bytes_; }
+    // Every value the request writes, as it writes it.
+    const std::vector<WrittenValue>& written() const { return written_; }
 
   private:
     static QByteArray utf16WithNul(const QString& text) {
@@ -255,41 +265,21 @@ class StarterRequest {
             (text.startsWith(QLatin1Char('\\')) && !text.startsWith(QLatin1String("\\\\")));
         return absolute ? utf16WithNul(WineDrivePath(text)) : value.bytes;
     }
-    void addHive(reg::Hive hive, char where) {
-        const reg::RegistryDocument document = reg::RegistryFile::ForHive(hive).read();
-        QSet<QString> done;
-        for (const QString& key : FamilyKeys()) {
-            for (const reg::StoredValue& value : document.valuesBelow(key)) {
-                const QString identity =
-                    value.key.toCaseFolded() + QChar(0) + value.name.toCaseFolded();
-                if (done.contains(identity)) continue;  // the older key lies below the product key
-                done.insert(identity);
-                add(where, value.key, value.name, value.type, inDriveForm(value));
-            }
-        }
-    }
     void add(char where, const QString& key, const QString& name, quint32 type,
              const QByteArray& data) {
+        if (where == 'M' || where == 'U' || where == 'L') {
+            written_.push_back(
+                {where == 'M' ? WrittenValue::Root::Machine : WrittenValue::Root::User, key, name,
+                 type, data});
+        }
         bytes_ += where;
         bytes_ += '\0' + key.toUtf8() + '\0' + name.toUtf8() + '\0' + QByteArray::number(type, 16) +
                   '\0' + data.toHex() + '\0';
     }
 
     QByteArray bytes_;
+    std::vector<WrittenValue> written_;
 };
-
-// Until the starter tells whether the program was loaded, or ends without a word. Creating the
-// Wine prefix on a first start takes a while: the windows keep painting under the busy pointer.
-void awaitVerdict(pid_t starter, StarterReport& report) {
-    const auto decided = [starter, &report] {
-        report.read(false);
-        return report.outcome() != StarterReport::Outcome::Waiting ||
-               child::EndStatus(starter).has_value();
-    };
-    if (decided()) return;
-    BusyPointer busy;
-    Ui().waitWithoutInput(decided);
-}
 
 // A starter whose standard input is still open: it has started and waits for its request.
 struct Starter {
@@ -297,6 +287,28 @@ struct Starter {
     Descriptor input;
     std::shared_ptr<StarterReport> report;
     QString prefix;  // the Wine prefix it runs in
+    QByteArray request;
+    qsizetype sent = 0;
+
+    // Hands the starter the request: what the pipe takes now, the rest while the verdict is
+    // awaited; the input closes once all is written (the starter reads to its end). False when
+    // the starter takes nothing more.
+    bool send(const QByteArray& whole) {
+        request = whole;
+        sent = 0;
+        // A larger pipe takes a request of a few dozen settings at once (up to the system's
+        // limit for pipes, 1 MiB unless changed).
+        ::fcntl(input.get(), F_SETPIPE_SZ,
+                int(std::clamp<qsizetype>(whole.size(), 65536, 1 << 20)));
+        ::fcntl(input.get(), F_SETFL, O_NONBLOCK);
+        return sendMore() && (sent > 0 || request.isEmpty());
+    }
+    bool sendMore() {
+        if (input.get() < 0) return true;
+        const bool open = writeRequest(input.get(), request, sent);
+        if (!open || sent == request.size()) input.reset();
+        return open;
+    }
 };
 
 std::unique_ptr<Starter> spawnStarter(const QStringList& argv, QString* error) {
@@ -316,6 +328,20 @@ std::unique_ptr<Starter> spawnStarter(const QStringList& argv, QString* error) {
     starter->input.reset(input.write.release());
     starter->prefix = wine::PrefixPath();
     return starter;
+}
+
+// Until the starter tells whether the program was loaded, or ends without a word. Creating the
+// Wine prefix on a first start takes a while: the windows keep painting under the busy pointer.
+void awaitVerdict(Starter& starter) {
+    const auto decided = [&starter] {
+        starter.sendMore();
+        starter.report->read(false);
+        return starter.report->outcome() != StarterReport::Outcome::Waiting ||
+               child::EndStatus(starter.pid).has_value();
+    };
+    if (decided()) return;
+    BusyPointer busy;
+    Ui().waitWithoutInput(decided);
 }
 
 // The starter made ready ahead of a start (PrepareWindowsProgramStart).
@@ -351,14 +377,14 @@ struct StarterRun {
 StarterRun runStarter(const QStringList& argv, const QByteArray& request) {
     QString error;
     std::unique_ptr<Starter> starter = takeReadyStarter();
-    if (!starter || !sendRequest(starter->input, request)) {
+    if (!starter || !starter->send(request)) {
         starter = spawnStarter(argv, &error);
         if (!starter) return {0, nullptr, error};
-        if (!sendRequest(starter->input, request))
+        if (!starter->send(request))
             return {0, nullptr, QString::fromLocal8Bit(std::strerror(errno))};
     }
     remember(starter->pid, starter->report);
-    awaitVerdict(starter->pid, *starter->report);
+    awaitVerdict(*starter);
     return {starter->pid, starter->report, {}};
 }
 
@@ -419,16 +445,34 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     const QString folder = QDir::currentPath();
     StarterRequest request(WineDrivePath(nativeProgram), windowsLine,
                            QFileInfo(folder).isDir() ? WineDrivePath(folder) : QString());
-    request.addFamilySettings();
+    const FamilySettings settings = FamilySettingsForWine();
+    for (const LeftOutSetting& leftOut : settings.leftOut)
+        SupportLog(QStringLiteral("wine"),
+                   QStringLiteral("not written into Wine's registry: ") + LeftOutText(leftOut));
+    request.addFamilySettings(settings);
     request.addSettingsOnStart(settingsOnStart);
+    const QString prefix = wine::PrefixPath();
+    WrittenToWine written = WrittenToWine::Read(prefix);
+    request.addRemovals(written);
+    // Until the starter has written them, Wine's registry may hold the old values or the new.
+    WrittenToWine either = written;
+    either.add(request.written());
+    either.save(prefix);
     StarterRun run = runStarter({wine, starter}, request.bytes());
-    // A Wine server that is just ending can turn a new program away without a word: once more.
-    if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting)
+    // A Wine server that is just ending can turn a new program away without a word: once more,
+    // when the starter has really ended.
+    if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting &&
+        child::EndStatus(run.pid).has_value())
         run = runStarter({wine, starter}, request.bytes());
     if (run.pid == 0)
         return fail(child::StartFailureText(child::StartFailure::NotStartable, shown, run.error));
     const QString problem = verdictText(*run.report, run.pid, nativeProgram, shown);
-    return problem.isEmpty() ? run.pid : fail(problem);
+    if (!problem.isEmpty()) return fail(problem);
+    // Loaded: every value of the request was written, and the removed ones are gone.
+    written.replaceWith(request.written());
+    written.save(prefix);
+    ForgetWineSettings();
+    return run.pid;
 }
 
 void PrepareWindowsProgramStart() {

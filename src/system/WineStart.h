@@ -9,10 +9,11 @@
 // family's settings go with it: before the program runs, the starter writes every value below the
 // family's keys (settings/WineSettings.h) of both settings files into Wine's registry, the machine
 // values in its 64-bit and its 32-bit view, the values that hold a folder or file of ours in their
-// Wine drive form. Settings that the caller writes after a successful start are written into Wine's
-// registry once the program is loaded, before its first instruction. The program gets standard
-// handles of its own (NUL): nothing it writes reaches the starter's report. The user's Wine prefix
-// is used (WINEPREFIX, else
+// Wine drive form; a value written at an earlier start that the files no longer hold is removed
+// there (settings/WrittenToWine.h). Settings that the caller writes after a successful start are
+// written into Wine's registry once the program is loaded, before its first instruction. The
+// program gets standard handles of its own (NUL): nothing it writes reaches the starter's report.
+// The user's Wine prefix is used (WINEPREFIX, else
 // ~/.wine); a first start that creates the prefix takes a while, during which the windows keep
 // painting under the busy pointer.
 #include <QString>

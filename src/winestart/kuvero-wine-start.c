@@ -6,10 +6,15 @@
  * Standard input, each field ended by a NUL character (UTF-8), read to its end:
  *   the program's Windows path, the command line (at most 32766 UTF-16 units), the working
  *   folder (Windows path; empty: the starter's own), then any number of registry values, five
- *   fields each:
- *     where: "M" HKEY_LOCAL_MACHINE in the 64-bit and the 32-bit view, "U" HKEY_CURRENT_USER,
+ *   fields each (the whole request at most 256 MiB):
+ *     where: "F" a key of the program family (name, type and data empty): values are written and
+ *            removed below these keys only, in either root; every other value is passed over;
+ *            "M" HKEY_LOCAL_MACHINE in the 64-bit and the 32-bit view, "U" HKEY_CURRENT_USER,
  *            both written while Wine makes the program's process and before it runs any code
- *            of its own; "L" HKEY_CURRENT_USER once the program is loaded;
+ *            of its own; "L" HKEY_CURRENT_USER once the program is loaded; "X"
+ *            HKEY_LOCAL_MACHINE in both views and "Y" HKEY_CURRENT_USER: the value is removed
+ *            before the start where it still has this type and data (a value Kuvero Start wrote
+ *            that its settings no longer hold, unless a setup has changed it since);
  *     key (below the root), value name, type (hexadecimal), data (hexadecimal bytes).
  * Standard output, one line each:
  *   "loaded <process id>"  the program is loaded and runs (its imports are resolved);
@@ -37,7 +42,8 @@ void* memset(void* target, int value, size_t count) {
 }
 
 enum {
-    kMaxRequest = 16 * 1024 * 1024,
+    kMaxRequest = 256 * 1024 * 1024,
+    kMaxFamilyKeys = 16,
     kMaxPath = 32768,
     kMaxCommandLine = 32767 /* with the closing NUL */
 };
@@ -194,6 +200,70 @@ static void WriteValue(OpenKey* open, HKEY root, REGSAM view, const Setting* set
     if (key) RegSetValueExW(key, name, 0, type, data, (DWORD)size);
 }
 
+/* Removes one value where it still holds the setting's type and data. */
+static void RemoveValue(HKEY root, REGSAM view, const Setting* setting) {
+    static WCHAR key[kMaxPath], name[kMaxPath];
+    static BYTE wanted[4096], held[4096];
+    DWORD type = 0;
+    for (int i = 0; i < setting->lengths[3]; ++i) {
+        const int digit = HexDigit(setting->fields[3][i]);
+        if (digit < 0) return;
+        type = type * 16 + (DWORD)digit;
+    }
+    const DWORD size = (DWORD)(setting->lengths[4] / 2);
+    if (size > sizeof wanted || !HexToBytes(setting->fields[4], setting->lengths[4], wanted) ||
+        !Utf8ToWide(setting->fields[1], setting->lengths[1], key, kMaxPath) ||
+        !Utf8ToWide(setting->fields[2], setting->lengths[2], name, kMaxPath))
+        return;
+    HKEY handle = NULL;
+    if (RegOpenKeyExW(root, key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | view, &handle) !=
+        ERROR_SUCCESS)
+        return;
+    DWORD heldType = 0, heldSize = sizeof held;
+    if (RegQueryValueExW(handle, name, NULL, &heldType, held, &heldSize) == ERROR_SUCCESS &&
+        heldType == type && heldSize == size &&
+        SameBytes((const char*)held, (const char*)wanted, (int)size))
+        RegDeleteValueW(handle, name);
+    RegCloseKey(handle);
+}
+
+/* The family's keys, as the request names them. */
+static struct {
+    const char* key;
+    int length;
+} families[kMaxFamilyKeys];
+static int familyCount;
+
+static void FindFamilyKeys(const char* settings, const char* end) {
+    const char* cursor = settings;
+    Setting setting;
+    while (NextSetting(&cursor, end, &setting)) {
+        if (setting.fields[0][0] != 'F' || familyCount == kMaxFamilyKeys) continue;
+        families[familyCount].key = setting.fields[1];
+        families[familyCount++].length = setting.lengths[1];
+    }
+}
+
+static char Folded(char c) {
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+/* TRUE for a key that is a family key or lies below one (letter case aside): nothing of the request
+ * reaches another part of the registry, whatever our settings files hold. */
+static BOOL BelowFamilyKey(const Setting* setting) {
+    const char* key = setting->fields[1];
+    const int length = setting->lengths[1];
+    for (int i = 0; i < familyCount; ++i) {
+        const int familyLength = families[i].length;
+        if (familyLength == 0 || length < familyLength) continue;
+        int same = 0;
+        while (same < familyLength && Folded(key[same]) == Folded(families[i].key[same])) ++same;
+        if (same == familyLength && (length == familyLength || key[familyLength] == '\\'))
+            return TRUE;
+    }
+    return FALSE;
+}
+
 /* Writes the settings of the request that belong to this moment: "M" and "U" before the start,
  * "L" once the program is loaded. Writing a value that is already there changes nothing. */
 static void WriteSettings(const char* settings, const char* end, BOOL loaded) {
@@ -202,8 +272,13 @@ static void WriteSettings(const char* settings, const char* end, BOOL loaded) {
     OpenKey open[3] = {{0}}; /* machine 64-bit, machine 32-bit, user */
     while (NextSetting(&cursor, end, &setting)) {
         const char where = setting.fields[0][0];
-        if (loaded != (where == 'L')) continue;
-        if (where == 'M') {
+        if (where == 'F' || loaded != (where == 'L') || !BelowFamilyKey(&setting)) continue;
+        if (where == 'X') {
+            RemoveValue(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, &setting);
+            RemoveValue(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, &setting);
+        } else if (where == 'Y') {
+            RemoveValue(HKEY_CURRENT_USER, 0, &setting);
+        } else if (where == 'M') {
             WriteValue(&open[0], HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, &setting);
             WriteValue(&open[1], HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, &setting);
         } else {
@@ -315,6 +390,7 @@ static UINT Run(void) {
         return 1;
     }
     const char* settings = cursor;
+    FindFamilyKeys(settings, end);
     SettingsBefore before = {settings, end};
     HANDLE writer = CreateThread(NULL, 0, WriteSettingsBefore, &before, 0, NULL);
     if (!writer) WriteSettings(settings, end, FALSE);

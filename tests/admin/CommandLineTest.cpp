@@ -154,6 +154,28 @@ TEST_F(CommandLineTest, RunWindowsSpeaksTheUsersLanguage) {
     }
 }
 
+// --run-windows runs the file it checked or none: a name that would be read as another file ("\"
+// separates folders under Wine, a quote ends a name) is refused, and that other file, here a
+// script that leaves a mark, is not run.
+TEST_F(CommandLineTest, RunWindowsRunsTheFileItCheckedOrNone) {
+    const std::pair<const char*, const char*> cases[] = {{"a\\b.exe", "a/b.exe"},
+                                                         {"setup\"x.exe", "setup"}};
+    for (const auto& [name, other] : cases) {
+        SCOPED_TRACE(name);
+        QFile script(writeFile(QStringLiteral("dl/") + other,
+                               "#!/bin/sh\ntouch '" + QFile::encodeName(path("ran")) + "'\n"));
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        const QString program = writeFile(QStringLiteral("dl/") + name, "MZ, a Windows program");
+        const ProgramRun result = run({"--run-windows", program});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, QStringLiteral("%1 wird nicht gestartet: Ein Windows-Programm kann "
+                                             "eine Datei mit \" oder \\ im Namen nicht benennen. "
+                                             "Benennen Sie die Datei um.\n")
+                                  .arg(program));
+        EXPECT_FALSE(QFile::exists(path("ran")));
+    }
+}
+
 TEST_F(CommandLineTest, UnknownDoubleDashOptionIsAShortUsageError) {
     const ProgramRun bad = run({"autologin", "--colour=blue"});
     EXPECT_EQ(bad.exitCode, 64);

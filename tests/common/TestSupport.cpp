@@ -198,6 +198,12 @@ bool RunWineReg(const QStringList& arguments) {
                    QStringList{QStringLiteral("reg")} + arguments);
 }
 
+bool SaveWineRegistry() {
+    const QString server = QStandardPaths::findExecutable(QStringLiteral("wineserver"));
+    runWine(server, {QStringLiteral("-k")});  // fails when no server runs: nothing to save then
+    return runWine(server, {QStringLiteral("-w")});
+}
+
 QString WindowsStandIn(int bits) {
     return QStringLiteral(KUVERO_WINDOWS_STANDIN_DIR "/standin%1.exe").arg(bits);
 }

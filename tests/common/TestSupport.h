@@ -85,6 +85,11 @@ QString PrepareWine();
 // false when it fails.
 bool RunWineReg(const QStringList& arguments);
 
+// Ends the Wine server of the tests' prefix, which writes its registry into system.reg as it ends
+// (it writes it only some seconds after a change otherwise); the next Wine program starts a new
+// one. False when that fails.
+bool SaveWineRegistry();
+
 // The Windows stand-in program (tools/windows-standin), 64 or 32 bits.
 QString WindowsStandIn(int bits);
 

@@ -215,7 +215,9 @@ TEST(MaskedForLogTest, MasksUserQueryValuesBareTokensAndFragmentsOfAnyLink) {
         {"https://dl.kuvero.ch/a.exe?tok4711&lang=de#frag",
          "https://dl.kuvero.ch/a.exe?***&lang=***#***"},
         {"https://ghp_token@dl.kuvero.ch/", "https://***@dl.kuvero.ch/"},
-        {"https://u:p@s/s?#@dl.kuvero.ch/a", "https://***@dl.kuvero.ch/a"},
+        {"https://u:p@s/s?#@dl.kuvero.ch/a", "https://***"},
+        // An "@" in a query value: the token after it is masked all the same.
+        {"https://dl.kuvero.ch/a?mail=a@b.ch&tok4711", "https://***&***"},
         // Nothing to mask.
         {"https://www.kuvero.ch/list", "https://www.kuvero.ch/list"},
         {"https://www.kuvero.ch/list?&=#", "https://www.kuvero.ch/list?&=#"},

@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
 #include "base/AppState.h"
 #include "platform/ProgramExit.h"
+#include "platform/UserInterface.h"
 #include "storage/DBOeffnen.h"
 #include "storage/DeferredWalks.h"
 #include "storage/StorageTestSupport.h"
@@ -232,6 +235,42 @@ TEST_F(PageWalkTest, TheWorkerWalksAfterItIsStartedAndTheRepairRunsOnTheUserInte
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
     EXPECT_TRUE(supportLog().contains("found by the walk of every page"))
         << supportLog().toStdString();
+}
+
+// A walk that finds damage while a launch waits for its program is repaired after the launch: its
+// repair, which takes the exclusive lock and may end the program, is not decided inside the
+// launch's nested wait. And an end of the event loops that comes inside such a wait does not cut
+// it short: the launch waits for its program's verdict, and starts nothing twice.
+TEST_F(PageWalkTest, AWalkThatFinishesUnderALaunchIsRepairedAfterIt) {
+    makeFilled();
+    OverwritePage(database(), LeafPage(database(), "Konten", 4));
+    DBOeffnen(database(), folder()).Close();
+    StartDeferredWalks();
+    bool repairedUnderTheLaunch = false;
+    {
+        const OwnedWait launch;
+        int looksAfterTheWalk = 0;
+        // The walk's outcome is queued before the worker shows idle; 20 more rounds of the wait's
+        // event loop would have run it.
+        Ui().waitWithoutInput([&] {
+            repairedUnderTheLaunch = repairedUnderTheLaunch || QDir(path("BACKUP")).exists();
+            return WaitForDeferredWalks(0) && ++looksAfterTheWalk > 20;
+        });
+    }
+    EXPECT_FALSE(repairedUnderTheLaunch);
+    EXPECT_FALSE(QDir(path("BACKUP")).exists());
+    for (int round = 0; round < 3000 && !QDir(path("BACKUP")).exists(); ++round) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    StopDeferredWalks();
+    EXPECT_EQ(QDir(path("BACKUP")).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(RawValue(database(), "PRAGMA integrity_check"), "ok");
+
+    int looks = 0;
+    QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+    Ui().waitWithoutInput([&] { return ++looks >= 30; });
+    EXPECT_EQ(looks, 30);
 }
 
 TEST_F(PageWalkTest, DamageFoundByTheWalkThatCannotBeRepairedEndsTheProgramAsAtOpen) {

@@ -168,6 +168,49 @@ TEST_F(SharedRepairTest, ARepairOfAFileThatOthersKeepOpenIsGivenUpSilentlyAndTou
     EXPECT_TRUE(backups().isEmpty());
 }
 
+// Another process that uses the file for a while (here a read that ends after four of the tests'
+// busy timeouts) holds off the repair only for that while: it is tried again and done, and the
+// program goes on.
+TEST_F(SharedRepairTest, ARepairOfAFileInUseForAWhileIsTriedAgainAndDone) {
+    makeDamaged();
+    ShellHolder reader(database(), "BEGIN; SELECT count(*) FROM Kanton;");
+    ASSERT_TRUE(reader.Started());
+    reader.ReleaseAfter(2.0);
+    openExpectingNoEnd().Close();
+    walkExpectingNoEnd();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text.toStdString();
+    EXPECT_EQ(backups().size(), 1);
+    EXPECT_EQ(RawValue(database(), "PRAGMA integrity_check"), "ok");
+}
+
+// The walk of the same file holds its shared lock for the whole walk of a large file: the repair
+// of damage that a query meets meanwhile stops that walk first, rather than wait for the lock and
+// end the program.
+TEST_F(SharedRepairTest, ARepairStopsTheWalkOfTheSameFileFirst) {
+    MakeDatabase(database(), {"product-schema.sql", "product-data.sql"},
+                 "CREATE TABLE Konten (ID INTEGER PRIMARY KEY, Name VARCHAR(50), Kennwort "
+                 "VARCHAR(100)); CREATE TABLE Dokumente (Inhalt BLOB);");
+    FillRows(database(), "Konten", 600);
+    // 60 MB: the walk takes a while.
+    RawExec(database(),
+            "INSERT INTO Dokumente WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT "
+            "x + 1 FROM c WHERE x < 30000) SELECT randomblob(2000) FROM c");
+    OverwritePage(database(), LeafPage(database(), "Konten", 4));
+    db::SetBusyTimeout(20);
+    openExpectingNoEnd().Close();
+    StartDeferredWalks();
+    bool ended = false;
+    try {
+        RepairDamagedOrEnd(database(), folder(), "met by a query");
+    } catch (const ProgramExit&) {
+        ended = true;
+    }
+    StopDeferredWalks();
+    EXPECT_FALSE(ended) << ui.messages.back().text.toStdString();
+    EXPECT_EQ(backups().size(), 1);
+    EXPECT_EQ(RawValue(database(), "PRAGMA integrity_check"), "ok");
+}
+
 TEST_F(SharedRepairTest, ABusyDatabaseIsWaitedForAndOnlyThenShownAsHeldElsewhere) {
     MakeDatabase(database(), {"product-schema.sql", "product-data.sql"});
     {

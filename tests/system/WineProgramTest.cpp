@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <unistd.h>
@@ -12,6 +13,9 @@
 
 #include "base/AppState.h"
 #include "common/TestSupport.h"
+#include "platform/SupportLog.h"
+#include "settings/ModRegistry.h"
+#include "settings/WineSettings.h"
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "system/WineStart.h"
@@ -244,6 +248,142 @@ TEST_F(WineProgramTest, FindsTheFamilysSettingsInItsRegistryFromItsStartOn) {
     ASSERT_EQ(record.size(), asked.size()) << qPrintable(record.join('\n'));
     for (qsizetype i = 0; i < asked.size(); ++i)
         EXPECT_EQ(record[i], asked[i] + QLatin1Char('=') + values[i]);
+}
+
+// Our machine file wins while it holds a value; what we wrote is never taken for a setup's value,
+// and once our file lacks it, it is gone from Wine's registry at the next start, unless a setup
+// has changed it since. A setup's own value is read back where our file lacks it and kept.
+TEST_F(WineProgramTest, AValueDeletedFromOurFilesIsGoneFromWineAtTheNextStart) {
+    InitRegistryKeys();
+    const QByteArray section = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n";
+    writeSettings("machine.reg", section + "\"AllUsers_N\"=\"1\"\n\"DB_Pfad_N\"=\"" +
+                                     QFile::encodeName(path("old db")) +
+                                     "/\"\n\"AllUsers_J\"=\"1\"\n\"Pfad_N\"=\"" +
+                                     QFile::encodeName(path("Install")) + "/\"\n");
+    const QString program = test::InstallStandIn(path("Install/PGMS/TAXNZH26.exe"));
+    const QString pk = QStringLiteral(" SOFTWARE\\Corvana\\Kuvero\\");
+    test::AskStandInForRegistryValues(
+        program,
+        {"HKLM32" + pk + "AllUsers_N", "HKLM64" + pk + "DB_Pfad_N", "HKLM32" + pk + "AllUsers_J",
+         "HKLM32" + pk + "Pfad_N", "HKLM32" + pk + "DB_Pfad_J"});
+    const auto start = [&] {
+        QFile::remove(program + ".record");
+        QString reason;
+        const qint64 pid =
+            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        EXPECT_GT(pid, 0) << qPrintable(reason);
+        WaitForProcess(pid);
+        return test::StandInRecord(program).mid(2);
+    };
+    const QString install = "Z:" + windowsForm(path("Install")) + "\\";
+    EXPECT_EQ(start(),
+              (QStringList{"HKLM32" + pk + "AllUsers_N=1",
+                           "HKLM64" + pk + "DB_Pfad_N=Z:" + windowsForm(path("old db")) + "\\",
+                           "HKLM32" + pk + "AllUsers_J=1", "HKLM32" + pk + "Pfad_N=" + install,
+                           "HKLM32" + pk + "DB_Pfad_J=(none)"}));
+
+    // A setup changes one of our values and writes one of its own; the administrator deletes
+    // three values and moves the installation.
+    const QString key = QStringLiteral("HKLM\\SOFTWARE\\Corvana\\Kuvero");
+    ASSERT_TRUE(test::RunWineReg({"add", key, "/v", "AllUsers_J", "/d", "0", "/f", "/reg:32"}));
+    ASSERT_TRUE(
+        test::RunWineReg({"add", key, "/v", "DB_Pfad_J", "/d", "C:\\setup db", "/f", "/reg:32"}));
+    writeSettings("machine.reg",
+                  section + "\"Pfad_N\"=\"" + QFile::encodeName(path("Moved")) + "/\"\n");
+    ASSERT_TRUE(test::SaveWineRegistry());
+    ForgetWineSettings();
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    const QString none = QStringLiteral("(default)");
+    const auto machine = [&none](const char* name) {
+        const QString withMode = QString::fromLatin1(name);
+        return ReadMachineSetting(QStringLiteral("SOFTWARE\\Corvana\\Kuvero"), withMode, none,
+                                  withMode.left(withMode.size() - 2));
+    };
+    EXPECT_EQ(machine("AllUsers_N"), none);
+    EXPECT_EQ(machine("DB_Pfad_N"), none);
+    EXPECT_EQ(machine("AllUsers_J"), "0");
+    EXPECT_EQ(machine("DB_Pfad_J"), prefix + "/drive_c/setup db");
+
+    // The Windows programs see the same.
+    EXPECT_EQ(start(),
+              (QStringList{"HKLM32" + pk + "AllUsers_N=(none)", "HKLM64" + pk + "DB_Pfad_N=(none)",
+                           "HKLM32" + pk + "AllUsers_J=0",
+                           "HKLM32" + pk + "Pfad_N=Z:" + windowsForm(path("Moved")) + "\\",
+                           "HKLM32" + pk + "DB_Pfad_J=C:\\setup db"}));
+    ASSERT_TRUE(test::RunWineReg({"delete", key, "/v", "AllUsers_J", "/f", "/reg:32"}));
+    ASSERT_TRUE(test::RunWineReg({"delete", key, "/v", "DB_Pfad_J", "/f", "/reg:32"}));
+}
+
+// Whatever our files hold, the start goes on and nothing reaches Wine's registry outside the
+// family's keys: a value name with NULs that would make further records of the request (here one
+// under the Run key) and a value of 300 kB are left out and noted; the other values arrive.
+TEST_F(WineProgramTest, AnyContentOfOurFilesStaysBelowTheFamilysKeysAndStartsTheProgram) {
+    const QByteArray nul(1, '\0');
+    const QByteArray injected = "Trick" + nul + "1" + nul + nul + "U" + nul +
+                                "SOFTWARE\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Run" + nul +
+                                "evil";
+    writeSettings("user.reg",
+                  "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n\"Sprache\"=\"2\"\n\"" +
+                      injected + "\"=\"calc.exe\"\n\"Gross\"=\"" + QByteArray(300000, 'x') +
+                      "\"\n");
+    const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"));
+    const QString pk = QStringLiteral("HKCU SOFTWARE\\Corvana\\Kuvero\\");
+    const QString run =
+        QStringLiteral("HKCU SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\evil");
+    test::AskStandInForRegistryValues(program, {run, pk + "Sprache", pk + "Gross", pk + "Trick"});
+    QString reason;
+    const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+    ASSERT_GT(pid, 0) << qPrintable(reason);
+    WaitForProcess(pid);
+    EXPECT_EQ(
+        test::StandInRecord(program).mid(2),
+        (QStringList{run + "=(none)", pk + "Sprache=2", pk + "Gross=(none)", pk + "Trick=(none)"}));
+
+    const FamilySettings settings = FamilySettingsForWine();
+    ASSERT_EQ(settings.leftOut.size(), 2u);
+    EXPECT_EQ(LeftOutText(settings.leftOut[0]),
+              "HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero\\Trick\\x001\\x00\\x00U\\x00SOFTWARE\\"
+              "Microsoft\\Windows\\CurrentVersion\\Run\\x00evil: a name the registry refuses");
+    EXPECT_EQ(LeftOutText(settings.leftOut[1]),
+              "HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero\\Gross: larger than 4096 bytes");
+    QFile log(SupportLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        log.readAll().contains("wine: not written into Wine's registry: "
+                               "HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero\\Gross: "
+                               "larger than 4096 bytes"));
+}
+
+// The starter itself writes below the family's keys only, whatever its request asks.
+TEST_F(WineProgramTest, TheStarterWritesBelowTheFamilysKeysOnly) {
+    const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"));
+    const QString run =
+        QStringLiteral("HKCU SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\evil");
+    const QString family = QStringLiteral("HKCU Software\\CORVANA\\Kuvero\\2026\\Benutzer");
+    test::AskStandInForRegistryValues(program, {run, family});
+    const auto record = [](const char* where, const QByteArray& key, const QByteArray& name,
+                           const QString& text) {
+        const QString withNul = text + QChar(0);
+        const QByteArray data(reinterpret_cast<const char*>(withNul.utf16()), withNul.size() * 2);
+        return QByteArray(where) + '\0' + key + '\0' + name + '\0' + "1" + '\0' + data.toHex() +
+               '\0';
+    };
+    const QByteArray request =
+        driveForm(program).toUtf8() + '\0' + QByteArray("x") + '\0' + '\0' +
+        record("F", "SOFTWARE\\Corvana\\Kuvero", "", "").replace("1\0", "0\0") +
+        record("U", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "evil", "calc.exe") +
+        record("U", "SOFTWARE\\Corvana\\KuveroX", "evil", "calc.exe") +
+        record("U", "Software\\CORVANA\\Kuvero\\2026", "Benutzer", "Muster");
+    QProcess starter;
+    starter.start(QStandardPaths::findExecutable("wine"),
+                  {QStringLiteral(KUVERO_BUILD_DIR "/kuvero-wine-start.exe")});
+    ASSERT_TRUE(starter.waitForStarted(60000));
+    starter.write(request);
+    starter.closeWriteChannel();
+    ASSERT_TRUE(starter.waitForFinished(120000));
+    EXPECT_TRUE(starter.readAllStandardOutput().contains("exit 0"));
+    EXPECT_EQ(test::StandInRecord(program).mid(2),
+              (QStringList{run + "=(none)", family + "=Muster"}));
 }
 
 // A starter made ready ahead takes the request of the start that comes: that start's folder and

@@ -82,7 +82,8 @@ class KuveroApplication final : public QApplication {
         } catch (...) {
             const int code = ReportUnhandledException();
             if (!exitCode_) exitCode_ = code;
-            QCoreApplication::exit(*exitCode_);
+            // Not under a launch or a Windows start: they finish what they began first.
+            ExitWhenWaitsAreOver(*exitCode_);
             return true;
         }
     }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "base/SelectionWindowHost.h"
+#include "platform/UserInterface.h"
 #include "selection/SelectionModel.h"
 #include "selection/gui/KeyboardAccess.h"
 
@@ -151,6 +152,7 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     // Counts a running launch for the lifetime of the object.
     class LaunchRunning {
       public:
+        // The whole launch is a wait of its own: nothing that comes meanwhile is decided under it.
         explicit LaunchRunning(int& count) : count_(count) { ++count_; }
         ~LaunchRunning() { --count_; }
         LaunchRunning(const LaunchRunning&) = delete;
@@ -158,6 +160,7 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
 
       private:
         int& count_;
+        const OwnedWait owned_;
     };
 };
 
