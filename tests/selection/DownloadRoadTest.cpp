@@ -75,6 +75,9 @@ class DownloadRoadTest : public test::LaunchInstallationTest {
         // Wine whose set-up of a new prefix fails at once: the road makes the prefix ahead when a
         // download begins, and these tests need none.
         writeExecutable(QStringLiteral("bin/wineboot"), "exit 1\n");
+        // Wine counts as installed (these tests run no Windows program): the road stays inside
+        // on machines without Wine as well.
+        writeExecutable(QStringLiteral("bin/wine"), "exit 1\n");
         savedPath_ = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))) + ":" + savedPath_);
         setup =
@@ -132,7 +135,7 @@ TEST_F(DownloadRoadTest, WhatDoesNotQualifyGoesToTheBrowser) {
         const auto server = serve(c.target);
         RegWriteValue(RegRoot::LocalMachine, App().ProductKey, QStringLiteral("DownloadInBrowser"),
                       c.turnedOff ? QStringLiteral("1") : QStringLiteral("0"));
-        if (c.noWine) qputenv("PATH", QFile::encodeName(path(QStringLiteral("bin"))));
+        if (c.noWine) qputenv("PATH", QFile::encodeName(path(QStringLiteral("nothing"))));
         const LaunchOutcome outcome = launch();
         qputenv("PATH", savedPath);
         EXPECT_EQ(outcome, LaunchOutcome::EndProgram);
@@ -212,6 +215,7 @@ class WineSetupTest : public DownloadRoadTest {
         DownloadRoadTest::SetUp();
         const QString problem = test::PrepareWine();
         if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
+        QFile::remove(path(QStringLiteral("bin/wine")));  // the real one
         QFile::remove(setup);
         QFile::copy(test::WindowsStandIn(64), setup);
         // The installation's folder, where the setup installs (the shared prefix may hold
