@@ -214,7 +214,7 @@ TEST_F(MigrationRunTest, TickThatSeesTheExporterStartsCountingAgain) {
     running.start(exporter, {});
     ASSERT_TRUE(running.waitForStarted());
     // The peer notes its start in the journal once it runs; a loaded machine may take a while.
-    QDeadlineTimer noted(10000);
+    QDeadlineTimer noted(60000);
     while (programsRun().isEmpty() && !noted.hasExpired()) QThread::msleep(20);
 
     tick(3);
