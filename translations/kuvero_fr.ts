@@ -244,6 +244,11 @@
         <extracomment>%1: the state of Wine (&quot;wine.state&quot;); %2: the path of a 32-bit program.</extracomment>
         <translation>%1 ; %2 est un programme 32 bits qui ne peut pas fonctionner ici</translation>
     </message>
+    <message id="check.wine.bits32.cannotRun">
+        <source>installiert, läuft aber nicht</source>
+        <extracomment>The state of Wine&apos;s 32-bit support in &quot;wine.state&quot; when it cannot run.</extracomment>
+        <translation>installé, mais ne fonctionne pas</translation>
+    </message>
     <message id="check.advice.wine">
         <source>Pakete wine und wine64 installieren (apt install wine wine64)</source>
         <translation>installer les paquets wine et wine64 (apt install wine wine64)</translation>
@@ -262,8 +267,13 @@
         <translation>réinstaller Wine (apt install --reinstall wine wine64) ; si le système n&apos;exécute pas de programmes 32 bits, retirer le paquet wine32</translation>
     </message>
     <message id="check.advice.wine32">
-        <source>die 64-Bit-Ausgabe des Kantonsprogramms installieren</source>
-        <translation>installer la version 64 bits du programme cantonal</translation>
+        <source>wine32 als Administrator (root) installieren: dpkg --add-architecture i386 &amp;&amp; apt-get update &amp;&amp; apt-get install wine32</source>
+        <extracomment>The commands install Wine&apos;s 32-bit support on Debian and stay as they are.</extracomment>
+        <translation>installer wine32 en tant qu&apos;administrateur (root) : dpkg --add-architecture i386 &amp;&amp; apt-get update &amp;&amp; apt-get install wine32</translation>
+    </message>
+    <message id="check.advice.wine32.cannotRun">
+        <source>wine32 ist installiert, aber der Linux-Kernel führt keine 32-Bit-Programme aus: Linux mit einem Kernel starten, der 32-Bit-Programme ausführt, oder die 64-Bit-Ausgabe des Kantonsprogramms installieren</source>
+        <translation>wine32 est installé, mais le noyau Linux n&apos;exécute pas de programmes 32 bits : démarrer Linux avec un noyau qui exécute les programmes 32 bits, ou installer la version 64 bits du programme cantonal</translation>
     </message>
     <message id="check.usercopy">
         <source>Persönliche Datenbankkopie</source>
@@ -788,9 +798,19 @@ Copyright (C) 2026 Corvana
         <translation>Le programme ne peut pas être lancé : %1</translation>
     </message>
     <message id="start.needsWine32">
-        <source>%1 ist ein 32-Bit-Windows-Programm, und Wine kann auf diesem Computer keine 32-Bit-Programme ausführen. Installieren Sie die 32-Bit-Unterstützung von Wine (Paket „wine32“).</source>
-        <extracomment>A 32-bit Windows program needs the 32-bit part of Wine. %1: the program.</extracomment>
-        <translation>%1 est un programme Windows 32 bits, et Wine ne peut pas exécuter de programmes 32 bits sur cet ordinateur. Installez la prise en charge 32 bits de Wine (paquet « wine32 »).</translation>
+        <source>%1 ist ein 32-Bit-Windows-Programm, und Wine kann auf diesem Computer keine 32-Bit-Programme ausführen. Installieren Sie die 32-Bit-Unterstützung von Wine (Paket „wine32“) als Administrator (root) mit: dpkg --add-architecture i386 &amp;&amp; apt-get update &amp;&amp; apt-get install wine32</source>
+        <extracomment>A 32-bit Windows program needs the 32-bit part of Wine; the commands install it on Debian and stay as they are. %1: the program.</extracomment>
+        <translation>%1 est un programme Windows 32 bits, et Wine ne peut pas exécuter de programmes 32 bits sur cet ordinateur. Installez la prise en charge 32 bits de Wine (paquet « wine32 ») en tant qu&apos;administrateur (root) avec : dpkg --add-architecture i386 &amp;&amp; apt-get update &amp;&amp; apt-get install wine32</translation>
+    </message>
+    <message id="start.wine32CannotRun">
+        <source>%1 ist ein 32-Bit-Windows-Programm. Die 32-Bit-Unterstützung von Wine (Paket „wine32“) ist installiert, kann auf diesem Computer aber nicht laufen: Der Linux-Kernel führt keine 32-Bit-Programme aus. Starten Sie Linux mit einem Kernel, der 32-Bit-Programme ausführt, oder installieren Sie die 64-Bit-Ausgabe des Programms.</source>
+        <extracomment>A 32-bit Windows program, and the 32-bit part of Wine is installed but the kernel does not run 32-bit programs. %1: the program.</extracomment>
+        <translation>%1 est un programme Windows 32 bits. La prise en charge 32 bits de Wine (paquet « wine32 ») est installée, mais ne peut pas fonctionner sur cet ordinateur : le noyau Linux n&apos;exécute pas de programmes 32 bits. Démarrez Linux avec un noyau qui exécute les programmes 32 bits, ou installez la version 64 bits du programme.</translation>
+    </message>
+    <message id="start.wine32StopsWine">
+        <source>Wine kann %1 nicht starten: Die 32-Bit-Unterstützung von Wine (Paket „wine32“) ist installiert, kann auf diesem Computer aber nicht laufen, weil der Linux-Kernel keine 32-Bit-Programme ausführt; solange sie installiert ist, startet Wine kein Programm. Entfernen Sie sie als Administrator (root) mit: apt-get remove wine32</source>
+        <extracomment>Wine starts no program at all: its installed 32-bit part cannot run on this kernel and is picked for every program. The command stays as it is. %1: the program.</extracomment>
+        <translation>Wine ne peut pas démarrer %1 : la prise en charge 32 bits de Wine (paquet « wine32 ») est installée, mais ne peut pas fonctionner sur cet ordinateur, car le noyau Linux n&apos;exécute pas de programmes 32 bits ; tant qu&apos;elle est installée, Wine ne démarre aucun programme. Supprimez-la en tant qu&apos;administrateur (root) avec : apt-get remove wine32</translation>
     </message>
     <message id="start.notLoadable">
         <source>Wine kann %1 nicht laden: Die Datei ist beschädigt oder kein Windows-Programm.</source>

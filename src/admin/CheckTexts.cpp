@@ -191,8 +191,17 @@ const char* const kTexts[] = {
     //% "Wine neu installieren (apt install --reinstall wine wine64); kann das System keine "
     //% "32-Bit-Programme ausführen, das Paket wine32 entfernen"
     QT_TRID_NOOP("check.advice.wine.broken"),
-    //% "die 64-Bit-Ausgabe des Kantonsprogramms installieren"
+    //: The state of Wine's 32-bit support in "wine.state" when it cannot run.
+    //% "installiert, läuft aber nicht"
+    QT_TRID_NOOP("check.wine.bits32.cannotRun"),
+    //: The commands install Wine's 32-bit support on Debian and stay as they are.
+    //% "wine32 als Administrator (root) installieren: dpkg --add-architecture i386 && "
+    //% "apt-get update && apt-get install wine32"
     QT_TRID_NOOP("check.advice.wine32"),
+    //% "wine32 ist installiert, aber der Linux-Kernel führt keine 32-Bit-Programme aus: Linux "
+    //% "mit einem Kernel starten, der 32-Bit-Programme ausführt, oder die 64-Bit-Ausgabe des "
+    //% "Kantonsprogramms installieren"
+    QT_TRID_NOOP("check.advice.wine32.cannotRun"),
     // per-user copy
     //% "Persönliche Datenbankkopie"
     QT_TRID_NOOP("check.usercopy"),

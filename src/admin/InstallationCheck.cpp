@@ -20,6 +20,7 @@
 #include "platform/FileSystem.h"
 #include "platform/RegistryFile.h"
 #include "platform/SupportLog.h"
+#include "platform/WineInstallation.h"
 #include "selection/CantonLaunch.h"
 #include "selection/SelectionModel.h"
 #include "settings/ModRegistry.h"
@@ -431,17 +432,20 @@ class Checker {
         }
         const bool bits64 = !QStandardPaths::findExecutable(QStringLiteral("wine64")).isEmpty() ||
                             QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine64"));
-        const bool bits32 = QFileInfo::exists(QStringLiteral("/usr/lib/wine/wine")) ||
-                            QFileInfo::exists(QStringLiteral("/usr/lib/i386-linux-gnu/wine"));
+        // The finding a Windows start is judged by (platform/WineInstallation.h).
+        const wine::Bits32 bits32 = wine::ThirtyTwoBitSupport();
+        const char* bits32Text = bits32 == wine::Bits32::Runs      ? "yes"
+                                 : bits32 == wine::Bits32::Missing ? "no"
+                                                                   : "wine.bits32.cannotRun";
         QString prefix = qEnvironmentVariable("WINEPREFIX");
         if (prefix.isEmpty()) prefix = QDir::homePath() + QStringLiteral("/.wine");
         if (!QFileInfo::exists(prefix)) prefix = t("wine.prefix.new").arg(prefix);
         const QString state =
-            t("wine.state")
-                .arg(versionText, t(bits64 ? "yes" : "no"), t(bits32 ? "yes" : "no"), prefix);
-        if (!program32_.isEmpty() && !bits32)
+            t("wine.state").arg(versionText, t(bits64 ? "yes" : "no"), t(bits32Text), prefix);
+        if (!program32_.isEmpty() && bits32 != wine::Bits32::Runs)
             add(QStringLiteral("wine"), CheckLevel::Error, subject,
-                t("wine.no32").arg(state, program32_), t("advice.wine32"));
+                t("wine.no32").arg(state, program32_),
+                t(bits32 == wine::Bits32::Missing ? "advice.wine32" : "advice.wine32.cannotRun"));
         else if (!bits64 && windowsPrograms_ > 0)
             add(QStringLiteral("wine"), CheckLevel::Error, subject, state, t("advice.wine"));
         else

@@ -136,35 +136,11 @@ QString StartFailureText(StartFailure failure, const QString& program, const QSt
             //% "Das Programm wurde nicht gefunden: %1"
             text = qtTrId("start.notFound");
             break;
-        case StartFailure::NeedsWine:
-            //: A Windows program cannot start without Wine. %1: the program.
-            //% "%1 ist ein Windows-Programm; zum Starten wird Wine benötigt, das nicht "
-            //% "installiert ist. Installieren Sie das Paket „wine“."
-            text = qtTrId("start.needsWine");
-            break;
         case StartFailure::NotStartable:
             //: A program cannot be started. %1: the program.
             //% "Das Programm kann nicht gestartet werden: %1"
             text = qtTrId("start.notStartable");
             break;
-        case StartFailure::NeedsWine32:
-            //: A 32-bit Windows program needs the 32-bit part of Wine. %1: the program.
-            //% "%1 ist ein 32-Bit-Windows-Programm, und Wine kann auf diesem Computer keine "
-            //% "32-Bit-Programme ausführen. Installieren Sie die 32-Bit-Unterstützung von Wine "
-            //% "(Paket „wine32“)."
-            text = qtTrId("start.needsWine32");
-            break;
-        case StartFailure::NotLoadable:
-            //: Wine cannot load a program. %1: the program.
-            //% "Wine kann %1 nicht laden: Die Datei ist beschädigt oder kein Windows-Programm."
-            text = qtTrId("start.notLoadable");
-            break;
-        case StartFailure::CommandLineTooLong:
-            //: A Windows program's command line is too long. %1: the program; %2: the length of
-            //: the command line.
-            //% "Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm erhält "
-            //% "höchstens 32766 Zeichen."
-            return qtTrId("start.commandLineTooLong").arg(program, detail);
     }
     text = text.arg(program);
     if (!detail.isEmpty()) text += QStringLiteral(" (") + detail + QLatin1Char(')');

@@ -29,16 +29,9 @@ bool WaitForChild(pid_t pid);
 // The wait status of a child of ours that has ended; nothing while it runs or for other pids.
 std::optional<int> EndStatus(pid_t pid);
 
-// Why a start failed; the text in the current interface language. CommandLineTooLong takes the
-// length of the command line as its detail.
-enum class StartFailure {
-    NotFound,
-    NeedsWine,
-    NotStartable,
-    NeedsWine32,
-    NotLoadable,
-    CommandLineTooLong
-};
+// Why a program was not started; the text in the current interface language. A Windows
+// program's start is judged and worded in WineStart.cpp, which takes NotStartable from here.
+enum class StartFailure { NotFound, NotStartable };
 QString StartFailureText(StartFailure failure, const QString& program, const QString& detail);
 
 }  // namespace kv::child

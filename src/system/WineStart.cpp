@@ -23,6 +23,7 @@
 #include "platform/RegistryFile.h"
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
+#include "platform/WineInstallation.h"
 #include "platform/WinePrefix.h"
 #include "settings/WineSettings.h"
 #include "settings/WrittenToWine.h"
@@ -169,15 +170,39 @@ QString starterPath() {
     return {};
 }
 
-quint16 peMachine(const QString& nativePath) {
+// What the program file itself tells before Wine is asked: its machine, and whether it holds all
+// that its headers promise (a cut download does not).
+struct ProgramFile {
+    quint16 machine = 0;  // 0: no PE file
+    bool whole = false;   // every section's data lies within the file
+};
+
+ProgramFile readProgramFile(const QString& nativePath) {
     QFile file(nativePath);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray head = file.read(4096);
-    if (head.size() < 0x40) return 0;
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray head = file.read(0x40);
+    if (head.size() < 0x40) return {};
     const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 0x3c);
-    if (offset > quint32(head.size() - 6) || head.mid(offset, 4) != QByteArray("PE\0\0", 4))
-        return 0;
-    return qFromLittleEndian<quint16>(head.constData() + offset + 4);
+    constexpr int kFileHeader = 24;  // the signature "PE\0\0" and the COFF file header
+    constexpr int kSectionEntry = 40;
+    if (!file.seek(offset)) return {};
+    const QByteArray pe = file.read(kFileHeader);
+    if (pe.size() < kFileHeader || !pe.startsWith(QByteArray("PE\0\0", 4))) return {};
+    ProgramFile program;
+    program.machine = qFromLittleEndian<quint16>(pe.constData() + 4);
+    const quint16 sections = qFromLittleEndian<quint16>(pe.constData() + 6);
+    const quint16 optionalHeader = qFromLittleEndian<quint16>(pe.constData() + 20);
+    if (!file.seek(qint64(offset) + kFileHeader + optionalHeader)) return program;
+    const QByteArray table = file.read(qint64(sections) * kSectionEntry);
+    if (table.size() < qint64(sections) * kSectionEntry) return program;
+    for (int i = 0; i < sections; ++i) {
+        const char* entry = table.constData() + i * kSectionEntry;
+        const quint64 size = qFromLittleEndian<quint32>(entry + 16);
+        const quint64 begin = qFromLittleEndian<quint32>(entry + 20);
+        if (begin + size > quint64(file.size())) return program;
+    }
+    program.whole = true;
+    return program;
 }
 
 // Writes what the pipe takes now of the rest of a request (the descriptor does not block); sent
@@ -380,7 +405,9 @@ StarterRun runStarter(const QStringList& argv, const QByteArray& request) {
     if (!starter || !starter->send(request)) {
         starter = spawnStarter(argv, &error);
         if (!starter) return {0, nullptr, error};
-        if (!starter->send(request))
+        // A Wine that ended before it read the request is judged as one that ended without a
+        // word: by what is known of the installation, not by the order in which it ended.
+        if (!starter->send(request) && errno != EPIPE)
             return {0, nullptr, QString::fromLocal8Bit(std::strerror(errno))};
     }
     remember(starter->pid, starter->report);
@@ -392,55 +419,115 @@ bool prefixExists() {
     return QFileInfo::exists(wine::PrefixPath() + QStringLiteral("/system.reg"));
 }
 
-QString notLoadedText(const QString& nativeProgram, const QString& shown) {
-    return child::StartFailureText(peMachine(nativeProgram) == kMachineI386
-                                       ? child::StartFailure::NeedsWine32
-                                       : child::StartFailure::NotLoadable,
-                                   shown, {});
-}
+// What a failed start comes to: the failure and its detail, worded once by
+// WindowsStartFailureText.
+struct Verdict {
+    WindowsStartFailure failure;
+    QString detail = {};
+};
 
-QString verdictText(const StarterReport& report, pid_t starter, const QString& nativeProgram,
-                    const QString& shown) {
-    switch (report.outcome()) {
-        case StarterReport::Outcome::Loaded:
-            return {};
-        case StarterReport::Outcome::EndedEarly:
-            return notLoadedText(nativeProgram, shown);
-        case StarterReport::Outcome::Failed:
-            if (report.code() == kBadExeFormat) return notLoadedText(nativeProgram, shown);
-            return child::StartFailureText(child::StartFailure::NotStartable, shown,
-                                           QStringLiteral("Wine: %1").arg(report.code()));
-        case StarterReport::Outcome::Waiting:
-            break;
+// Why the starter did not load the program. What is known decides first: a file cut short, or
+// one that is no PE file, cannot be loaded; a 32-bit program on a Wine without working 32-bit
+// support is refused for that, whatever Wine answered (193, 1359, an early end, or nothing
+// because Wine itself did not run); a Wine that did not run at all is explained by a wine32 that
+// cannot run here, which Debian's wine then always picks. Only then does Wine's answer tell.
+Verdict judgeNotLoaded(const QString& nativeProgram, const StarterReport& report, pid_t starter) {
+    const StarterReport::Outcome outcome = report.outcome();
+    const ProgramFile program = readProgramFile(nativeProgram);
+    if (!program.whole) return {WindowsStartFailure::NotLoadable};
+    const bool bits32 = program.machine == kMachineI386;
+    const bool wineRan = outcome != StarterReport::Outcome::Waiting;
+    if (bits32 || !wineRan) {
+        switch (wine::ThirtyTwoBitSupport()) {
+            case wine::Bits32::Missing:
+                if (bits32) return {WindowsStartFailure::NeedsWine32};
+                break;
+            case wine::Bits32::CannotRun:
+                return {bits32 ? WindowsStartFailure::Wine32CannotRun
+                               : WindowsStartFailure::Wine32StopsWine};
+            case wine::Bits32::Runs:
+                break;
+        }
     }
+    if (outcome == StarterReport::Outcome::EndedEarly ||
+        (outcome == StarterReport::Outcome::Failed && report.code() == kBadExeFormat))
+        return {WindowsStartFailure::NotLoadable};
+    if (outcome == StarterReport::Outcome::Failed)
+        return {WindowsStartFailure::NotStartable, QStringLiteral("Wine: %1").arg(report.code())};
     // Wine itself did not run (a damaged prefix, one of another user, ...).
     const int status = child::EndStatus(starter).value_or(0);
-    return child::StartFailureText(
-        child::StartFailure::NotStartable, shown,
-        QStringLiteral("wine: %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+    return {WindowsStartFailure::NotStartable,
+            QStringLiteral("wine: %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1)};
 }
 
 }  // namespace
 
+QString WindowsStartFailureText(WindowsStartFailure failure, const QString& program,
+                                const QString& detail) {
+    switch (failure) {
+        case WindowsStartFailure::NeedsWine:
+            //: A Windows program cannot start without Wine. %1: the program.
+            //% "%1 ist ein Windows-Programm; zum Starten wird Wine benötigt, das nicht "
+            //% "installiert ist. Installieren Sie das Paket „wine“."
+            return qtTrId("start.needsWine").arg(program);
+        case WindowsStartFailure::NeedsWine32:
+            //: A 32-bit Windows program needs the 32-bit part of Wine; the commands install it on
+            //: Debian and stay as they are. %1: the program.
+            //% "%1 ist ein 32-Bit-Windows-Programm, und Wine kann auf diesem Computer keine "
+            //% "32-Bit-Programme ausführen. Installieren Sie die 32-Bit-Unterstützung von Wine "
+            //% "(Paket „wine32“) als Administrator (root) mit: dpkg --add-architecture i386 && "
+            //% "apt-get update && apt-get install wine32"
+            return qtTrId("start.needsWine32").arg(program);
+        case WindowsStartFailure::Wine32CannotRun:
+            //: A 32-bit Windows program, and the 32-bit part of Wine is installed but the
+            //: kernel does not run 32-bit programs. %1: the program.
+            //% "%1 ist ein 32-Bit-Windows-Programm. Die 32-Bit-Unterstützung von Wine (Paket "
+            //% "„wine32“) ist installiert, kann auf diesem Computer aber nicht laufen: Der "
+            //% "Linux-Kernel führt keine 32-Bit-Programme aus. Starten Sie Linux mit einem "
+            //% "Kernel, der 32-Bit-Programme ausführt, oder installieren Sie die 64-Bit-Ausgabe "
+            //% "des Programms."
+            return qtTrId("start.wine32CannotRun").arg(program);
+        case WindowsStartFailure::Wine32StopsWine:
+            //: Wine starts no program at all: its installed 32-bit part cannot run on this kernel
+            //: and is picked for every program. The command stays as it is. %1: the program.
+            //% "Wine kann %1 nicht starten: Die 32-Bit-Unterstützung von Wine (Paket „wine32“) "
+            //% "ist installiert, kann auf diesem Computer aber nicht laufen, weil der "
+            //% "Linux-Kernel keine 32-Bit-Programme ausführt; solange sie installiert ist, "
+            //% "startet Wine kein Programm. Entfernen Sie sie als Administrator (root) mit: "
+            //% "apt-get remove wine32"
+            return qtTrId("start.wine32StopsWine").arg(program);
+        case WindowsStartFailure::NotLoadable:
+            //: Wine cannot load a program. %1: the program.
+            //% "Wine kann %1 nicht laden: Die Datei ist beschädigt oder kein Windows-Programm."
+            return qtTrId("start.notLoadable").arg(program);
+        case WindowsStartFailure::CommandLineTooLong:
+            //: A Windows program's command line is too long. %1: the program; %2: the length of
+            //: the command line.
+            //% "Die Befehlszeile für %1 ist %2 Zeichen lang; ein Windows-Programm erhält "
+            //% "höchstens 32766 Zeichen."
+            return qtTrId("start.commandLineTooLong").arg(program, detail);
+        case WindowsStartFailure::NotStartable:
+            break;
+    }
+    // The words every program that cannot be started gets, native or Windows.
+    return child::StartFailureText(child::StartFailure::NotStartable, program, detail);
+}
+
 qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandLine,
                            const ResolvedCommandLine& resolved, QString* errorText,
                            const std::vector<UserSetting>& settingsOnStart) {
-    const QString shown = resolved.program;
-    const auto fail = [errorText](const QString& text) {
-        if (errorText) *errorText = text;
+    const auto fail = [errorText, &resolved](const Verdict& verdict) {
+        if (errorText)
+            *errorText = WindowsStartFailureText(verdict.failure, resolved.program, verdict.detail);
         return qint64(0);
     };
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
-    if (wine.isEmpty())
-        return fail(child::StartFailureText(child::StartFailure::NeedsWine, shown, {}));
+    if (wine.isEmpty()) return fail({WindowsStartFailure::NeedsWine});
     const QString starter = starterPath();
-    if (starter.isEmpty())
-        return fail(
-            child::StartFailureText(child::StartFailure::NotStartable, shown, kStarterName));
+    if (starter.isEmpty()) return fail({WindowsStartFailure::NotStartable, kStarterName});
     const QString windowsLine = WineCommandLine(commandLine, resolved, nativeProgram);
     if (windowsLine.size() > kMaxWindowsCommandLine)
-        return fail(child::StartFailureText(child::StartFailure::CommandLineTooLong, shown,
-                                            QString::number(windowsLine.size())));
+        return fail({WindowsStartFailure::CommandLineTooLong, QString::number(windowsLine.size())});
     // The program starts in the current folder, whenever its starter was started.
     const QString folder = QDir::currentPath();
     StarterRequest request(WineDrivePath(nativeProgram), windowsLine,
@@ -464,10 +551,9 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     if (run.pid != 0 && run.report->outcome() == StarterReport::Outcome::Waiting &&
         child::EndStatus(run.pid).has_value())
         run = runStarter({wine, starter}, request.bytes());
-    if (run.pid == 0)
-        return fail(child::StartFailureText(child::StartFailure::NotStartable, shown, run.error));
-    const QString problem = verdictText(*run.report, run.pid, nativeProgram, shown);
-    if (!problem.isEmpty()) return fail(problem);
+    if (run.pid == 0) return fail({WindowsStartFailure::NotStartable, run.error});
+    if (run.report->outcome() != StarterReport::Outcome::Loaded)
+        return fail(judgeNotLoaded(nativeProgram, *run.report, run.pid));
     // Loaded: every value of the request was written, and the removed ones are gone.
     written.replaceWith(request.written());
     written.save(prefix);

@@ -33,6 +33,24 @@ constexpr quint32 kFirstExceptionCode = 0xC0000000u;
 // of 32767 with the closing NUL).
 constexpr qsizetype kMaxWindowsCommandLine = 32766;
 
+// Why a Windows program was not started. Judged once for each start (WineStart.cpp), from what is
+// known of the program (its PE machine) and of the installation (wine, wine32), and only then from
+// what Wine answered: Wine answers the same failure with different codes on different machines.
+enum class WindowsStartFailure {
+    NeedsWine,           // Wine is not installed
+    NeedsWine32,         // a 32-bit program, and Wine's 32-bit support (wine32) is not installed
+    Wine32CannotRun,     // a 32-bit program, and wine32 is installed but the kernel cannot run it
+    Wine32StopsWine,     // Wine did not run: wine32, which Debian's wine picks, cannot run here
+    NotLoadable,         // Wine cannot load the file: damaged, or no Windows program
+    CommandLineTooLong,  // detail: the length of the command line
+    NotStartable         // anything else; detail: what failed (Wine's error, wine's exit status)
+};
+
+// The text of a failed Windows start in the current interface language; program as the user
+// named it.
+QString WindowsStartFailureText(WindowsStartFailure failure, const QString& program,
+                                const QString& detail);
+
 // Starts the Windows program nativeProgram, which the command line names as resolved tells.
 // Returns the id of a process that lasts as long as the program, 0 when the program was not
 // started; errorText (if given) then says why, in the current language.

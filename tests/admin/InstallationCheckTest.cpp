@@ -15,7 +15,9 @@
 #include "admin/InstallationCheck.h"
 #include "common/PackageServer.h"
 #include "common/TestSupport.h"
+#include "common/WineStandIns.h"
 #include "platform/SupportLog.h"
+#include "platform/WineInstallation.h"
 #include "selection/SelectionModel.h"
 #include "settings/WineSettings.h"
 
@@ -273,6 +275,51 @@ TEST_F(InstallationCheckTest, FindsEachFaultOfABrokenInstallation) {
                                     .replace(QStringLiteral("{yy}"), yy));
         EXPECT_FALSE(item->advice.isEmpty());
         EXPECT_EQ(CheckExitCode(items), c.level == CheckLevel::Error ? 1 : 0);
+    }
+}
+
+// A 32-bit canton program: the check judges Wine's 32-bit support by the finding a start is
+// judged by (the 32-bit loader, and whether the kernel runs it), and its advice is the whole step.
+TEST_F(InstallationCheckTest, JudgesWinesThirtyTwoBitSupportAsAStartDoes) {
+    const QString program = path("inst/PGMS/TAXNZH" + ProgramYearDigits(programsYear_) + ".exe");
+    QFile::remove(program);
+    ASSERT_TRUE(QFile::copy(test::WindowsStandIn(32), program));
+    test::WriteRefusingWine(path("bin"), {});
+    QFile::copy(path("bin/wine"), path("bin/wine64"));
+    qputenv("PATH", QFile::encodeName(path("bin")) + ':' + savedPath_);
+    const struct {
+        wine::Bits32 wine32;
+        CheckLevel level;
+        const char* state;  // of the 32-bit support
+        const char* advice;
+    } cases[] = {
+        {wine::Bits32::Missing, CheckLevel::Error, "32 Bit: nein",
+         "wine32 als Administrator (root) installieren: dpkg --add-architecture i386 && apt-get "
+         "update && apt-get install wine32"},
+        {wine::Bits32::CannotRun, CheckLevel::Error, "32 Bit: installiert, läuft aber nicht",
+         "wine32 ist installiert, aber der Linux-Kernel führt keine 32-Bit-Programme aus: Linux "
+         "mit einem Kernel starten, der 32-Bit-Programme ausführt, oder die 64-Bit-Ausgabe des "
+         "Kantonsprogramms installieren"},
+        {wine::Bits32::Runs, CheckLevel::Ok, "32 Bit: ja", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const test::ScopedVariable loader(
+            "KUVERO_WINE32_LOADER",
+            QFile::encodeName(test::WriteWine32Loader(path("wine32"), c.wine32)));
+        const std::vector<CheckItem> items = check();
+        const CheckItem* item = Find(items, "wine");
+        ASSERT_NE(item, nullptr) << FormatCheckText(items).toStdString();
+        EXPECT_EQ(item->level, c.level) << item->detail.toStdString();
+        EXPECT_TRUE(item->detail.startsWith(QStringLiteral("wine-8.0, 64 Bit: ja, ") +
+                                            QString::fromUtf8(c.state) + ", "))
+            << item->detail.toStdString();
+        EXPECT_EQ(item->detail.endsWith("; " + program +
+                                        " ist ein 32-Bit-Programm, das hier "
+                                        "nicht laufen kann"),
+                  c.level == CheckLevel::Error)
+            << item->detail.toStdString();
+        EXPECT_EQ(item->advice, QString::fromUtf8(c.advice));
     }
 }
 

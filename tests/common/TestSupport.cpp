@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "base/AppState.h"
+#include "common/WineStandIns.h"
 #include "platform/FileSystem.h"
 #include "settings/WineSettings.h"
 
@@ -219,6 +220,40 @@ QString InstallStandIn(const QString& target, const QByteArray& action) {
         if (file.open(QIODevice::WriteOnly)) file.write(action);
     }
     return target;
+}
+
+namespace {
+
+void writeExecutable(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(content);
+    file.close();
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+
+void WriteRefusingWine(const QString& folder, const QByteArray& report) {
+    writeExecutable(folder + QStringLiteral("/wine"),
+                    "#!/bin/sh\n"
+                    "if [ \"$1\" = --version ]; then echo wine-8.0; exit 0; fi\n"
+                    "report='" +
+                        report +
+                        "'\n"
+                        "[ -n \"$report\" ] || exit 3\n"
+                        "cat >/dev/null\n"
+                        "echo \"$report\"\n");
+}
+
+QString WriteWine32Loader(const QString& folder, wine::Bits32 state) {
+    const QString loader = folder + QStringLiteral("/wine32-loader");
+    QFile::remove(loader);
+    if (state == wine::Bits32::Runs) writeExecutable(loader, "#!/bin/sh\necho wine-8.0\n");
+    // No interpreter line and no program format the kernel knows: execve refuses it (ENOEXEC),
+    // as a kernel without 32-bit support refuses the 32-bit loader.
+    if (state == wine::Bits32::CannotRun) writeExecutable(loader, "no program\n");
+    return loader;
 }
 
 void AskStandInForRegistryValues(const QString& program, const QStringList& values) {

@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "base/AppState.h"
 #include "migration/ImportRun.h"
@@ -212,7 +214,7 @@ TEST_F(MigrationRunTest, TickThatSeesTheExporterStartsCountingAgain) {
     running.start(exporter, {});
     ASSERT_TRUE(running.waitForStarted());
     // The peer notes its start in the journal once it runs; a loaded machine may take a while.
-    QDeadlineTimer noted(10000);
+    QDeadlineTimer noted(60000);
     while (programsRun().isEmpty() && !noted.hasExpired()) QThread::msleep(20);
 
     tick(3);
@@ -396,11 +398,13 @@ TEST_F(MigrationRunTest, CantonProgramThatCannotStartIsReportedAndTheRunGoesOn) 
                            QStringLiteral("/PGMS\\TAXNAG10.exe\" ") + kImportArguments +
                            QStringLiteral(")");
     // The message says why the program did not start.
-    EXPECT_EQ(ui.messages[0].text, failed +
-                                       QStringLiteral("\r\n\r\nDas Programm kann nicht gestartet "
-                                                      "werden: ") +
-                                       path(QStringLiteral("Kuvero")) +
-                                       QStringLiteral("/PGMS\\TAXNAG10.exe (Permission denied)"));
+    EXPECT_EQ(ui.messages[0].text,
+              failed +
+                  QStringLiteral("\r\n\r\nDas Programm kann nicht gestartet "
+                                 "werden: ") +
+                  path(QStringLiteral("Kuvero")) + QStringLiteral("/PGMS\\TAXNAG10.exe (") +
+                  // the system's words, in the language of the test's locale
+                  QString::fromLocal8Bit(std::strerror(EACCES)) + QLatin1Char(')'));
     // The failed start goes into the log, so the run is not reported as a success; the log the
     // canton left earlier is still collected.
     EXPECT_EQ(ImportLogText(), failed + QStringLiteral("\r\nalter Eintrag AG\r\n"));

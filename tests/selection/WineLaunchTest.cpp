@@ -3,9 +3,14 @@
 
 #include <QFile>
 
+#include <optional>
+
+#include "common/WineStandIns.h"
+#include "platform/WineInstallation.h"
 #include "selection/CantonLaunch.h"
 #include "selection/LaunchTestSupport.h"
 #include "settings/ModRegistry.h"
+#include "system/WineStart.h"
 
 namespace kv {
 namespace {
@@ -78,25 +83,38 @@ TEST_F(WineLaunchTest, TheCantonProgramFindsLanguageYearAndFoldersInItsRegistry)
                            asked[4] + '=' + install, asked[5] + '=' + database}));
 }
 
-// A file Wine cannot load is explained and nothing is written; a 32-bit program runs where Wine
-// has 32-bit support (the record shows it ran), and is explained with its own reason where not.
+// A file Wine cannot load is explained and nothing is written; a 32-bit program runs where this
+// machine's Wine has 32-bit support (the record shows it ran), and is explained with its own
+// reason where not, whatever this Wine answers, and so on a Wine that answers 1359.
 TEST_F(WineLaunchTest, AProgramWineCannotLoadIsExplainedAndNothingIsWritten) {
     QFile standIn64(test::WindowsStandIn(64)), standIn32(test::WindowsStandIn(32));
     ASSERT_TRUE(standIn64.open(QIODevice::ReadOnly) && standIn32.open(QIODevice::ReadOnly));
+    const QByteArray program32 = standIn32.readAll();
+    const QString needs32 = QStringLiteral(
+        "Die Datei fehlt (%1)\r\n\r\n%1 ist ein 32-Bit-Windows-Programm, und Wine "
+        "kann auf diesem Computer keine 32-Bit-Programme ausführen. Installieren "
+        "Sie die 32-Bit-Unterstützung von Wine (Paket „wine32“) als Administrator "
+        "(root) mit: dpkg --add-architecture i386 && apt-get update && apt-get "
+        "install wine32");
+    const wine::Bits32 bits32 = wine::ThirtyTwoBitSupport();
     const struct {
         const char* name;
         int language;
         QByteArray content;  // of the program file
-        bool mayRun;
+        bool runs;
         QString message;
+        QByteArray refusal = {};  // a stand-in Wine's answer, 32-bit support missing; empty: Wine's
     } cases[] = {
         {"truncated", 3, standIn64.read(4096), false,
          QStringLiteral("Il file manca (%1)\r\n\r\nWine non può caricare %1: il file è danneggiato "
                         "o non è un programma Windows.")},
-        {"32 bits", 1, standIn32.readAll(), true,
-         QStringLiteral("Die Datei fehlt (%1)\r\n\r\n%1 ist ein 32-Bit-Windows-Programm, und Wine "
-                        "kann auf diesem Computer keine 32-Bit-Programme ausführen. Installieren "
-                        "Sie die 32-Bit-Unterstützung von Wine (Paket „wine32“).")},
+        {"32 bits", 1, program32, bits32 == wine::Bits32::Runs,
+         bits32 == wine::Bits32::Missing
+             ? needs32
+             : QStringLiteral("Die Datei fehlt (%1)\r\n\r\n") +
+                   WindowsStartFailureText(WindowsStartFailure::Wine32CannotRun,
+                                           QStringLiteral("%1"), {})},
+        {"32 bits, Wine answers 1359", 1, program32, false, needs32, "failed 1359"},
     };
     installTestCatalogue(QStringLiteral("Kuvero Install"));
     ResetCatalogue();
@@ -106,9 +124,17 @@ TEST_F(WineLaunchTest, AProgramWineCannotLoadIsExplainedAndNothingIsWritten) {
         ui.messages.clear();
         writeFile(QStringLiteral("Kuvero Install/PGMS/TAXNZH26.exe"), c.content);
         QFile::remove(program() + QStringLiteral(".record"));
+        std::optional<test::ScopedVariable> searchPath, loader;
+        if (!c.refusal.isEmpty()) {
+            test::WriteRefusingWine(path("bin"), c.refusal);
+            searchPath.emplace("PATH", QFile::encodeName(path("bin")) + ':' + qgetenv("PATH"));
+            loader.emplace("KUVERO_WINE32_LOADER", QFile::encodeName(test::WriteWine32Loader(
+                                                       path("wine32"), wine::Bits32::Missing)));
+        }
         const LaunchOutcome outcome =
             LaunchSelectedCanton(CaptureLaunch(App().LastCanton, App().LastYear, false));
-        if (c.mayRun && outcome == LaunchOutcome::EndProgram) {
+        if (c.runs) {
+            ASSERT_EQ(outcome, LaunchOutcome::EndProgram);
             EXPECT_EQ(test::AwaitStandInRecord(program()).value(0),
                       QStringLiteral("\"Z:") + windowsForm(program()) +
                           QStringLiteral("\"<0000000000><  >"));

@@ -13,7 +13,9 @@
 
 #include "base/AppState.h"
 #include "common/TestSupport.h"
+#include "common/WineStandIns.h"
 #include "platform/SupportLog.h"
+#include "platform/WineInstallation.h"
 #include "settings/ModRegistry.h"
 #include "settings/WineSettings.h"
 #include "system/ProgramRunner.h"
@@ -155,28 +157,30 @@ TEST_F(WineProgramTest, AProcessIdUsedAgainNoLongerNamesTheWindowsProgram) {
     EXPECT_FALSE(ProcessCrashed(again));
 }
 
-// A file Wine cannot load is not started, and the reason says why; a 32-bit program runs where
-// Wine has 32-bit support (the record shows it ran), and is refused with its own reason where not.
+// The real Wine: a file it cannot load is not started, and the reason says why; a 32-bit program
+// runs where this machine's Wine has 32-bit support (the record shows it ran), and is refused for
+// the lack of it where not, whatever this machine's Wine answers.
 TEST_F(WineProgramTest, ProgramsWineCannotLoadAreNotStartedAndTheUserLearnsWhy) {
     App().CurrentLanguage = 2;
     QFile standIn64(test::WindowsStandIn(64)), standIn32(test::WindowsStandIn(32));
     ASSERT_TRUE(standIn64.open(QIODevice::ReadOnly) && standIn32.open(QIODevice::ReadOnly));
     const QString program = path("PGMS/TAXNBE26.exe");
+    const wine::Bits32 bits32 = wine::ThirtyTwoBitSupport();
     const struct {
         const char* name;
         QByteArray content;
-        bool mayRun;
+        bool runs;
         QString reason;
     } cases[] = {
         {"truncated", standIn64.read(4096), false,
          QStringLiteral("Wine ne peut pas charger %1 : le fichier est endommagé ou n'est pas un "
                         "programme Windows.")
              .arg(program)},
-        {"32 bits", standIn32.readAll(), true,
-         QStringLiteral("%1 est un programme Windows 32 bits, et Wine ne peut pas exécuter de "
-                        "programmes 32 bits sur cet ordinateur. Installez la prise en charge 32 "
-                        "bits de Wine (paquet « wine32 »).")
-             .arg(program)},
+        {"32 bits", standIn32.readAll(), bits32 == wine::Bits32::Runs,
+         WindowsStartFailureText(bits32 == wine::Bits32::Missing
+                                     ? WindowsStartFailure::NeedsWine32
+                                     : WindowsStartFailure::Wine32CannotRun,
+                                 program, {})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +188,8 @@ TEST_F(WineProgramTest, ProgramsWineCannotLoadAreNotStartedAndTheUserLearnsWhy) 
         QFile::remove(program + QStringLiteral(".record"));
         QString reason;
         const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), &reason);
-        if (c.mayRun && pid != 0) {
+        if (c.runs) {
+            ASSERT_GT(pid, 0) << qPrintable(reason);
             EXPECT_TRUE(WaitForProcess(pid));
             EXPECT_EQ(test::StandInRecord(program).value(0),
                       QLatin1Char('"') + driveForm(program) + QLatin1Char('"'));
@@ -194,6 +199,79 @@ TEST_F(WineProgramTest, ProgramsWineCannotLoadAreNotStartedAndTheUserLearnsWhy) 
         EXPECT_EQ(pid, 0);
         EXPECT_EQ(reason, c.reason);
         EXPECT_TRUE(test::StandInRecord(program).isEmpty());
+    }
+}
+
+// Every way a Wine refuses a program (193, 1359, an early end, a wine that ends before the
+// starter runs), made to happen by a `wine` that answers as such a Wine does, on each state of
+// Wine's 32-bit support: the verdict rests on what is known (the program's PE machine, the
+// installation), never on which answer this machine's Wine would pick. No real Wine is needed.
+class WineRefusalTest : public test::KvTest {};
+
+TEST_F(WineRefusalTest, TheVerdictRestsOnWhatIsKnownWhateverWineAnswers) {
+    using wine::Bits32;
+    App().CurrentLanguage = 1;
+    const QString program = path("PGMS/TAXNBE26.exe");
+    const QString needs32 = QStringLiteral(
+        "%1 ist ein 32-Bit-Windows-Programm, und Wine kann auf diesem Computer keine "
+        "32-Bit-Programme ausführen. Installieren Sie die 32-Bit-Unterstützung von Wine (Paket "
+        "„wine32“) als Administrator (root) mit: dpkg --add-architecture i386 && apt-get update "
+        "&& apt-get install wine32");
+    const QString cannotRun32 = QStringLiteral(
+        "%1 ist ein 32-Bit-Windows-Programm. Die 32-Bit-Unterstützung von Wine (Paket „wine32“) "
+        "ist installiert, kann auf diesem Computer aber nicht laufen: Der Linux-Kernel führt "
+        "keine 32-Bit-Programme aus. Starten Sie Linux mit einem Kernel, der 32-Bit-Programme "
+        "ausführt, oder installieren Sie die 64-Bit-Ausgabe des Programms.");
+    const QString stopsWine = QStringLiteral(
+        "Wine kann %1 nicht starten: Die 32-Bit-Unterstützung von Wine (Paket „wine32“) ist "
+        "installiert, kann auf diesem Computer aber nicht laufen, weil der Linux-Kernel keine "
+        "32-Bit-Programme ausführt; solange sie installiert ist, startet Wine kein Programm. "
+        "Entfernen Sie sie als Administrator (root) mit: apt-get remove wine32");
+    const QString notLoadable = QStringLiteral(
+        "Wine kann %1 nicht laden: Die Datei ist beschädigt oder kein Windows-Programm.");
+    const QString refused1359 =
+        QStringLiteral("Das Programm kann nicht gestartet werden: %1 (Wine: 1359)");
+    const QString wineEnded =
+        QStringLiteral("Das Programm kann nicht gestartet werden: %1 (wine: 3)");
+    const struct {
+        int bits;             // of the program; 0: a 64-bit one cut short
+        QByteArray answer;    // the starter's report; empty: wine ends before the starter runs
+        Bits32 wine32;        // the installation's 32-bit support
+        const QString& text;  // what the user reads
+    } cases[] = {
+        {32, "failed 193", Bits32::Missing, needs32},
+        {32, "failed 1359", Bits32::Missing, needs32},
+        {32, "ended c0000135", Bits32::Missing, needs32},
+        {32, "", Bits32::Missing, needs32},
+        {32, "failed 1359", Bits32::CannotRun, cannotRun32},
+        {32, "", Bits32::CannotRun, cannotRun32},
+        {32, "failed 1359", Bits32::Runs, refused1359},
+        {32, "ended c0000135", Bits32::Runs, notLoadable},
+        {64, "failed 193", Bits32::Missing, notLoadable},
+        {64, "ended c0000135", Bits32::Missing, notLoadable},
+        {64, "failed 1359", Bits32::CannotRun, refused1359},
+        {64, "", Bits32::Missing, wineEnded},
+        {64, "", Bits32::CannotRun, stopsWine},
+        {0, "failed 1359", Bits32::Missing, notLoadable},
+        {0, "", Bits32::CannotRun, notLoadable},
+    };
+    const test::ScopedVariable searchPath("PATH",
+                                          QFile::encodeName(path("bin")) + ':' + qgetenv("PATH"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        SCOPED_TRACE(c.answer.isEmpty() ? "wine ends first" : c.answer.constData());
+        SCOPED_TRACE(int(c.wine32));
+        test::WriteRefusingWine(path("bin"), c.answer);
+        const test::ScopedVariable loader(
+            "KUVERO_WINE32_LOADER",
+            QFile::encodeName(test::WriteWine32Loader(path("wine32"), c.wine32)));
+        QFile standIn(test::WindowsStandIn(c.bits == 32 ? 32 : 64));
+        ASSERT_TRUE(standIn.open(QIODevice::ReadOnly));
+        writeFile(QStringLiteral("PGMS/TAXNBE26.exe"),
+                  c.bits == 0 ? standIn.read(4096) : standIn.readAll());
+        QString reason;
+        EXPECT_EQ(StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), &reason), 0);
+        EXPECT_EQ(reason, c.text.arg(program));
     }
 }
 
@@ -269,8 +347,7 @@ TEST_F(WineProgramTest, AValueDeletedFromOurFilesIsGoneFromWineAtTheNextStart) {
     const auto start = [&] {
         QFile::remove(program + ".record");
         QString reason;
-        const qint64 pid =
-            StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+        const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), &reason);
         EXPECT_GT(pid, 0) << qPrintable(reason);
         WaitForProcess(pid);
         return test::StandInRecord(program).mid(2);
@@ -332,7 +409,7 @@ TEST_F(WineProgramTest, AnyContentOfOurFilesStaysBelowTheFamilysKeysAndStartsThe
         QStringLiteral("HKCU SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\evil");
     test::AskStandInForRegistryValues(program, {run, pk + "Sprache", pk + "Gross", pk + "Trick"});
     QString reason;
-    const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), false, &reason);
+    const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), &reason);
     ASSERT_GT(pid, 0) << qPrintable(reason);
     WaitForProcess(pid);
     EXPECT_EQ(

@@ -25,6 +25,7 @@
 #include "storage/Database.h"
 #include "storage/SqliteSupport.h"
 #include "system/ChildProcesses.h"
+#include "system/WineStart.h"
 #include "text/BuiltinText.h"
 
 namespace kv {
@@ -88,18 +89,23 @@ TEST_F(TextSnapshotTest, EveryTextAsBefore) {
             add(QStringLiteral("check/") + id, language,
                 CheckText(id.toUtf8().constData(), language));
 
-        using child::StartFailure;
-        const std::pair<const char*, StartFailure> failures[] = {
-            {"NotFound", StartFailure::NotFound},
-            {"NeedsWine", StartFailure::NeedsWine},
-            {"NotStartable", StartFailure::NotStartable},
-            {"NeedsWine32", StartFailure::NeedsWine32},
-            {"NotLoadable", StartFailure::NotLoadable}};
-        for (const auto& [name, failure] : failures)
+        for (const auto& [name, failure] :
+             {std::pair{"NotFound", child::StartFailure::NotFound},
+              std::pair{"NotStartable", child::StartFailure::NotStartable}})
             add(QStringLiteral("start/") + QLatin1String(name), language,
                 child::StartFailureText(failure, QStringLiteral("%1"), QString()));
+        using Windows = WindowsStartFailure;
+        const std::pair<const char*, Windows> windowsFailures[] = {
+            {"NeedsWine", Windows::NeedsWine},
+            {"NeedsWine32", Windows::NeedsWine32},
+            {"Wine32CannotRun", Windows::Wine32CannotRun},
+            {"Wine32StopsWine", Windows::Wine32StopsWine},
+            {"NotLoadable", Windows::NotLoadable}};
+        for (const auto& [name, failure] : windowsFailures)
+            add(QStringLiteral("start/") + QLatin1String(name), language,
+                WindowsStartFailureText(failure, QStringLiteral("%1"), QString()));
         add(QStringLiteral("start/CommandLineTooLong"), language,
-            child::StartFailureText(StartFailure::CommandLineTooLong, QStringLiteral("%1"),
+            WindowsStartFailureText(Windows::CommandLineTooLong, QStringLiteral("%1"),
                                     QStringLiteral("%2")));
 
         add(QStringLiteral("import/crashed"), language, ImportCrashedText());
