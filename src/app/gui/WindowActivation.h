@@ -4,8 +4,8 @@
 // - On Wayland the compositor raises a window only for an activation token (xdg_activation_v1)
 //   it handed out; QtWayland takes it from XDG_ACTIVATION_TOKEN when the window asks to be
 //   activated, so the variable holds the later start's token for that one request and is gone
-//   again afterwards. Without a token the request is left to the compositor's policy (sway marks
-//   the window urgent, GNOME shows a notice), and nothing steals the focus.
+//   again afterwards. What a token brings is the compositor's policy (the focus, an urgent mark,
+//   a notice); without one the window stays where it is.
 // - On X11 the later start's startup id completes the desktop's launch feedback (the busy
 //   pointer of the menu entry ends) and its time stamp lets the window manager's focus-stealing
 //   prevention see the activation as the user's.
