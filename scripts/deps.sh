@@ -14,6 +14,11 @@ packages=(
     openssl
     mingw-w64 strace
     at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
+    # The native window on Wayland, and the tests and the demo under headless compositors: sway
+    # (with swaymsg and grim for the screenshots) and mutter; the launcher's stand-in that asks
+    # for activation tokens is built against the Wayland client library. libxcb1-dev: the X11
+    # startup notification.
+    qt6-wayland sway grim mutter libwayland-dev wayland-protocols libxcb1-dev
     # The Windows programs run through Wine: 64-bit only. wine32:i386 is left out on purpose:
     # with it, /usr/bin/wine takes the 32-bit loader, which kernels without 32-bit support
     # cannot run (docs/windows-programs.md).

@@ -8,6 +8,43 @@
         <extracomment>Before what to do about a problem: &quot;subject: detail — Abhilfe: ...&quot;.</extracomment>
         <translation>Que faire</translation>
     </message>
+    <message id="check.advice.display.wayland">
+        <source>Paket qt6-wayland installieren (apt install qt6-wayland)</source>
+        <translation>installer le paquet qt6-wayland (apt install qt6-wayland)</translation>
+    </message>
+    <message id="check.display">
+        <source>Anzeige</source>
+        <extracomment>Subject: the display platform the window takes (Wayland, X11).</extracomment>
+        <translation>Affichage</translation>
+    </message>
+    <message id="check.display.chosen">
+        <source>%1, gewählt durch QT_QPA_PLATFORM</source>
+        <extracomment>%1: the platform&apos;s name as Qt knows it (&quot;wayland&quot;, &quot;xcb&quot;, &quot;offscreen&quot;).</extracomment>
+        <translation>%1, choisi par QT_QPA_PLATFORM</translation>
+    </message>
+    <message id="check.display.none">
+        <source>keine (das Fenster kann hier nicht öffnen; die Befehlszeilen-Optionen brauchen keine)</source>
+        <translation>aucun (la fenêtre ne peut pas s’ouvrir ici ; les options de la ligne de commande n’en ont pas besoin)</translation>
+    </message>
+    <message id="check.display.nowayland">
+        <source>Wayland-Sitzung ohne Wayland-Unterstützung von Qt und ohne XWayland: das Fenster kann nicht öffnen</source>
+        <translation>session Wayland sans la prise en charge Wayland de Qt et sans XWayland : la fenêtre ne peut pas s’ouvrir</translation>
+    </message>
+    <message id="check.display.wayland">
+        <source>Wayland (%1), eigenes Fenster</source>
+        <extracomment>%1: the Wayland display (&quot;wayland-0&quot;).</extracomment>
+        <translation>Wayland (%1), fenêtre native</translation>
+    </message>
+    <message id="check.display.x11">
+        <source>X11 (%1)</source>
+        <extracomment>%1: the X11 display (&quot;:0&quot;).</extracomment>
+        <translation>X11 (%1)</translation>
+    </message>
+    <message id="check.display.xwayland">
+        <source>Wayland-Sitzung, das Fenster läuft über XWayland (%1): ein weiterer Start kann es nicht nach vorne holen</source>
+        <extracomment>%1: the X11 display of XWayland (&quot;:0&quot;).</extracomment>
+        <translation>session Wayland, la fenêtre passe par XWayland (%1) : un nouveau démarrage ne peut pas la ramener au premier plan</translation>
+    </message>
     <message id="check.yes">
         <source>ja</source>
         <extracomment>Yes, inserted into other texts of the check (program locked, Wine with 64 and 32 bits).</extracomment>

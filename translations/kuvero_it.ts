@@ -8,6 +8,43 @@
         <extracomment>Before what to do about a problem: &quot;subject: detail — Abhilfe: ...&quot;.</extracomment>
         <translation>Cosa fare</translation>
     </message>
+    <message id="check.advice.display.wayland">
+        <source>Paket qt6-wayland installieren (apt install qt6-wayland)</source>
+        <translation>installare il pacchetto qt6-wayland (apt install qt6-wayland)</translation>
+    </message>
+    <message id="check.display">
+        <source>Anzeige</source>
+        <extracomment>Subject: the display platform the window takes (Wayland, X11).</extracomment>
+        <translation>Schermo</translation>
+    </message>
+    <message id="check.display.chosen">
+        <source>%1, gewählt durch QT_QPA_PLATFORM</source>
+        <extracomment>%1: the platform&apos;s name as Qt knows it (&quot;wayland&quot;, &quot;xcb&quot;, &quot;offscreen&quot;).</extracomment>
+        <translation>%1, scelto da QT_QPA_PLATFORM</translation>
+    </message>
+    <message id="check.display.none">
+        <source>keine (das Fenster kann hier nicht öffnen; die Befehlszeilen-Optionen brauchen keine)</source>
+        <translation>nessuno (la finestra non può aprirsi qui; le opzioni della riga di comando non ne hanno bisogno)</translation>
+    </message>
+    <message id="check.display.nowayland">
+        <source>Wayland-Sitzung ohne Wayland-Unterstützung von Qt und ohne XWayland: das Fenster kann nicht öffnen</source>
+        <translation>sessione Wayland senza il supporto Wayland di Qt e senza XWayland: la finestra non può aprirsi</translation>
+    </message>
+    <message id="check.display.wayland">
+        <source>Wayland (%1), eigenes Fenster</source>
+        <extracomment>%1: the Wayland display (&quot;wayland-0&quot;).</extracomment>
+        <translation>Wayland (%1), finestra nativa</translation>
+    </message>
+    <message id="check.display.x11">
+        <source>X11 (%1)</source>
+        <extracomment>%1: the X11 display (&quot;:0&quot;).</extracomment>
+        <translation>X11 (%1)</translation>
+    </message>
+    <message id="check.display.xwayland">
+        <source>Wayland-Sitzung, das Fenster läuft über XWayland (%1): ein weiterer Start kann es nicht nach vorne holen</source>
+        <extracomment>%1: the X11 display of XWayland (&quot;:0&quot;).</extracomment>
+        <translation>sessione Wayland, la finestra passa per XWayland (%1): un nuovo avvio non può portarla in primo piano</translation>
+    </message>
     <message id="check.yes">
         <source>ja</source>
         <extracomment>Yes, inserted into other texts of the check (program locked, Wine with 64 and 32 bits).</extracomment>

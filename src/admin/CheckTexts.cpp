@@ -183,6 +183,30 @@ const char* const kTexts[] = {
     QT_TRID_NOOP("check.wine.no32"),
     //% "Pakete wine und wine64 installieren (apt install wine wine64)"
     QT_TRID_NOOP("check.advice.wine"),
+    // display
+    //: Subject: the display platform the window takes (Wayland, X11).
+    //% "Anzeige"
+    QT_TRID_NOOP("check.display"),
+    //: %1: the platform's name as Qt knows it ("wayland", "xcb", "offscreen").
+    //% "%1, gewählt durch QT_QPA_PLATFORM"
+    QT_TRID_NOOP("check.display.chosen"),
+    //: %1: the Wayland display ("wayland-0").
+    //% "Wayland (%1), eigenes Fenster"
+    QT_TRID_NOOP("check.display.wayland"),
+    //: %1: the X11 display (":0").
+    //% "X11 (%1)"
+    QT_TRID_NOOP("check.display.x11"),
+    //: %1: the X11 display of XWayland (":0").
+    //% "Wayland-Sitzung, das Fenster läuft über XWayland (%1): ein weiterer Start kann es "
+    //% "nicht nach vorne holen"
+    QT_TRID_NOOP("check.display.xwayland"),
+    //% "Wayland-Sitzung ohne Wayland-Unterstützung von Qt und ohne XWayland: das Fenster "
+    //% "kann nicht öffnen"
+    QT_TRID_NOOP("check.display.nowayland"),
+    //% "keine (das Fenster kann hier nicht öffnen; die Befehlszeilen-Optionen brauchen keine)"
+    QT_TRID_NOOP("check.display.none"),
+    //% "Paket qt6-wayland installieren (apt install qt6-wayland)"
+    QT_TRID_NOOP("check.advice.display.wayland"),
     //% "nur für Windows-Kantonsprogramme nötig: apt install wine wine64"
     QT_TRID_NOOP("check.advice.wine.optional"),
     //: %1: the Wine program; %2: why it does not start.

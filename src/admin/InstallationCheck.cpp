@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include "admin/CheckTexts.h"
+#include "admin/DisplayPlatform.h"
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
 #include "platform/RegistryFile.h"
@@ -71,6 +72,7 @@ class Checker {
         checkUsers();
         checkCatalogue();
         checkWine();
+        checkDisplay();
         checkSetupValues();
         checkLeftOutSettings();
         checkServers();
@@ -450,6 +452,36 @@ class Checker {
             add(QStringLiteral("wine"), CheckLevel::Error, subject, state, t("advice.wine"));
         else
             add(QStringLiteral("wine"), CheckLevel::Ok, subject, state);
+    }
+
+    // The display platform the window takes (DisplayPlatform.h). A Wayland session without Qt's
+    // Wayland plugin still shows the window through XWayland, but a later start cannot bring it
+    // to the front there.
+    void checkDisplay() {
+        const QString id = QStringLiteral("display");
+        const DisplayPlatform platform = DisplayPlatformInUse();
+        switch (platform.kind) {
+            case DisplayPlatformKind::Chosen:
+                add(id, CheckLevel::Ok, t("display"), t("display.chosen").arg(platform.name));
+                return;
+            case DisplayPlatformKind::Wayland:
+                add(id, CheckLevel::Ok, t("display"), t("display.wayland").arg(platform.display));
+                return;
+            case DisplayPlatformKind::X11:
+                add(id, CheckLevel::Ok, t("display"), t("display.x11").arg(platform.display));
+                return;
+            case DisplayPlatformKind::XWayland:
+                add(id, CheckLevel::Warning, t("display"),
+                    t("display.xwayland").arg(platform.display), t("advice.display.wayland"));
+                return;
+            case DisplayPlatformKind::None:
+                break;
+        }
+        if (platform.waylandSession)
+            add(id, CheckLevel::Error, t("display"), t("display.nowayland"),
+                t("advice.display.wayland"));
+        else
+            add(id, CheckLevel::Ok, t("display"), t("display.none"));
     }
 
     // The values the family's Windows setups write: from our machine file, or from the Wine

@@ -21,7 +21,7 @@ void GuiUserInterface::presentPlainBox(const QString& text, const QString& title
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QMessageBox box(icon == PlainBoxIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    title, lines, QMessageBox::Ok, QApplication::activeWindow());
+                    title, lines, QMessageBox::Ok, DialogOwner(nullptr));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -80,6 +80,20 @@ QString SelectionWindowTitle() {
     return SelectionWindowCaption(App().CurrentLanguage);
 }
 
+QWidget* DialogOwner(const QWidget* dialog) {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != dialog) return active;
+    // A program without the focus has no active window (on Wayland it does not even learn which
+    // window has it): the dialog belongs over the modal dialog that is open, else the window.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != dialog) return modal;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != dialog && window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    }
+    return nullptr;
+}
+
 frmMsgBoxCV& MessageDialog() {
     static QPointer<frmMsgBoxCV> dialog;
     if (!dialog) {
@@ -91,13 +105,15 @@ frmMsgBoxCV& MessageDialog() {
 
 namespace {
 
-// Keeps the dialog above the window the user works in, and out of the task bar.
-void StayAboveActiveWindow(frmMsgBoxCV& dialog) {
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active == &dialog) return;
+// Keeps the dialog above the program's window, and out of the task bar. On Wayland this is also
+// what places it: a client cannot position its windows, and the compositor opens a dialog over
+// its transient parent, a dialog without one wherever it likes.
+void StayAboveOwner(frmMsgBoxCV& dialog) {
+    QWidget* owner = DialogOwner(&dialog);
+    if (!owner) return;
     dialog.winId();
-    if (dialog.windowHandle() && active->windowHandle())
-        dialog.windowHandle()->setTransientParent(active->windowHandle());
+    if (dialog.windowHandle() && owner->windowHandle())
+        dialog.windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 int Show(frmMsgBoxCV& dialog, const QString& text, int style, const QString& title) {
@@ -112,7 +128,7 @@ int Show(frmMsgBoxCV& dialog, const QString& text, int style, const QString& tit
     dialog.intButton4 = static_cast<qint16>(kinds[3]);
     dialog.strDisplay = text;
     dialog.strTitle = title.isEmpty() ? SelectionWindowTitle() : title;
-    StayAboveActiveWindow(dialog);
+    StayAboveOwner(dialog);
     return dialog.ShowModal();
 }
 

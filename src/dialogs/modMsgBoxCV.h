@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+class QWidget;
+
 namespace kv {
 
 class frmMsgBoxCV;
@@ -27,6 +29,11 @@ QString SelectionWindowTitle();
 // The selection window's title in language ("Kuvero - Steuererklärung"); German for a number
 // without a row in the language table.
 QString SelectionWindowCaption(int language);
+
+// The window a dialog of the program opens over: the active window, else (the program has not
+// got the focus) the modal dialog that is open, else the program's main window; null when none
+// is shown. Never the dialog itself.
+QWidget* DialogOwner(const QWidget* dialog);
 
 // The dialog that every message uses; created at the first message and kept.
 frmMsgBoxCV& MessageDialog();

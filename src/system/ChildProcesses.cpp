@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/AppState.h"
+#include "platform/LaunchTokenVariables.h"
 
 extern char** environ;
 
@@ -54,11 +55,22 @@ void reapInBackground(pid_t pid, std::function<void()> onEnded) {
     }).detach();
 }
 
-// The environment of this process, with the Windows command line for the program to read.
+// True for "NAME=..." of the variable name.
+bool isVariable(const char* entry, const char* name) {
+    const size_t length = std::strlen(name);
+    return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+}
+
+// The environment of this process, with the Windows command line for the program to read. The
+// launch's activation token and startup id were this process's to use: a started program that
+// found them would take the right to come to the front, or end the desktop's launch feedback, in
+// this program's name.
 std::vector<QByteArray> environmentWith(const QString& windowsCommandLine) {
     std::vector<QByteArray> result;
     for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "KUVERO_COMMAND_LINE=", 20) != 0) result.emplace_back(*e);
+        if (!isVariable(*e, "KUVERO_COMMAND_LINE") && !isVariable(*e, kActivationTokenVariable) &&
+            !isVariable(*e, kStartupIdVariable))
+            result.emplace_back(*e);
     }
     result.push_back(QByteArray("KUVERO_COMMAND_LINE=") + windowsCommandLine.toUtf8());
     return result;

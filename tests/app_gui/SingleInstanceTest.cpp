@@ -22,8 +22,9 @@ namespace kv {
 namespace {
 
 // The test binary doubles as a program start: with KV_SINGLE_INSTANCE_CHILD set it claims the
-// single instance before any test runs, says "primary" or "second", and as the primary instance
-// reports each activation request until it is killed.
+// single instance with the launch tokens of its environment before any test runs, says "primary"
+// or "second", and as the primary instance reports each activation request with the tokens it
+// brought until it is killed.
 [[maybe_unused]] const bool childRan = [] {
     if (qEnvironmentVariableIsEmpty("KV_SINGLE_INSTANCE_CHILD")) return false;
     static int argc = 1;
@@ -31,15 +32,17 @@ namespace {
     static char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     SingleInstance instance;
-    if (instance.otherInstanceRunning()) {
+    if (instance.otherInstanceRunning(LaunchTokensOfThisStart())) {
         std::fputs("second\n", stdout);
         std::fflush(stdout);
         ::_exit(3);
     }
-    QObject::connect(&instance, &SingleInstance::activationRequested, [] {
-        std::fputs("activated\n", stdout);
-        std::fflush(stdout);
-    });
+    QObject::connect(&instance, &SingleInstance::activationRequested,
+                     [](const LaunchTokens& tokens) {
+                         std::printf("activated|%s|%s\n", tokens.activationToken.constData(),
+                                     tokens.startupId.constData());
+                         std::fflush(stdout);
+                     });
     std::fputs("primary\n", stdout);
     std::fflush(stdout);
     QCoreApplication::exec();
@@ -63,10 +66,15 @@ class SingleInstanceTest : public test::KvTest {
         qputenv("XDG_RUNTIME_DIR", savedRuntimeDir);
         KvTest::TearDown();
     }
-    QProcess* start() {
+    // A start of the program, with the launch tokens given (none by default).
+    QProcess* start(const QString& token = {}, const QString& startupId = {}) {
         auto* process = new QProcess(&owner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KV_SINGLE_INSTANCE_CHILD", "1");
+        env.remove("XDG_ACTIVATION_TOKEN");
+        env.remove("DESKTOP_STARTUP_ID");
+        if (!token.isNull()) env.insert("XDG_ACTIVATION_TOKEN", token);
+        if (!startupId.isNull()) env.insert("DESKTOP_STARTUP_ID", startupId);
         process->setProcessEnvironment(env);
         process->start(QCoreApplication::applicationFilePath(), {});
         processes << process;
@@ -97,7 +105,55 @@ TEST_F(SingleInstanceTest, ASecondStartActivatesTheFirstAndEnds) {
     ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 3);
     EXPECT_EQ(second->readAllStandardOutput().trimmed(), "second");
-    EXPECT_EQ(nextLine(first), "activated");
+    EXPECT_EQ(nextLine(first), "activated||");
+}
+
+// A later start hands over the tokens its launcher gave it, so that the window that exists can
+// use them; what is no plain token is not passed on.
+TEST_F(SingleInstanceTest, ASecondStartHandsItsLaunchTokensOver) {
+    QProcess* first = start("own-token-of-the-first", "own-id-of-the-first");
+    ASSERT_EQ(nextLine(first), "primary");
+    struct Case {
+        QString token;
+        QString startupId;
+        QByteArray reported;
+    };
+    const Case cases[] = {
+        {"a2f0c1e-token", "launcher/kuvero-start/1-2_TIME1234",
+         "activated|a2f0c1e-token|launcher/"
+         "kuvero-start/1-2_TIME1234"},
+        {"only-the-token", {}, "activated|only-the-token|"},
+        {{}, "only-the-id_TIME5", "activated||only-the-id_TIME5"},
+        {"two words", "", "activated||"},
+        {QString(600, 'x'), "bad\tid", "activated||"},
+    };
+    for (const Case& c : cases) {
+        QProcess* second = start(c.token, c.startupId);
+        ASSERT_TRUE(second->waitForFinished(30000));
+        EXPECT_EQ(second->exitCode(), 3);
+        EXPECT_EQ(nextLine(first), c.reported);
+    }
+}
+
+TEST(ActivationRequest, CarriesTheTokensAndToleratesWhatItDoesNotKnow) {
+    EXPECT_EQ(ActivationRequest({}), "activate\n");
+    EXPECT_EQ(ActivationRequest({"t1", "s_TIME2"}), "activate token=t1 startup-id=s_TIME2\n");
+    EXPECT_EQ(ActivationRequest({"with blank", "s"}), "activate startup-id=s\n");
+    struct Case {
+        QByteArray line;
+        std::optional<LaunchTokens> tokens;
+    };
+    const Case cases[] = {
+        {"activate", LaunchTokens{}},
+        {"activate token=t1 startup-id=s=x", LaunchTokens{"t1", "s=x"}},
+        {"activate later=1 token=t1 startup-id", LaunchTokens{"t1", {}}},
+        {"activate token=", LaunchTokens{}},
+        {"activated token=t1", std::nullopt},
+        {"", std::nullopt},
+        {" activate", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseActivationRequest(c.line), c.tokens) << c.line.toStdString();
 }
 
 TEST_F(SingleInstanceTest, ASocketLeftByAKilledInstanceIsTakenOver) {
@@ -112,7 +168,7 @@ TEST_F(SingleInstanceTest, ASocketLeftByAKilledInstanceIsTakenOver) {
     QProcess* third = start();
     ASSERT_TRUE(third->waitForFinished(30000));
     EXPECT_EQ(third->exitCode(), 3);
-    EXPECT_EQ(nextLine(next), "activated");
+    EXPECT_EQ(nextLine(next), "activated||");
 }
 
 // Without a private runtime folder the socket goes into a folder of the user's own in the
@@ -204,7 +260,7 @@ TEST_F(SingleInstanceTest, RequestsCountWholeAndOnlyFromTheSameUser) {
                   ssize_t(std::strlen(piece)));
         QThread::msleep(100);
     }
-    EXPECT_EQ(nextLine(first), "activated");
+    EXPECT_EQ(nextLine(first), "activated||");
     // A peer that talks on without ever asking is cut off; the instance goes on answering.
     const int chatter = ConnectTo(socketPath);
     ASSERT_GE(chatter, 0);
@@ -230,7 +286,7 @@ TEST_F(SingleInstanceTest, RequestsCountWholeAndOnlyFromTheSameUser) {
     QProcess* second = start();
     ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 3);
-    EXPECT_EQ(nextLine(first), "activated");
+    EXPECT_EQ(nextLine(first), "activated||");
 }
 
 }  // namespace

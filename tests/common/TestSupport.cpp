@@ -174,14 +174,17 @@ QString PrepareWine() {
     return problem;
 }
 
+bool BecomeUnprivilegedUser() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedUser) == 0 &&
+           ::setuid(kUnprivilegedUser) == 0;
+}
+
 int RunUnprivileged(const QString& folder, const std::function<int()>& check) {
     if (::geteuid() != 0) return check();
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(255);
-        }
+        if (!BecomeUnprivilegedUser()) ::_exit(255);
         if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) ::_exit(255);
         ::_exit(check() & 0xFF);
     }

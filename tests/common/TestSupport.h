@@ -66,6 +66,12 @@ bool EveryTestMustRun();
         GTEST_SKIP() << (reason);                               \
     } while (false)
 
+// The user and group id (nobody) that tests take where running as root would bypass a check.
+constexpr unsigned kUnprivilegedUser = 65534;
+// Gives up root for that user, in a child process after fork (all groups dropped); false when
+// that failed.
+bool BecomeUnprivilegedUser();
+
 // Runs check in a child process under an unprivileged user id when running as root (where file
 // permissions would not apply), else directly; returns check's result, or -1 when the child
 // could not drop its privileges or cannot reach folder as that user (the test then cannot run:

@@ -370,6 +370,29 @@ TEST_F(MessageDialogTest, MessageWhileAnotherIsOpenGetsItsOwnDialog) {
     EXPECT_EQ(inner, 7);
 }
 
+// A message opens over the program's window also when the program's window has not got the
+// focus (on Wayland the program does not even learn which window has): its transient parent is
+// what makes the compositor place it there, and what keeps it above the window. Here a window
+// that is no widget of the program holds the focus, as another program's would.
+TEST_F(MessageDialogTest, WithoutTheFocusAMessageStillOpensOverTheProgramsWindow) {
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow elsewhere;
+    elsewhere.resize(50, 50);
+    elsewhere.show();
+    elsewhere.requestActivate();
+    for (int wait = 0; wait < 100 && QGuiApplication::focusWindow() != &elsewhere; ++wait)
+        QTest::qWait(20);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    MessageDialog().winId();
+    MessageDialog().windowHandle()->setTransientParent(nullptr);  // from an earlier message
+    QWindow* parent = nullptr;
+    Run("Nachricht", 0, "Titel", "&OK", false,
+        [&parent](frmMsgBoxCV& dialog) { parent = dialog.windowHandle()->transientParent(); });
+    EXPECT_EQ(parent, window.windowHandle());
+}
+
 TEST_F(MessageDialogTest, ButtonKindsBeyondTheSetsHaveFixedCaptions) {
     const struct {
         int kind;

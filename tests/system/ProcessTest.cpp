@@ -142,6 +142,29 @@ TEST_F(ProcessTest, StartedProgramsInheritNoOpenFiles) {
     EXPECT_EQ(output(), QStringList{QStringLiteral("clean")});
 }
 
+// The launch's activation token and startup id are the program's own: neither a started program
+// nor the browser hand-over may take the right to come to the front, or end the launch feedback,
+// in its name. Other variables are passed on.
+TEST_F(ProcessTest, StartedProgramsInheritNoLaunchTokens) {
+    const test::ScopedVariable token("XDG_ACTIVATION_TOKEN", "token-of-the-launch");
+    const test::ScopedVariable startupId("DESKTOP_STARTUP_ID", "launcher-1_TIME42");
+    const test::ScopedVariable other("KUVERO_OTHER", "kept");
+    const QByteArray record =
+        "printf '%s|%s|%s\\n' \"${XDG_ACTIVATION_TOKEN-unset}\" \"${DESKTOP_STARTUP_ID-unset}\" "
+        "\"$KUVERO_OTHER\" > \"$OUT.part\" && mv \"$OUT.part\" \"$OUT\"\n";
+    writeScript(QStringLiteral("program"), record);
+    const qint64 pid = StartProgram(path("program"), true);
+    ASSERT_GT(pid, 0);
+    WaitForProcess(pid);
+    EXPECT_EQ(output(), QStringList{QStringLiteral("unset|unset|kept")});
+
+    QFile::remove(path("out.txt"));
+    writeScript(QStringLiteral("opener"), record);
+    const test::ScopedVariable opener("KUVERO_OPEN_COMMAND", QFile::encodeName(path("opener")));
+    EXPECT_GT(ShellExecute("open", "https://example.invalid/download", ""), 32);
+    EXPECT_EQ(awaitOutput(), QStringList{QStringLiteral("unset|unset|kept")});
+}
+
 TEST_F(ProcessTest, WaitingForEndedOrUnknownProcessesReturns) {
     writeScript(QStringLiteral("quick"), "exit 3\n");
     const qint64 pid = StartProgram(path("quick"));

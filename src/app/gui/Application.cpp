@@ -10,6 +10,7 @@
 
 #include "app/gui/SingleInstance.h"
 #include "app/gui/UnhandledError.h"
+#include "app/gui/WindowActivation.h"
 #include "base/AppState.h"
 #include "dialogs/Anmeldung.h"
 #include "dialogs/GuiUserInterface.h"
@@ -31,6 +32,7 @@ const QString kAppId = QStringLiteral("ch.corvana.KuveroStart");
 //   icon, where the desktop has one, takes its place afterwards.
 // - The walk of every page of the databases opened so far (and of those opened later), which
 //   grows with the files: the open reads only their header and schema.
+// - The launch tokens of this start, which have served the window now on the screen: forgotten.
 class AfterFirstPaint final : public QObject {
   public:
     explicit AfterFirstPaint(QWidget* window) : QObject(window) {
@@ -44,6 +46,7 @@ class AfterFirstPaint final : public QObject {
             // Queued: the paint of the whole window ends first.
             QTimer::singleShot(0, this, [] {
                 StartDeferredWalks();
+                ForgetOwnLaunchTokens();
                 QApplication::setWindowIcon(
                     QIcon::fromTheme(kAppId, QIcon(QStringLiteral(":/msgbox/kuvero.png"))));
             });
@@ -58,15 +61,12 @@ struct DeferredWalksScope {
     ~DeferredWalksScope() { StopDeferredWalks(); }
 };
 
-// Brings a window of this program to the front: a modal dialog that is open (the login during
-// start-up), else the main window.
-void BringToFront(QWidget* mainWindow) {
+// Brings a window of this program to the front with the tokens of the start that asked: a modal
+// dialog that is open (the login during start-up), else the main window.
+void BringToFront(QWidget* mainWindow, const LaunchTokens& tokens) {
     QWidget* window = QApplication::activeModalWidget();
     if (!window) window = mainWindow;
-    if (!window) return;
-    if (window->isMinimized()) window->showNormal();
-    window->raise();
-    window->activateWindow();
+    if (window) BringWindowToFront(window, tokens);
 }
 
 // Ending the program from inside an event handler (a database that can be neither opened nor
@@ -101,6 +101,9 @@ struct UserInterfaceScope {
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
+    // Read before the platform plugin takes them from the environment: a second start hands
+    // them over to the running instance.
+    const LaunchTokens launchTokens = LaunchTokensOfThisStart();
     KuveroApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kuvero-start"));
     // Lets the desktop group the window with its menu entry and show the entry's icon.
@@ -115,11 +118,13 @@ int RunApplication(int argc, char** argv) {
     InstallLoginDialog();
     SingleInstance instance;
     QPointer<QWidget> mainWindow;
-    QObject::connect(&instance, &SingleInstance::activationRequested,
-                     [&mainWindow] { BringToFront(mainWindow); });
+    QObject::connect(
+        &instance, &SingleInstance::activationRequested,
+        [&mainWindow](const LaunchTokens& tokens) { BringToFront(mainWindow, tokens); });
     try {
-        if (StartUp([&instance] { return instance.otherInstanceRunning(); }) ==
-            StartUpResult::Exit) {
+        if (StartUp([&instance, &launchTokens] {
+                return instance.otherInstanceRunning(launchTokens);
+            }) == StartUpResult::Exit) {
             return 0;
         }
         // The selection window, shown without waiting; the program lives in its handlers

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,9 +26,7 @@ namespace {
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kLockTimeoutMs = 5000;
 // A plain literal: the instance may be asked for before this file's static objects exist.
-constexpr char kActivate[] = "activate\n";
-// A request is one short line; a peer that sends more without it is not a start of ours.
-constexpr qsizetype kRequestLimit = 64;
+constexpr char kVerb[] = "activate";
 
 // The runtime folder when it is private to the user (as it should be), else "".
 QString PrivateRuntimeFolder() {
@@ -126,7 +125,7 @@ QString SingleInstance::SocketName() {
     return QDir(folder).filePath(QStringLiteral("kuvero-start.socket"));
 }
 
-bool SingleInstance::askRunningInstance(const QString& name) {
+bool SingleInstance::askRunningInstance(const QString& name, const LaunchTokens& tokens) {
     const auto address = AddressOf(name);
     if (!address) return false;
     const UniqueFd socket = NewSocket();
@@ -146,22 +145,23 @@ bool SingleInstance::askRunningInstance(const QString& name) {
     }
     // Only an instance of this user may make this start end.
     if (!PeerIsThisUser(socket.get())) return false;
-    SendAll(socket.get(), kActivate, sizeof kActivate - 1, deadline);
+    const QByteArray request = ActivationRequest(tokens);
+    SendAll(socket.get(), request.constData(), size_t(request.size()), deadline);
     return true;
 }
 
-bool SingleInstance::otherInstanceRunning() {
+bool SingleInstance::otherInstanceRunning(const LaunchTokens& tokens) {
     const QString name = SocketName();
     // No private place for the socket: the program runs without being reachable rather than
     // listening where others could reach or replace it.
     if (name.isEmpty()) return false;
     // The common case of a second start touches nothing at all.
-    if (askRunningInstance(name)) return true;
+    if (askRunningInstance(name, tokens)) return true;
 
     // Two starts at the same moment: only one may decide that the socket is stale and take it.
     QLockFile lock(name + QStringLiteral(".lock"));
     TryLockWithin(lock, kLockTimeoutMs);
-    if (askRunningInstance(name)) return true;
+    if (askRunningInstance(name, tokens)) return true;
     // Nobody answers: whatever is left of a killed instance is removed and taken over. Should
     // listening fail all the same, the program runs without being reachable rather than not at
     // all.
@@ -204,8 +204,24 @@ void SingleInstance::acceptConnections() {
     }
 }
 
+// Takes the complete request lines out of what the peer sent; false when it sent something that
+// is no request of ours (another start's request begins with the verb and is one short line).
+bool SingleInstance::takeRequests(Connection& connection) {
+    QByteArray& received = connection.received;
+    for (;;) {
+        const qsizetype known = std::min(received.size(), qsizetype(sizeof kVerb - 1));
+        if (received.left(known) != QByteArray(kVerb, known)) return false;
+        const qsizetype end = received.indexOf('\n');
+        if (end < 0) return received.size() <= kActivationRequestLimit;
+        const std::optional<LaunchTokens> tokens = ParseActivationRequest(received.left(end));
+        if (!tokens) return false;
+        received.remove(0, end + 1);
+        Q_EMIT activationRequested(*tokens);
+    }
+}
+
 // The request may come in several pieces: it counts once its line is complete. The connection
-// ends when the peer closes it or sends too much.
+// ends when the peer closes it or sends something else.
 void SingleInstance::readRequest(Connection& connection) {
     if (connection.done) return;
     char buffer[256];
@@ -215,12 +231,7 @@ void SingleInstance::readRequest(Connection& connection) {
         if (got < 0 && errno == EAGAIN) return;
         if (got <= 0) break;
         connection.received.append(buffer, got);
-        if (connection.received.contains(kActivate)) {
-            connection.received.clear();
-            Q_EMIT activationRequested();
-        } else if (connection.received.size() > kRequestLimit) {
-            break;
-        }
+        if (!takeRequests(connection)) break;
     }
     connection.done = true;
     connection.notifier->setEnabled(false);

@@ -1,0 +1,11 @@
+#pragma once
+// What a launcher hands a start so that its window may come to the front: the Wayland activation
+// token and the X11 startup notification id, each in an environment variable. Each is good for
+// one window of this process, once: no program started from here inherits them.
+
+namespace kv {
+
+inline constexpr const char* kActivationTokenVariable = "XDG_ACTIVATION_TOKEN";
+inline constexpr const char* kStartupIdVariable = "DESKTOP_STARTUP_ID";
+
+}  // namespace kv
