@@ -1,7 +1,7 @@
 #pragma once
 // The database engine interface: what the program needs of DAO over Jet, built on SQLite.
 // Error convention of this layer: every engine failure is thrown as JetError carrying the Jet
-// error number and its description, the engine's English one (the mapping table is in Database.cpp,
+// error number and its description, the engine's English one (the mapping table is in JetErrors.cpp,
 // the descriptions in the translation files).
 // Values are QVariant; a NULL field is an invalid (null) QVariant. Select texts take "?"
 // placeholders whose values are bound, never spliced into the text.

@@ -1,6 +1,7 @@
 #pragma once
-// Internal to the storage area: the SQLite plumbing shared by the engine (Database.cpp) and the
-// compaction (Compaction.cpp). Nothing outside src/storage includes this header.
+// Internal to the storage area: the SQLite plumbing shared by the engine (Database.cpp,
+// DatabaseOpen.cpp, JetErrors.cpp) and the compaction (Compaction.cpp). Nothing outside
+// src/storage includes this header.
 #include <sqlite3.h>
 
 #include <QString>
@@ -10,7 +11,7 @@
 
 namespace kv::db::detail {
 
-// The engine failures the callers can tell apart; Database.cpp maps each onto its Jet number
+// The engine failures the callers can tell apart; JetErrors.cpp maps each onto its Jet number
 // and description (the one mapping table of the engine).
 enum class Failure {
     FileNotFound,
