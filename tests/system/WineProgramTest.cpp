@@ -66,6 +66,13 @@ class WineProgramTest : public test::KvTest {
         const QString problem = test::PrepareWine();
         if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
     }
+    // The value that the tests of the request's safety must never find there: gone first, should
+    // an earlier run have left it in the shared prefix.
+    static QString noValueUnderRun() {
+        test::RunWineReg({"delete", "HKCU\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "/v",
+                          "evil", "/f"});
+        return QStringLiteral("HKCU SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\evil");
+    }
     static QString windowsForm(QString nativePath) {
         return nativePath.replace(QLatin1Char('/'), QLatin1Char('\\'));
     }
@@ -405,8 +412,7 @@ TEST_F(WineProgramTest, AnyContentOfOurFilesStaysBelowTheFamilysKeysAndStartsThe
                       "\"\n");
     const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"));
     const QString pk = QStringLiteral("HKCU SOFTWARE\\Corvana\\Kuvero\\");
-    const QString run =
-        QStringLiteral("HKCU SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\evil");
+    const QString run = noValueUnderRun();
     test::AskStandInForRegistryValues(program, {run, pk + "Sprache", pk + "Gross", pk + "Trick"});
     QString reason;
     const qint64 pid = StartProgram(QLatin1Char('"') + program + QLatin1Char('"'), &reason);
@@ -434,8 +440,7 @@ TEST_F(WineProgramTest, AnyContentOfOurFilesStaysBelowTheFamilysKeysAndStartsThe
 // The starter itself writes below the family's keys only, whatever its request asks.
 TEST_F(WineProgramTest, TheStarterWritesBelowTheFamilysKeysOnly) {
     const QString program = test::InstallStandIn(path("PGMS/TAXNZH26.exe"));
-    const QString run =
-        QStringLiteral("HKCU SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\evil");
+    const QString run = noValueUnderRun();
     const QString family = QStringLiteral("HKCU Software\\CORVANA\\Kuvero\\2026\\Benutzer");
     test::AskStandInForRegistryValues(program, {run, family});
     const auto record = [](const char* where, const QByteArray& key, const QByteArray& name,
