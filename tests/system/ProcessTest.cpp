@@ -153,7 +153,7 @@ TEST_F(ProcessTest, StartedProgramsInheritNoLaunchTokens) {
         "printf '%s|%s|%s\\n' \"${XDG_ACTIVATION_TOKEN-unset}\" \"${DESKTOP_STARTUP_ID-unset}\" "
         "\"$KUVERO_OTHER\" > \"$OUT.part\" && mv \"$OUT.part\" \"$OUT\"\n";
     writeScript(QStringLiteral("program"), record);
-    const qint64 pid = StartProgram(path("program"), true);
+    const qint64 pid = StartProgram(path("program"));
     ASSERT_GT(pid, 0);
     WaitForProcess(pid);
     EXPECT_EQ(output(), QStringList{QStringLiteral("unset|unset|kept")});
