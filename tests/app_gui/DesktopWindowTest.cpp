@@ -111,6 +111,12 @@ class Child {
     Child(QProcessEnvironment environment, const QString& program,
           const QMap<QString, QString>& variables) {
         environment.insert("KV_CHILD_PROGRAM", program);
+        // xkbcommon's X11 keymap reads its atom names with strndup past their end, which the
+        // sanitizers' strict string checks take for an overflow: they hold for our code, not for
+        // the display libraries a window on a real display loads.
+        if (environment.contains("ASAN_OPTIONS"))
+            environment.insert("ASAN_OPTIONS",
+                               environment.value("ASAN_OPTIONS") + ":strict_string_checks=0");
         for (auto it = variables.cbegin(); it != variables.cend(); ++it)
             environment.insert(it.key(), it.value());
         process_.setProcessEnvironment(environment);
