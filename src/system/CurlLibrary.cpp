@@ -53,6 +53,18 @@ const Library& Loaded() {
     return loaded;
 }
 
+void Options::setBasics(const char* url, long stallSeconds) {
+    set("CURLOPT_URL", CURLOPT_URL, url);
+    set("CURLOPT_USERAGENT", CURLOPT_USERAGENT, "VB-Tec:INET");
+    set("CURLOPT_FOLLOWLOCATION", CURLOPT_FOLLOWLOCATION, 1L);
+    set("CURLOPT_MAXREDIRS", CURLOPT_MAXREDIRS, 10L);
+    set("CURLOPT_NOSIGNAL", CURLOPT_NOSIGNAL, 1L);
+    set("CURLOPT_SSL_VERIFYPEER", CURLOPT_SSL_VERIFYPEER, 1L);
+    set("CURLOPT_SSL_VERIFYHOST", CURLOPT_SSL_VERIFYHOST, 2L);
+    set("CURLOPT_LOW_SPEED_LIMIT", CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set("CURLOPT_LOW_SPEED_TIME", CURLOPT_LOW_SPEED_TIME, stallSeconds);
+}
+
 void Options::onlyProtocols(const char* protocols, long mask) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

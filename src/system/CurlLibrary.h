@@ -45,6 +45,10 @@ class Options {
         if (refused_.isEmpty() && lib_.setopt(handle_, option, value) != CURLE_OK)
             refused_ = QLatin1String(name);
     }
+    // What every transfer here asks: the address, the product's user agent, redirections followed
+    // (at most 10), no signals, the server's certificate and name checked, and an end once no
+    // byte has come for stallSeconds.
+    void setBasics(const char* url, long stallSeconds);
     // Only the protocols listed ("http,https", "https"), also after a redirection. libcurl before
     // 7.85 knows only the older form of the option, a bit mask.
     void onlyProtocols(const char* protocols, long mask);

@@ -333,20 +333,12 @@ DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const
     char errorText[CURL_ERROR_SIZE] = {};
     const DownloadLimits current = CurrentDownloadLimits();
     curl::Options options(lib, curl.get());
-    options.set("CURLOPT_URL", CURLOPT_URL, url.constData());
-    options.set("CURLOPT_USERAGENT", CURLOPT_USERAGENT, "VB-Tec:INET");
+    options.setBasics(url.constData(), current.stallSeconds);
     // Redirections lead to https only: a loopback address on http is trusted, no other.
     options.onlyProtocols(isLoopbackHttp(job.url) ? "http,https" : "https",
                           long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
     options.allowRedirects("https", long(CURLPROTO_HTTPS));
-    options.set("CURLOPT_FOLLOWLOCATION", CURLOPT_FOLLOWLOCATION, 1L);
-    options.set("CURLOPT_MAXREDIRS", CURLOPT_MAXREDIRS, 10L);
-    options.set("CURLOPT_NOSIGNAL", CURLOPT_NOSIGNAL, 1L);
     options.set("CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT, current.connectSeconds);
-    options.set("CURLOPT_LOW_SPEED_LIMIT", CURLOPT_LOW_SPEED_LIMIT, 1L);
-    options.set("CURLOPT_LOW_SPEED_TIME", CURLOPT_LOW_SPEED_TIME, current.stallSeconds);
-    options.set("CURLOPT_SSL_VERIFYPEER", CURLOPT_SSL_VERIFYPEER, 1L);
-    options.set("CURLOPT_SSL_VERIFYHOST", CURLOPT_SSL_VERIFYHOST, 2L);
     if (!authorities.isEmpty())
         options.set("CURLOPT_CAINFO", CURLOPT_CAINFO, authorities.constData());
     options.set("CURLOPT_BUFFERSIZE", CURLOPT_BUFFERSIZE, kBufferBytes);

@@ -85,22 +85,14 @@ Fetched fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, FetchD
     const auto left = std::chrono::ceil<std::chrono::seconds>(transfer.deadline - now).count();
     if (left <= 0) return {};
     curl::Options options(lib, curl.get());
-    options.set("CURLOPT_URL", CURLOPT_URL, url.constData());
-    options.set("CURLOPT_USERAGENT", CURLOPT_USERAGENT, "VB-Tec:INET");
+    options.setBasics(url.constData(), limits.stallSeconds);
     options.set("CURLOPT_HTTPHEADER", CURLOPT_HTTPHEADER, headers.get());
     options.onlyProtocols("http,https", long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    options.set("CURLOPT_FOLLOWLOCATION", CURLOPT_FOLLOWLOCATION, 1L);
-    options.set("CURLOPT_MAXREDIRS", CURLOPT_MAXREDIRS, 10L);
-    options.set("CURLOPT_NOSIGNAL", CURLOPT_NOSIGNAL, 1L);
     options.set("CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT,
                 std::min<long>(limits.connectSeconds, long(left)));
-    options.set("CURLOPT_LOW_SPEED_LIMIT", CURLOPT_LOW_SPEED_LIMIT, 1L);
-    options.set("CURLOPT_LOW_SPEED_TIME", CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
     options.set("CURLOPT_NOPROGRESS", CURLOPT_NOPROGRESS, 0L);
     options.set("CURLOPT_XFERINFOFUNCTION", CURLOPT_XFERINFOFUNCTION, &progress);
     options.set("CURLOPT_XFERINFODATA", CURLOPT_XFERINFODATA, &transfer);
-    options.set("CURLOPT_SSL_VERIFYPEER", CURLOPT_SSL_VERIFYPEER, 1L);
-    options.set("CURLOPT_SSL_VERIFYHOST", CURLOPT_SSL_VERIFYHOST, 2L);
     options.set("CURLOPT_WRITEFUNCTION", CURLOPT_WRITEFUNCTION, &collect);
     options.set("CURLOPT_WRITEDATA", CURLOPT_WRITEDATA, &transfer);
     if (!options.refused().isEmpty()) return {{}, options.refused()};
