@@ -379,9 +379,8 @@ bool discardsPart(DownloadFailure failure) {
     }
 }
 
-DownloadResult run(const DownloadJob& job, FileDownload::State& state,
+DownloadResult run(const curl::Library& library, const DownloadJob& job, FileDownload::State& state,
                    const std::stop_token& stop) {
-    const curl::Library& library = curl::Loaded();
     if (!library.problem.isEmpty())
         return Failed(DownloadFailure::NetworkLibrary, 0, library.problem);
     if (!QDir().mkpath(job.folder))
@@ -418,9 +417,11 @@ void SetDownloadLimits(const DownloadLimits& value) {
 
 FileDownload::FileDownload(DownloadJob job)
     : job_(std::move(job)), state_(std::make_shared<State>()) {
-    // Touches only the job (a copy) and the shared state.
-    worker_ = std::jthread([job = job_, state = state_](std::stop_token stop) {
-        state->result = run(job, *state, stop);
+    // The library is loaded here, on the user-interface thread, as its loading asks.
+    const curl::Library& library = curl::Loaded();
+    // Touches only the job (a copy), the loaded library and the shared state.
+    worker_ = std::jthread([&library, job = job_, state = state_](std::stop_token stop) {
+        state->result = run(library, job, *state, stop);
         state->finished = true;
     });
 }
