@@ -187,9 +187,8 @@ QString SetupCommandLine(const QString& file) {
 // The downloaded setup named by what its bytes say it is, so that Wine runs it as such.
 QString NamedByKind(const QString& file) {
     if (NamedLikeWindowsSetup(file)) return file;
-    QFile opened(file);
-    const bool package = opened.open(QIODevice::ReadOnly) && !opened.read(2).startsWith("MZ");
-    const QString named = file + (package ? QStringLiteral(".msi") : QStringLiteral(".exe"));
+    const QString named =
+        file + (IsWindowsExecutable(file) ? QStringLiteral(".exe") : QStringLiteral(".msi"));
     QFile::remove(named);
     return QFile::rename(file, named) ? named : file;
 }
