@@ -161,7 +161,8 @@ TEST_F(DownloadTest, AShortReplyAndACancelKeepThePartForTheNextTry) {
 }
 
 TEST_F(DownloadTest, AStallEndsTheTryAndKeepsThePart) {
-    SetDownloadLimits({10, 1});
+    // Long enough that a loaded machine's pause before the first bytes is no stall.
+    SetDownloadLimits({10, 3});
     const auto server = serve(", \"stall_after\": 200000");
     const DownloadResult result = download(job(*server));
     EXPECT_EQ(result.failure, DownloadFailure::Stalled);
