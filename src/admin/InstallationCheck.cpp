@@ -28,6 +28,7 @@
 #include "settings/WineSettings.h"
 #include "startup/StartUp.h"
 #include "storage/Database.h"
+#include "system/FileVersion.h"
 #include "system/HttpFetch.h"
 #include "text/BuiltinText.h"
 #include "text/Languages.h"
@@ -39,22 +40,16 @@ const QString kModes[] = {QStringLiteral("N"), QStringLiteral("J")};
 
 enum class PeKind { NotPe, Bits32, Bits64 };
 
-// The machine field of a PE file's header: Wine runs 64-bit programs on every machine, 32-bit
-// ones only where its 32-bit part is installed.
+// The machine field of a PE file's header, read as a Windows start reads it: Wine runs 64-bit
+// programs on every machine, 32-bit ones only where its 32-bit part is installed.
 PeKind peKind(const QString& path) {
-    QFile file(fsys::NativePath(path));
+    const QString native = fsys::NativePath(path);
+    QFile file(native);
     if (!file.open(QIODevice::ReadOnly)) return PeKind::NotPe;
-    const QByteArray head = file.read(4096);
+    const QByteArray head = file.read(0x40);
     if (head.size() < 0x40 || !head.startsWith("MZ")) return PeKind::NotPe;
-    const auto byte = [&head](qsizetype i) {
-        return static_cast<quint32>(static_cast<quint8>(head[i]));
-    };
-    const quint32 offset = byte(0x3C) | byte(0x3D) << 8 | byte(0x3E) << 16 | byte(0x3F) << 24;
-    if (offset + 6 > static_cast<quint32>(head.size()) ||
-        head.mid(offset, 4) != QByteArray("PE\0\0", 4))
-        return PeKind::Bits64;  // an MZ file Wine will try; assume the usual kind
-    const quint32 machine = byte(offset + 4) | byte(offset + 5) << 8;
-    return machine == 0x14C ? PeKind::Bits32 : PeKind::Bits64;
+    // An MZ file without a readable PE header is one Wine will try: assume the usual kind.
+    return ReadPeFileHeader(native).machine == kPeMachineI386 ? PeKind::Bits32 : PeKind::Bits64;
 }
 
 class Checker {

@@ -22,6 +22,12 @@ QString identity(const WrittenValue& value) {
     return identity(value.root, value.key, value.name);
 }
 
+// The value as a whole: its identity, type and data.
+QByteArray fingerprint(const WrittenValue& value) {
+    return identity(value).toUtf8() + '\0' + QByteArray::number(value.type, 16) + '\0' +
+           value.bytes;
+}
+
 bool same(const WrittenValue& a, const WrittenValue& b) {
     return identity(a) == identity(b) && a.type == b.type && a.bytes == b.bytes;
 }
@@ -79,11 +85,18 @@ std::vector<WrittenValue> WrittenToWine::goneFrom(const std::vector<WrittenValue
     return gone;
 }
 
-void WrittenToWine::add(const std::vector<WrittenValue>& values) {
+bool WrittenToWine::add(const std::vector<WrittenValue>& values) {
+    // One look-up for each value: a start brings up to a few thousand of them.
+    QSet<QByteArray> held;
+    for (const WrittenValue& value : values_) held.insert(fingerprint(value));
+    const size_t before = values_.size();
     for (const WrittenValue& value : values) {
-        if (!holds(value.root, value.key, value.name, value.type, value.bytes))
-            values_.push_back(value);
+        const QByteArray print = fingerprint(value);
+        if (held.contains(print)) continue;
+        held.insert(print);
+        values_.push_back(value);
     }
+    return values_.size() != before;
 }
 
 }  // namespace kv

@@ -26,6 +26,8 @@ struct WrittenValue {
     QString name;
     quint32 type = 0;
     QByteArray bytes;  // as Windows stores it
+
+    bool operator==(const WrittenValue&) const = default;
 };
 
 class WrittenToWine {
@@ -39,8 +41,9 @@ class WrittenToWine {
                const QByteArray& bytes) const;
     // The values remembered whose root, key and name are not among now: each as we wrote it.
     std::vector<WrittenValue> goneFrom(const std::vector<WrittenValue>& now) const;
-    // Remembers values besides those remembered (before a start whose writes may not happen).
-    void add(const std::vector<WrittenValue>& values);
+    // Remembers values besides those remembered (before a start whose writes may not happen);
+    // true when any of them was new.
+    bool add(const std::vector<WrittenValue>& values);
     // Remembers only these (once a start has written them and removed the others).
     void replaceWith(std::vector<WrittenValue> values) { values_ = std::move(values); }
 

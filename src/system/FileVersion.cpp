@@ -51,15 +51,35 @@ struct Image {
     quint32 resourceRva = 0;
 };
 
-std::optional<Image> readHeaders(PeReader& pe) {
+// The COFF file header of a PE file: where it lies, and what it tells.
+struct FileHeader {
+    qint64 offset = 0;
+    quint16 machine = 0;
+    quint16 sectionCount = 0;
+    quint16 optionalSize = 0;
+
+    qint64 optional() const { return offset + 20; }
+    qint64 sectionTable() const { return optional() + optionalSize; }
+};
+
+std::optional<FileHeader> readFileHeader(PeReader& pe) {
     if (pe.bytes(0, 2) != QByteArray("MZ")) return {};
     const auto peOffset = pe.u32(0x3C);
     if (!peOffset || pe.bytes(*peOffset, 4) != QByteArray("PE\0\0", 4)) return {};
     const qint64 coff = qint64(*peOffset) + 4;
+    const auto machine = pe.u16(coff);
     const auto sectionCount = pe.u16(coff + 2);
     const auto optionalSize = pe.u16(coff + 16);
-    if (!sectionCount || !optionalSize) return {};
-    const qint64 optional = coff + 20;
+    if (!machine || !sectionCount || !optionalSize) return {};
+    return FileHeader{coff, quint16(*machine), quint16(*sectionCount), quint16(*optionalSize)};
+}
+
+std::optional<Image> readHeaders(PeReader& pe) {
+    const std::optional<FileHeader> header = readFileHeader(pe);
+    if (!header) return {};
+    const auto sectionCount = header->sectionCount;
+    const auto optionalSize = header->optionalSize;
+    const qint64 optional = header->optional();
     const auto magic = pe.u16(optional);
     if (!magic) return {};
     qint64 directories = 0;
@@ -72,14 +92,14 @@ std::optional<Image> readHeaders(PeReader& pe) {
     const auto directoryCount = pe.u32(directories - 4);
     if (!directoryCount || *directoryCount < 3) return {};
     const qint64 resourceEntry = directories + 2 * 8;
-    if (resourceEntry + 8 > optional + *optionalSize) return {};
+    if (resourceEntry + 8 > optional + optionalSize) return {};
     const auto resourceRva = pe.u32(resourceEntry);
     if (!resourceRva || *resourceRva == 0) return {};
 
     Image image;
     image.resourceRva = *resourceRva;
-    const qint64 table = optional + *optionalSize;
-    for (quint32 i = 0; i < *sectionCount; ++i) {
+    const qint64 table = header->sectionTable();
+    for (quint32 i = 0; i < sectionCount; ++i) {
         const qint64 at = table + qint64(i) * 40;
         const auto vsize = pe.u32(at + 8), va = pe.u32(at + 12), rsize = pe.u32(at + 16),
                    roff = pe.u32(at + 20);
@@ -193,6 +213,23 @@ std::optional<ProductVersion> ReadProductVersion(QIODevice& device) {
     const auto resource = versionResource(pe, *image);
     if (!resource) return {};
     return fixedInfo(*resource);
+}
+
+PeFileHeader ReadPeFileHeader(const QString& nativePath) {
+    QFile file(nativePath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    PeReader pe(file);
+    const std::optional<FileHeader> header = readFileHeader(pe);
+    if (!header) return {};
+    PeFileHeader result;
+    result.machine = header->machine;
+    for (quint32 i = 0; i < header->sectionCount; ++i) {
+        const qint64 at = header->sectionTable() + qint64(i) * 40;
+        const auto rawSize = pe.u32(at + 16), rawOffset = pe.u32(at + 20);
+        if (!rawSize || !rawOffset || qint64(*rawOffset) + *rawSize > file.size()) return result;
+    }
+    result.whole = true;
+    return result;
 }
 
 QString GetFileVersion(const QString& path) {

@@ -1,7 +1,8 @@
 #pragma once
 // The product version of an executable, read from its version resource by our own reader of
-// Windows PE files (32 and 64 bit). Every offset in the file is checked against its size, so a
-// truncated or hostile file gives "no version", never a read outside the file.
+// Windows PE files (32 and 64 bit), and what its headers tell of the program. Every offset in the
+// file is checked against its size, so a truncated or hostile file gives "no version", never a read
+// outside the file.
 #include <QIODevice>
 #include <QString>
 #include <optional>
@@ -17,6 +18,15 @@ struct ProductVersion {
 std::optional<ProductVersion> ReadProductVersion(const QString& path);
 // The same for the contents of an open device (seekable, opened for reading).
 std::optional<ProductVersion> ReadProductVersion(QIODevice& device);
+
+// The machine of a PE file's header (kPeMachineI386: a 32-bit program) and whether every
+// section's data lies within the file (a cut download's does not).
+inline constexpr quint16 kPeMachineI386 = 0x14c;
+struct PeFileHeader {
+    quint16 machine = 0;  // 0: no PE file
+    bool whole = false;
+};
+PeFileHeader ReadPeFileHeader(const QString& nativePath);
 
 // Components 1, 2 and 4 joined by "." (2.15.0.7 gives "2.15.7"); the catalogue text of
 // "NotAvailable" when there is no version.

@@ -2,10 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QtEndian>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -28,13 +26,13 @@
 #include "settings/WineSettings.h"
 #include "settings/WrittenToWine.h"
 #include "system/ChildProcesses.h"
+#include "system/FileVersion.h"
 
 namespace kv {
 namespace {
 
 const QString kStarterName = QStringLiteral("kuvero-wine-start.exe");
 constexpr quint32 kBadExeFormat = 193;
-constexpr quint16 kMachineI386 = 0x14c;
 
 // One file descriptor, closed with its owner.
 class Descriptor {
@@ -168,41 +166,6 @@ QString starterPath() {
         if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).absoluteFilePath();
     }
     return {};
-}
-
-// What the program file itself tells before Wine is asked: its machine, and whether it holds all
-// that its headers promise (a cut download does not).
-struct ProgramFile {
-    quint16 machine = 0;  // 0: no PE file
-    bool whole = false;   // every section's data lies within the file
-};
-
-ProgramFile readProgramFile(const QString& nativePath) {
-    QFile file(nativePath);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray head = file.read(0x40);
-    if (head.size() < 0x40) return {};
-    const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 0x3c);
-    constexpr int kFileHeader = 24;  // the signature "PE\0\0" and the COFF file header
-    constexpr int kSectionEntry = 40;
-    if (!file.seek(offset)) return {};
-    const QByteArray pe = file.read(kFileHeader);
-    if (pe.size() < kFileHeader || !pe.startsWith(QByteArray("PE\0\0", 4))) return {};
-    ProgramFile program;
-    program.machine = qFromLittleEndian<quint16>(pe.constData() + 4);
-    const quint16 sections = qFromLittleEndian<quint16>(pe.constData() + 6);
-    const quint16 optionalHeader = qFromLittleEndian<quint16>(pe.constData() + 20);
-    if (!file.seek(qint64(offset) + kFileHeader + optionalHeader)) return program;
-    const QByteArray table = file.read(qint64(sections) * kSectionEntry);
-    if (table.size() < qint64(sections) * kSectionEntry) return program;
-    for (int i = 0; i < sections; ++i) {
-        const char* entry = table.constData() + i * kSectionEntry;
-        const quint64 size = qFromLittleEndian<quint32>(entry + 16);
-        const quint64 begin = qFromLittleEndian<quint32>(entry + 20);
-        if (begin + size > quint64(file.size())) return program;
-    }
-    program.whole = true;
-    return program;
 }
 
 // Writes what the pipe takes now of the rest of a request (the descriptor does not block); sent
@@ -433,9 +396,10 @@ struct Verdict {
 // cannot run here, which Debian's wine then always picks. Only then does Wine's answer tell.
 Verdict judgeNotLoaded(const QString& nativeProgram, const StarterReport& report, pid_t starter) {
     const StarterReport::Outcome outcome = report.outcome();
-    const ProgramFile program = readProgramFile(nativeProgram);
+    // What the program file itself tells before Wine is asked.
+    const PeFileHeader program = ReadPeFileHeader(nativeProgram);
     if (!program.whole) return {WindowsStartFailure::NotLoadable};
-    const bool bits32 = program.machine == kMachineI386;
+    const bool bits32 = program.machine == kPeMachineI386;
     const bool wineRan = outcome != StarterReport::Outcome::Waiting;
     if (bits32 || !wineRan) {
         switch (wine::ThirtyTwoBitSupport()) {
@@ -541,10 +505,10 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     const QString prefix = wine::PrefixPath();
     WrittenToWine written = WrittenToWine::Read(prefix);
     request.addRemovals(written);
-    // Until the starter has written them, Wine's registry may hold the old values or the new.
+    // Until the starter has written them, Wine's registry may hold the old values or the new. The
+    // record is rewritten only when it changes: most starts write what the last one wrote.
     WrittenToWine either = written;
-    either.add(request.written());
-    either.save(prefix);
+    if (either.add(request.written())) either.save(prefix);
     StarterRun run = runStarter({wine, starter}, request.bytes());
     // A Wine server that is just ending can turn a new program away without a word: once more,
     // when the starter has really ended.
@@ -555,8 +519,10 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     if (run.report->outcome() != StarterReport::Outcome::Loaded)
         return fail(judgeNotLoaded(nativeProgram, *run.report, run.pid));
     // Loaded: every value of the request was written, and the removed ones are gone.
-    written.replaceWith(request.written());
-    written.save(prefix);
+    if (written.values() != request.written()) {
+        written.replaceWith(request.written());
+        written.save(prefix);
+    }
     ForgetWineSettings();
     return run.pid;
 }
