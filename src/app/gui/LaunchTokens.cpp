@@ -40,6 +40,11 @@ QByteArray ActivationRequest(const LaunchTokens& tokens) {
     return request + '\n';
 }
 
+bool MayBeginActivationRequest(const QByteArray& received) {
+    const QByteArray verb(kVerb);
+    return received.size() <= verb.size() ? verb.startsWith(received) : received.startsWith(verb);
+}
+
 std::optional<LaunchTokens> ParseActivationRequest(const QByteArray& line) {
     const QList<QByteArray> words = line.split(' ');
     if (words.first() != kVerb) return std::nullopt;

@@ -26,6 +26,10 @@ QByteArray ActivationRequest(const LaunchTokens& tokens);
 // Names it does not know are passed over, so that a later version may send more.
 std::optional<LaunchTokens> ParseActivationRequest(const QByteArray& line);
 
+// True while what a peer has sent so far may still begin a request line: every request begins
+// with its verb.
+bool MayBeginActivationRequest(const QByteArray& received);
+
 // The longest request line a start of this program sends.
 constexpr qsizetype kActivationRequestLimit = 1100;
 

@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,8 +24,6 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kLockTimeoutMs = 5000;
-// A plain literal: the instance may be asked for before this file's static objects exist.
-constexpr char kVerb[] = "activate";
 
 // The runtime folder when it is private to the user (as it should be), else "".
 QString PrivateRuntimeFolder() {
@@ -209,8 +206,7 @@ void SingleInstance::acceptConnections() {
 bool SingleInstance::takeRequests(Connection& connection) {
     QByteArray& received = connection.received;
     for (;;) {
-        const qsizetype known = std::min(received.size(), qsizetype(sizeof kVerb - 1));
-        if (received.left(known) != QByteArray(kVerb, known)) return false;
+        if (!MayBeginActivationRequest(received)) return false;
         const qsizetype end = received.indexOf('\n');
         if (end < 0) return received.size() <= kActivationRequestLimit;
         const std::optional<LaunchTokens> tokens = ParseActivationRequest(received.left(end));
