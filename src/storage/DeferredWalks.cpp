@@ -26,6 +26,9 @@ namespace {
 struct Noted {
     QString path;
     QString folder;
+    // The path as the file system names it, resolved once when the file is noted: the worker
+    // compares it under the lock, and a resolution may read folders.
+    QString native;
 };
 
 struct Outcome {
@@ -70,13 +73,11 @@ class Walks {
         const QString native = fsys::NativePath(path);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            const auto same = [&](const Noted& noted) {
-                return fsys::NativePath(noted.path) == native;
-            };
+            const auto same = [&](const Noted& noted) { return noted.native == native; };
             if (std::any_of(pending_.begin(), pending_.end(), same) ||
                 (walking_ && same(*walking_)))
                 return;
-            pending_.push_back({path, folder});
+            pending_.push_back({path, folder, native});
         }
         wake_.notify_all();
     }
@@ -117,7 +118,7 @@ class Walks {
         const QString native = fsys::NativePath(path);
         std::unique_lock<std::mutex> lock(mutex_);
         held_.push_back(native);
-        const auto walksIt = [&] { return walking_ && fsys::NativePath(walking_->path) == native; };
+        const auto walksIt = [&] { return walking_ && walking_->native == native; };
         if (!walksIt()) return true;
         const Noted again = *walking_;
         if (current_) current_->Interrupt();
@@ -157,8 +158,7 @@ class Walks {
     // The first noted file that is not held; pending_.end() when there is none.
     std::deque<Noted>::iterator nextWalkable() {
         return std::find_if(pending_.begin(), pending_.end(), [this](const Noted& noted) {
-            return std::find(held_.begin(), held_.end(), fsys::NativePath(noted.path)) ==
-                   held_.end();
+            return std::find(held_.begin(), held_.end(), noted.native) == held_.end();
         });
     }
 

@@ -1,5 +1,3 @@
-#include <QSet>
-
 #include "text/Catalogue.h"
 #include "text/Texts.h"
 
@@ -8,8 +6,9 @@ namespace {
 
 // The text of every key of the family's catalogue, in the translation files under the id
 // "catalogue.<key>": what a catalogue that lacks the key, or its text in a language, shows. The
-// German wording is the one the family's catalogues have.
-const char* const kCatalogueTexts[] = {
+// German wording is the one the family's catalogues have. The list is read by the translation
+// tools only: the compiled translations hold these ids and no other "catalogue." one.
+[[maybe_unused]] const char* const kCatalogueTexts[] = {
     //: Message when the program is locked for every user.
     //% "Kuvero ist zurzeit gesperrt. Bitte versuchen Sie es später nochmals oder wenden Sie sich "
     //% "an Ihren Administrator."
@@ -112,14 +111,8 @@ const QString kPrefix = QStringLiteral("catalogue.");
 }  // namespace
 
 QString CatalogueDefault(const QString& key, int language) {
-    static const QSet<QString> ids = [] {
-        QSet<QString> all;
-        for (const char* id : kCatalogueTexts) all.insert(QString::fromUtf8(id));
-        return all;
-    }();
-    const QString id = kPrefix + key;
-    if (!ids.contains(id)) return {};
-    return TextIn(language, id.toUtf8().constData());
+    // A key outside the family's catalogue has no text there.
+    return TextIn(language, (kPrefix + key).toUtf8().constData());
 }
 
 }  // namespace kv
