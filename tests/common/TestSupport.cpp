@@ -117,6 +117,16 @@ bool runWine(const QString& program, const QStringList& arguments) {
            process.exitCode() == 0;
 }
 
+// Runs a Wine tool to its end with none of this process's streams.
+void runQuietly(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    process.waitForFinished(300000);
+}
+
 bool makePrefix(const QString& prefix) {
     QDir(prefix).removeRecursively();
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
@@ -154,15 +164,13 @@ QString WineProblem() {
         QFile(ready).open(QIODevice::WriteOnly);
     }
     // One Wine server for the whole run rather than one per program started. It lingers a few
-    // seconds after the last program: without our output streams, which the test runner
-    // waits to see closed.
-    QProcess server;
-    server.setProgram(QStandardPaths::findExecutable(QStringLiteral("wineserver")));
-    server.setArguments({QStringLiteral("-p10")});
-    server.setStandardInputFile(QProcess::nullDevice());
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.startDetached();
+    // seconds after the last program, and so do Wine's own processes (services, devices, the
+    // desktop), which the first Windows program of a server starts with its output streams.
+    // Started here without them: otherwise each test program's streams, which the test runner
+    // waits to see closed, would stay open for those seconds after its end.
+    runQuietly(QStandardPaths::findExecutable(QStringLiteral("wineserver")),
+               {QStringLiteral("-p10")});
+    runQuietly(QStandardPaths::findExecutable(QStringLiteral("wineboot")), {});
     return {};
 }
 

@@ -213,9 +213,11 @@ class WineSetupTest : public DownloadRoadTest {
   protected:
     void SetUp() override {
         DownloadRoadTest::SetUp();
+        // The real Wine (the shared prefix is there: nothing is made ahead).
+        QFile::remove(path(QStringLiteral("bin/wine")));
+        QFile::remove(path(QStringLiteral("bin/wineboot")));
         const QString problem = test::PrepareWine();
         if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
-        QFile::remove(path(QStringLiteral("bin/wine")));  // the real one
         QFile::remove(setup);
         QFile::copy(test::WindowsStandIn(64), setup);
         // The installation's folder, where the setup installs (the shared prefix may hold
