@@ -19,6 +19,7 @@
 #include "admin/DisplayPlatform.h"
 #include "base/AppState.h"
 #include "platform/FileSystem.h"
+#include "platform/LaunchTokenVariables.h"
 #include "platform/RegistryFile.h"
 #include "platform/SupportLog.h"
 #include "platform/WineInstallation.h"
@@ -407,6 +408,7 @@ class Checker {
             return;
         }
         QProcess version;
+        version.setProcessEnvironment(EnvironmentWithoutLaunchTokens());
         version.start(wine, {QStringLiteral("--version")});
         QString versionText = wine;
         if (version.waitForFinished(5000)) {

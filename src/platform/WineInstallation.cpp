@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "platform/LaunchTokenVariables.h"
+
 namespace kv::wine {
 namespace {
 
@@ -15,6 +17,7 @@ QString loaderPath() {
 // the loader does once it runs is not the question; it is given a moment to end.
 bool kernelRuns(const QString& loader) {
     QProcess version;
+    version.setProcessEnvironment(EnvironmentWithoutLaunchTokens());
     version.setStandardOutputFile(QProcess::nullDevice());
     version.setStandardErrorFile(QProcess::nullDevice());
     version.start(loader, {QStringLiteral("--version")});

@@ -323,6 +323,32 @@ TEST_F(InstallationCheckTest, JudgesWinesThirtyTwoBitSupportAsAStartDoes) {
     }
 }
 
+// Wine and its 32-bit loader, asked for their version, get no launch token: like every program
+// started from here, they must not take the launch's right to come to the front.
+TEST_F(InstallationCheckTest, WinesProbesInheritNoLaunchTokens) {
+    const test::ScopedVariable token("XDG_ACTIVATION_TOKEN", "token-of-the-launch");
+    const test::ScopedVariable startupId("DESKTOP_STARTUP_ID", "launcher-1_TIME42");
+    const QByteArray tokens = "${XDG_ACTIVATION_TOKEN-}${DESKTOP_STARTUP_ID-}";
+    writeFile(QStringLiteral("bin/wine"), "#!/bin/sh\necho \"wine-8.0" + tokens + "\"\n");
+    QFile::setPermissions(path("bin/wine"),
+                          QFile::permissions(path("bin/wine")) | QFileDevice::ExeOwner);
+    QFile::copy(path("bin/wine"), path("bin/wine64"));
+    qputenv("PATH", QFile::encodeName(path("bin")) + ':' + savedPath_);
+    const QString loader = writeFile(QStringLiteral("wine32/loader"),
+                                     "#!/bin/sh\necho \"" + tokens + "\" > \"$0.tokens\"\n");
+    QFile::setPermissions(loader, QFile::permissions(loader) | QFileDevice::ExeOwner);
+    const test::ScopedVariable loaderVariable("KUVERO_WINE32_LOADER", QFile::encodeName(loader));
+
+    const std::vector<CheckItem> items = check();
+    const CheckItem* item = Find(items, "wine");
+    ASSERT_NE(item, nullptr) << FormatCheckText(items).toStdString();
+    EXPECT_TRUE(item->detail.startsWith(QStringLiteral("wine-8.0, 64 Bit: ja, 32 Bit: ja")))
+        << item->detail.toStdString();
+    QFile tokensSeen(loader + QStringLiteral(".tokens"));
+    ASSERT_TRUE(tokensSeen.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(tokensSeen.readAll()), QStringLiteral("\n"));
+}
+
 TEST_F(InstallationCheckTest, AsksEachDownloadServerAndNamesTheSilentOne) {
     PackageServer server(R"({"list": "{base}/a;{base}/b;",
         "servers": {"a": "bereit|1.1|-|-|x", "b": {"reply": "x", "never_answer": true}}})");
