@@ -261,7 +261,7 @@ int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(userData)->stop.stop_requested() ? 1 : 0;
 }
 
-bool isLoopbackHttp(const QString& url) {
+bool isPlainHttp(const QString& url) {
     return url.startsWith(QLatin1String("http:"), Qt::CaseInsensitive);
 }
 
@@ -334,8 +334,9 @@ DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const
     const DownloadLimits current = CurrentDownloadLimits();
     curl::Options options(lib, curl.get());
     options.setBasics(url.constData(), current.stallSeconds);
-    // Redirections lead to https only: a loopback address on http is trusted, no other.
-    options.onlyProtocols(isLoopbackHttp(job.url) ? "http,https" : "https",
+    // The address itself may be plain http where the caller trusts it (DownloadJob::url);
+    // redirections lead to https only.
+    options.onlyProtocols(isPlainHttp(job.url) ? "http,https" : "https",
                           long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
     options.allowRedirects("https", long(CURLPROTO_HTTPS));
     options.set("CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT, current.connectSeconds);

@@ -45,7 +45,7 @@ struct DownloadResult {
 };
 
 struct DownloadJob {
-    QString url;
+    QString url;  // https, or plain http where the caller trusts the address (a loopback one)
     QString folder;           // native path of the folder for NAME.part and NAME
     QString name;             // NAME: a plain file name
     qint64 maxBytes = 0;      // the ceiling; 0 for none
