@@ -1497,5 +1497,10 @@ Installer maintenant ? Le programme d&apos;installation s&apos;exécute sous Win
         <extracomment>Shown in place of a program version that cannot be read.</extracomment>
         <translation>non disponible</translation>
     </message>
+    <message id="download.persecond">
+        <source>%1/s</source>
+        <extracomment>The rate of a download. %1: the bytes a second (&quot;1,2 MB&quot;).</extracomment>
+        <translation>%1/s</translation>
+    </message>
 </context>
 </TS>

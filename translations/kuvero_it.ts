@@ -1497,5 +1497,10 @@ Installare ora? Il programma di installazione viene eseguito con Wine e pone le 
         <extracomment>Shown in place of a program version that cannot be read.</extracomment>
         <translation>non disponibile</translation>
     </message>
+    <message id="download.persecond">
+        <source>%1/s</source>
+        <extracomment>The rate of a download. %1: the bytes a second (&quot;1,2 MB&quot;).</extracomment>
+        <translation>%1/s</translation>
+    </message>
 </context>
 </TS>

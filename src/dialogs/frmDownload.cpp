@@ -144,8 +144,10 @@ void frmDownload::Refresh() {
     }
     const qint64 left = speed_.secondsLeft(received, total);
     QString rate;
+    //: The rate of a download. %1: the bytes a second ("1,2 MB").
+    //% "%1/s"
     if (speed_.bytesPerSecond() > 0)
-        rate = SizeText(qint64(speed_.bytesPerSecond())) + QStringLiteral("/s");
+        rate = qtTrId("download.persecond").arg(SizeText(qint64(speed_.bytesPerSecond())));
     //: The rate and the time left of a download. %1: the rate, %2: the time left (m:ss).
     //% "%1, noch %2"
     if (left >= 0) rate = qtTrId("download.rate").arg(rate, Duration(left));
