@@ -116,7 +116,8 @@ struct Transfer {
     const JobFiles* files = nullptr;
     FileDownload::State* state = nullptr;
     std::stop_token stop;
-    qint64 offset = 0;  // the bytes of the part asked to be resumed from
+    qint64 offset = 0;       // the bytes of the part asked to be resumed from
+    bool connected = false;  // a connection to the server was made
     // The response's headers.
     long status = 0;
     qint64 contentLength = -1;
@@ -257,6 +258,11 @@ size_t onBody(char* data, size_t size, size_t count, void* userData) {
     return size_t(bytes);
 }
 
+int onConnected(void* userData, char*, char*, int, int) {
+    static_cast<Transfer*>(userData)->connected = true;
+    return CURL_PREREQFUNC_OK;
+}
+
 int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(userData)->stop.stop_requested() ? 1 : 0;
 }
@@ -265,15 +271,16 @@ bool isPlainHttp(const QString& url) {
     return url.startsWith(QLatin1String("http:"), Qt::CaseInsensitive);
 }
 
-DownloadFailure failureOf(CURLcode code, const std::stop_token& stop) {
+DownloadFailure failureOf(CURLcode code, const Transfer& transfer) {
     switch (code) {
         case CURLE_OK:
             return DownloadFailure::None;
         case CURLE_ABORTED_BY_CALLBACK:
-            return stop.stop_requested() ? DownloadFailure::Cancelled
-                                         : DownloadFailure::NoConnection;
+            return transfer.stop.stop_requested() ? DownloadFailure::Cancelled
+                                                  : DownloadFailure::NoConnection;
         case CURLE_OPERATION_TIMEDOUT:
-            return DownloadFailure::Stalled;
+            // The time that ran out was the connection's when none was made.
+            return transfer.connected ? DownloadFailure::Stalled : DownloadFailure::NoConnection;
         case CURLE_PARTIAL_FILE:
             return DownloadFailure::ShortReply;
         case CURLE_PEER_FAILED_VERIFICATION:
@@ -349,6 +356,10 @@ DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const
     options.set("CURLOPT_NOPROGRESS", CURLOPT_NOPROGRESS, 0L);
     options.set("CURLOPT_XFERINFOFUNCTION", CURLOPT_XFERINFOFUNCTION, &onProgress);
     options.set("CURLOPT_XFERINFODATA", CURLOPT_XFERINFODATA, &transfer);
+    // Tells a connection that could not be made from one that went silent; a library too old
+    // to say so takes both for the latter.
+    lib.setopt(curl.get(), CURLOPT_PREREQFUNCTION, &onConnected);
+    lib.setopt(curl.get(), CURLOPT_PREREQDATA, &transfer);
     options.set("CURLOPT_HEADERFUNCTION", CURLOPT_HEADERFUNCTION, &onHeader);
     options.set("CURLOPT_HEADERDATA", CURLOPT_HEADERDATA, &transfer);
     options.set("CURLOPT_WRITEFUNCTION", CURLOPT_WRITEFUNCTION, &onBody);
@@ -361,7 +372,7 @@ DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const
     if (transfer.failure != DownloadFailure::None)
         return Failed(transfer.failure, transfer.status, transfer.detail, transfer.onDisk);
     if (code == CURLE_OK) return complete(transfer);
-    return Failed(failureOf(code, stop), transfer.status, QString::fromUtf8(errorText),
+    return Failed(failureOf(code, transfer), transfer.status, QString::fromUtf8(errorText),
                   transfer.onDisk, transfer.offset > 0);
 }
 

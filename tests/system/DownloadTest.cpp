@@ -2,7 +2,12 @@
 // the test's own certificate authority).
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <csignal>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -61,6 +66,42 @@ int DownloadUntilKilled(int, char**) {
     return 1;
 }
 const bool registered = test::RegisterChildProgram("download-until-killed", DownloadUntilKilled);
+
+// A server on 127.0.0.1 that takes no connection: its queue is full, and the system drops
+// further requests to connect unanswered, as a firewall that drops them does.
+class FullListener {
+  public:
+    FullListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* generic = reinterpret_cast<sockaddr*>(&address);
+        if (listener_ < 0 || ::bind(listener_, generic, length) != 0 ||
+            ::listen(listener_, 0) != 0 || ::getsockname(listener_, generic, &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        for (int i = 0; i < 3; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (filler >= 0) ::connect(filler, generic, length);
+            fillers_.push_back(filler);
+        }
+    }
+    ~FullListener() {
+        for (const int filler : fillers_)
+            if (filler >= 0) ::close(filler);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+    int port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
+};
 
 class DownloadTest : public test::KvTest {
   protected:
@@ -167,6 +208,23 @@ TEST_F(DownloadTest, AStallEndsTheTryAndKeepsThePart) {
     const DownloadResult result = download(job(*server));
     EXPECT_EQ(result.failure, DownloadFailure::Stalled);
     EXPECT_EQ(QFileInfo(part()).size(), 200000);
+}
+
+// A connection that cannot be made ends the try when the time for it has run out, as no
+// connection: no byte ever came, so no transfer stalled.
+TEST_F(DownloadTest, AConnectionThatCannotBeMadeIsNoStall) {
+    SetDownloadLimits({1, 30});
+    const FullListener server;
+    ASSERT_NE(server.port(), 0);
+    const DownloadResult result =
+        download({QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(server.port()),
+                  folder,
+                  QStringLiteral("setup.exe"),
+                  0,
+                  true,
+                  {}});
+    EXPECT_EQ(result.failure, DownloadFailure::NoConnection) << result.detail.toStdString();
+    EXPECT_TRUE(left().isEmpty()) << left().join(QLatin1Char(' ')).toStdString();
 }
 
 // Refusals leave nothing in the way of the next try.
