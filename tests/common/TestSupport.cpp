@@ -108,23 +108,23 @@ void KvTest::TearDown() {
 
 namespace {
 
+// What a Wine tool's output goes to: this process's error stream, or nowhere (no stream of ours).
+enum class Streams { Forwarded, None };
+
 // Runs a Wine tool to its end; false when it fails.
-bool runWine(const QString& program, const QStringList& arguments) {
+bool runWine(const QString& program, const QStringList& arguments,
+             Streams streams = Streams::Forwarded) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (streams == Streams::None) {
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    } else {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
     process.start(program, arguments);
     return process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
-}
-
-// Runs a Wine tool to its end with none of this process's streams.
-void runQuietly(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    process.waitForFinished(300000);
 }
 
 bool makePrefix(const QString& prefix) {
@@ -168,9 +168,9 @@ QString WineProblem() {
     // desktop), which the first Windows program of a server starts with its output streams.
     // Started here without them: otherwise each test program's streams, which the test runner
     // waits to see closed, would stay open for those seconds after its end.
-    runQuietly(QStandardPaths::findExecutable(QStringLiteral("wineserver")),
-               {QStringLiteral("-p10")});
-    runQuietly(QStandardPaths::findExecutable(QStringLiteral("wineboot")), {});
+    runWine(QStandardPaths::findExecutable(QStringLiteral("wineserver")), {QStringLiteral("-p10")},
+            Streams::None);
+    runWine(QStandardPaths::findExecutable(QStringLiteral("wineboot")), {}, Streams::None);
     return {};
 }
 
