@@ -68,7 +68,8 @@ int DownloadUntilKilled(int, char**) {
 const bool registered = test::RegisterChildProgram("download-until-killed", DownloadUntilKilled);
 
 // A server on 127.0.0.1 that takes no connection: its queue is full, and the system drops
-// further requests to connect unanswered, as a firewall that drops them does.
+// further requests to connect unanswered, as a firewall that drops them does. (A system set to
+// refuse them instead gives the same verdict: no connection.)
 class FullListener {
   public:
     FullListener() {
