@@ -23,7 +23,8 @@ struct UserSetting {
 
 // Starts the program named at the front of a Windows-style command line (quoted, or unquoted
 // with blanks resolved as Windows does); the rest is split into arguments by the Windows rules.
-// A Windows executable runs through Wine where installed (system/WineStart.h); settingsOnStart
+// A Windows executable runs through Wine (system/WineStart.h); without Wine it is not started,
+// and errorText says that Wine is missing. settingsOnStart
 // are settings the caller writes once the program has started, which a Windows program finds in
 // its registry from its start on. Returns the process id, 0 when nothing was started; errorText
 // (if given) then says why, in the current language. Whether the new window takes the focus is
