@@ -1,8 +1,9 @@
-// Every text of the program in German, French and Italian, taken through the functions that show
-// them, against a snapshot: tests/data/texts/snapshot.json holds the texts as the program showed
-// them before they moved from tables in C++ into the translation files, and each must stay as it
-// was, byte for byte. The built-in table and the --check texts are enumerated by the snapshot's
-// own keys; the other texts by the cases below.
+// Every text of the program in every language of translations/languages.tsv, taken through the
+// functions that show them, against a snapshot: tests/data/texts/snapshot.json holds the texts as
+// the program showed them in German, French and Italian before they moved from tables in C++ into
+// the translation files, and each must stay as it was, byte for byte. A language of the table that
+// the snapshot does not hold must show each of those texts (none empty). The built-in table and the
+// --check texts are enumerated by the snapshot's own keys; the other texts by the cases below.
 // On a difference the test writes every text it found to a file and names it, so that the
 // differences can be read side by side with the snapshot.
 #include <QComboBox>
@@ -27,11 +28,25 @@
 #include "system/ChildProcesses.h"
 #include "system/WineStart.h"
 #include "text/BuiltinText.h"
+#include "text/Languages.h"
 
 namespace kv {
 namespace {
 
-const char* const kCodes3[] = {"de", "fr", "it"};
+// The product's languages: the rows of translations/languages.tsv (the test program embeds a
+// language of its own as well, which its own test covers).
+QList<Language> productLanguages() {
+    QList<Language> languages;
+    QFile table(QStringLiteral(KUVERO_SOURCE_DIR "/translations/languages.tsv"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text)) return languages;
+    while (!table.atEnd()) {
+        const QString line = QString::fromUtf8(table.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const Language* language = LanguageWithId(line.section(u'\t', 0, 0).toInt());
+        if (language) languages << *language;
+    }
+    return languages;
+}
 
 class TextSnapshotTest : public SelectionWindowTest {
   protected:
@@ -41,10 +56,10 @@ class TextSnapshotTest : public SelectionWindowTest {
         return QJsonDocument::fromJson(file.readAll()).object();
     }
 
-    // The text of name in language (1..3).
-    void add(const QString& name, int language, const QString& text) {
+    // The text of name in language.
+    void add(const QString& name, const Language& language, const QString& text) {
         QJsonObject texts = found[name].toObject();
-        texts[QLatin1String(kCodes3[language - 1])] = text;
+        texts[language.code] = text;
         found[name] = texts;
     }
 
@@ -56,18 +71,12 @@ class TextSnapshotTest : public SelectionWindowTest {
         return keys;
     }
 
-    void useLanguage(int language) {
-        App().CurrentLanguage = static_cast<qint16>(language);
-        App().CurrentLanguageCode = QLatin1String(kCodes3[language - 1]);
-    }
-
     // What the program prints for arguments, with the locale of language; standard output and
     // standard error together.
-    static QString commandLine(const QStringList& arguments, int language) {
+    static QString commandLine(const QStringList& arguments, const Language& language) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LC_ALL"),
-                           QLatin1String(kCodes3[language - 1]) + QStringLiteral("_CH.UTF-8"));
+        environment.insert(QStringLiteral("LC_ALL"), language.code + QStringLiteral("_CH.UTF-8"));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(KUVERO_BUILD_DIR "/kuvero-start"), arguments);
         if (!process.waitForFinished(60000)) return QStringLiteral("(did not end)");
@@ -81,13 +90,15 @@ class TextSnapshotTest : public SelectionWindowTest {
 TEST_F(TextSnapshotTest, EveryTextAsBefore) {
     ASSERT_FALSE(snapshot.isEmpty()) << "no snapshot";
     open();
-    for (int language = 1; language <= 3; ++language) {
-        useLanguage(language);
+    const QList<Language> languages = productLanguages();
+    ASSERT_FALSE(languages.isEmpty()) << "no language table";
+    for (const Language& language : languages) {
+        UseLanguage(language);
         for (const QString& key : keysOf(QStringLiteral("builtin/")))
-            add(QStringLiteral("builtin/") + key, language, BuiltinText(key, language));
+            add(QStringLiteral("builtin/") + key, language, BuiltinText(key, language.id));
         for (const QString& id : keysOf(QStringLiteral("check/")))
             add(QStringLiteral("check/") + id, language,
-                CheckText(id.toUtf8().constData(), language));
+                CheckText(id.toUtf8().constData(), language.id));
 
         for (const auto& [name, failure] :
              {std::pair{"NotFound", child::StartFailure::NotFound},
@@ -114,7 +125,7 @@ TEST_F(TextSnapshotTest, EveryTextAsBefore) {
         add(QStringLiteral("import/notStored"), language,
             ImportLogNotStoredText(QStringLiteral("%1")));
 
-        add(QStringLiteral("msgbox/title"), language, SelectionWindowCaption(language));
+        add(QStringLiteral("msgbox/title"), language, SelectionWindowCaption(language.id));
         for (const int kind : {kAnswerOk, kAnswerDebug, kAnswerSwitchOff})
             add(QStringLiteral("msgbox/button%1").arg(kind), language,
                 frmMsgBoxCV::ButtonCaption(kind));
@@ -128,8 +139,10 @@ TEST_F(TextSnapshotTest, EveryTextAsBefore) {
         }
 
         // The selection window, switched to the language through its language list.
-        window->cmboSprache()->setCurrentIndex(language - 1);
-        Q_EMIT window->cmboSprache()->activated(language - 1);
+        const int row = window->cmboSprache()->findData(language.id, Qt::UserRole);
+        ASSERT_GE(row, 0) << "the window's language list lacks " << language.code.toStdString();
+        window->cmboSprache()->setCurrentIndex(row);
+        Q_EMIT window->cmboSprache()->activated(row);
         add(QStringLiteral("window/title"), language, window->windowTitle());
         for (const char* name :
              {"LabelCH", "LabelNTitel", "LabelJTitel", "LabelFL", "LabelTitel"}) {
@@ -161,8 +174,8 @@ TEST_F(TextSnapshotTest, EveryTextAsBefore) {
     window.reset();
 
     // The start-up's plain error boxes: no installation in the settings, then no database.
-    for (int language = 1; language <= 3; ++language) {
-        useLanguage(language);
+    for (const Language& language : languages) {
+        UseLanguage(language);
         for (const auto& [name, database] :
              {std::pair{"notInRegistry", false}, std::pair{"databaseNotFound", true}}) {
             RegDeleteValue(RegRoot::LocalMachine, kProductKey, QStringLiteral("Pfad_N"));
@@ -180,8 +193,8 @@ TEST_F(TextSnapshotTest, EveryTextAsBefore) {
         }
     }
 
-    // The unhandled error is shown once per process; German is enough.
-    useLanguage(1);
+    // The unhandled error is shown once per process; the first language, German, is enough.
+    UseLanguage(languages.first());
     ui.messages.clear();
     try {
         throw 42;
@@ -189,7 +202,23 @@ TEST_F(TextSnapshotTest, EveryTextAsBefore) {
         ReportUnhandledException();
     }
     ASSERT_EQ(ui.messages.size(), 1u);
-    add(QStringLiteral("error/unknown"), 1, ui.messages[0].text);
+    add(QStringLiteral("error/unknown"), languages.first(), ui.messages[0].text);
+
+    // The languages the snapshot holds are compared with it; a further one shows every text.
+    QSet<QString> snapshotLanguages;
+    for (const QJsonValue& texts : snapshot) {
+        const QStringList codes = texts.toObject().keys();
+        snapshotLanguages.unite(QSet<QString>(codes.begin(), codes.end()));
+    }
+    for (auto entry = found.begin(); entry != found.end(); ++entry) {
+        QJsonObject texts = entry.value().toObject();
+        for (const QString& code : texts.keys()) {
+            if (snapshotLanguages.contains(code)) continue;
+            EXPECT_FALSE(texts.take(code).toString().isEmpty())
+                << entry.key().toStdString() << " has no text in " << code.toStdString();
+        }
+        entry.value() = texts;
+    }
 
     if (found == snapshot) return;
     const QStringList names = snapshot.keys() + found.keys();
