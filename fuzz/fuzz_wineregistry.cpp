@@ -24,6 +24,10 @@ using kv::wine::RegistryText;
 using kv::wine::Value;
 
 const QString kKey = QStringLiteral("Software\\Kuvero\\Fuzz");
+// Values that the input may hold itself, in both views of the registry.
+constexpr const char* kInputKeys[] = {"Software\\Wow6432Node\\Corvana\\Kuvero",
+                                      "Software\\Corvana\\Kuvero"};
+constexpr const char* kInputNames[] = {"Pfad_N", "", "Count"};
 
 bool isHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
@@ -169,7 +173,8 @@ const QTemporaryDir& otherFiles() {
     return *folder;
 }
 
-// The file read from disk: the same values as the same bytes read from memory.
+// The file read from disk: the same values as the same bytes read from memory, the target's own
+// and those the input holds itself.
 void readFromFileAlike(const QByteArray& file, const QStringList& keys,
                        const RegistryText& registry, const std::vector<Written>& values) {
     const QTemporaryDir& folder = otherFiles();
@@ -187,6 +192,11 @@ void readFromFileAlike(const QByteArray& file, const QStringList& keys,
     };
     for (const Written& w : values) {
         if (!same(kKey, w.name)) __builtin_trap();
+    }
+    for (const char* key : kInputKeys) {
+        for (const char* name : kInputNames) {
+            if (!same(QString::fromLatin1(key), QString::fromLatin1(name))) __builtin_trap();
+        }
     }
 }
 
@@ -207,11 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
         }
         // The input's own values read whatever they are.
-        for (const char* name : {"Pfad_N", "", "Count"}) {
-            const std::optional<Value> value =
-                registry.value(QStringLiteral("Software\\Wow6432Node\\Corvana\\Kuvero"),
-                               QString::fromLatin1(name));
-            if (value) (void)kv::wine::AsData(*value);
+        for (const char* key : kInputKeys) {
+            for (const char* name : kInputNames) {
+                const std::optional<Value> value =
+                    registry.value(QString::fromLatin1(key), QString::fromLatin1(name));
+                if (value) (void)kv::wine::AsData(*value);
+            }
         }
         readFromFileAlike(file, keys, registry, values);
     }
