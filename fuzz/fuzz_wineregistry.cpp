@@ -2,13 +2,13 @@
 // read back as they were written. The target writes a key of its own after the input (texts made
 // from the input's bytes, escaped as wineserver escapes them: C escapes, octal and \x units; the
 // string, expandable and multi-string forms, a dword, and long hex values over continuation
-// lines) and checks that each value reads with its type and bytes, whatever came before it.
+// lines) and checks that each value reads with its type and bytes, and as the settings store
+// reads it (its text up to the first NUL, its number, its bytes), whatever came before it.
 // The same bytes read from a file give the same values; in the place of the file, a FIFO that no
 // one writes and a link to an endless device read as no registry, without waiting.
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +24,10 @@ using kv::wine::RegistryText;
 using kv::wine::Value;
 
 const QString kKey = QStringLiteral("Software\\Kuvero\\Fuzz");
+// Values that the input may hold itself, in both views of the registry.
+constexpr const char* kInputKeys[] = {"Software\\Wow6432Node\\Corvana\\Kuvero",
+                                      "Software\\Corvana\\Kuvero"};
+constexpr const char* kInputNames[] = {"Pfad_N", "", "Count"};
 
 bool isHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
@@ -89,38 +93,51 @@ QString unitsOf(const QByteArray& bytes, qsizetype limit) {
 struct Written {
     QString name;
     Value value;
+    QString text;          // the string forms: what is written between the quotes
+    kv::reg::Data asData;  // what the value reads as in the settings store
 };
+
+QString upToNul(const QString& text) {
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
+// A value of a string type: its text with the closing NUL, in UTF-16LE.
+Written stringValue(const QString& name, quint32 type, const QString& text) {
+    return {name, {type, utf16(text + QChar(0))}, text, upToNul(text)};
+}
 
 // The values of the key, and the lines that write them.
 std::vector<Written> oracleValues(const QByteArray& bytes, QByteArray& lines) {
     const QString text = unitsOf(bytes, 48);
     const QString other = unitsOf(bytes.mid(1), 16);  // odd bytes: other units
     const QString multi = text + QChar(0) + other + QChar(0);
-    QByteArray four = bytes.left(4).leftJustified(4, '\x5a');
+    const QByteArray four = bytes.left(4).leftJustified(4, '\x5a');
+    quint32 number = 0;
+    for (int i = 3; i >= 0; --i) number = (number << 8) | static_cast<quint8>(four[i]);
+    const QByteArray binary = bytes.left(200);
     std::vector<Written> values{
-        {u'S' + other, {kv::reg::kTypeString, utf16(text + QChar(0))}},
-        {u'E' + other, {kv::reg::kTypeExpandString, utf16(other + QChar(0))}},
-        {u'M' + other, {7, utf16(multi + QChar(0))}},
-        {u'H' + other, {7, utf16(multi + QChar(0))}},
-        {u'B' + other, {kv::reg::kTypeBinary, bytes.left(200)}},
-        {u'D' + other, {kv::reg::kTypeDword, four}},
-        {QString(), {kv::reg::kTypeString, utf16(other + QChar(0))}},
+        stringValue(u'S' + other, kv::reg::kTypeString, text),
+        stringValue(u'E' + other, kv::reg::kTypeExpandString, other),
+        stringValue(u'M' + other, 7, multi),
+        {u'H' + other, {7, utf16(multi + QChar(0))}, QString(), upToNul(multi)},
+        {u'B' + other, {kv::reg::kTypeBinary, binary}, QString(), QString::fromLatin1(binary)},
+        {u'D' + other, {kv::reg::kTypeDword, four}, QString(), static_cast<qint32>(number)},
+        stringValue(QString(), kv::reg::kTypeString, other),
     };
     lines = "\n[" + wineEscaped(kKey, "[]") + "] 1700000000\n#time=1d9a2b3c4d5e6f7\n";
     for (const Written& w : values) {
         const QByteArray name = w.name.isEmpty() ? "@" : '"' + wineEscaped(w.name, "\"") + '"';
         QByteArray data;
-        const QString written = QStringDecoder(QStringDecoder::Utf16LE)(w.value.bytes);
-        const QString withoutNul = written.left(written.size() - 1);
         switch (w.name.isEmpty() ? u'S' : w.name.at(0).unicode()) {
             case u'S':
-                data = '"' + wineEscaped(withoutNul, "\"") + '"';
+                data = '"' + wineEscaped(w.text, "\"") + '"';
                 break;
             case u'E':
-                data = "str(2):\"" + wineEscaped(withoutNul, "\"") + '"';
+                data = "str(2):\"" + wineEscaped(w.text, "\"") + '"';
                 break;
             case u'M':
-                data = "str(7):\"" + wineEscaped(withoutNul, "\"") + '"';
+                data = "str(7):\"" + wineEscaped(w.text, "\"") + '"';
                 break;
             case u'H':
                 data = "hex(7):" + hexLines(w.value.bytes, name.size() + 7);
@@ -128,11 +145,8 @@ std::vector<Written> oracleValues(const QByteArray& bytes, QByteArray& lines) {
             case u'B':
                 data = "hex:" + hexLines(w.value.bytes, name.size() + 5);
                 break;
-            default: {
-                quint32 number = 0;
-                for (int i = 3; i >= 0; --i) number = (number << 8) | static_cast<quint8>(four[i]);
+            default:
                 data = "dword:" + QByteArray::number(number, 16).rightJustified(8, '0');
-            }
         }
         lines += name + '=' + data + '\n';
     }
@@ -159,7 +173,8 @@ const QTemporaryDir& otherFiles() {
     return *folder;
 }
 
-// The file read from disk: the same values as the same bytes read from memory.
+// The file read from disk: the same values as the same bytes read from memory, the target's own
+// and those the input holds itself.
 void readFromFileAlike(const QByteArray& file, const QStringList& keys,
                        const RegistryText& registry, const std::vector<Written>& values) {
     const QTemporaryDir& folder = otherFiles();
@@ -169,11 +184,19 @@ void readFromFileAlike(const QByteArray& file, const QStringList& keys,
         std::abort();
     out.close();
     const RegistryText fromFile = kv::wine::ReadRegistryFile(path, keys);
+    const auto same = [&](const QString& key, const QString& name) {
+        const std::optional<Value> a = registry.value(key, name);
+        const std::optional<Value> b = fromFile.value(key, name);
+        return a.has_value() == b.has_value() &&
+               (!a || (a->type == b->type && a->bytes == b->bytes));
+    };
     for (const Written& w : values) {
-        const std::optional<Value> a = registry.value(kKey, w.name);
-        const std::optional<Value> b = fromFile.value(kKey, w.name);
-        if (a.has_value() != b.has_value() || (a && (a->type != b->type || a->bytes != b->bytes)))
-            __builtin_trap();
+        if (!same(kKey, w.name)) __builtin_trap();
+    }
+    for (const char* key : kInputKeys) {
+        for (const char* name : kInputNames) {
+            if (!same(QString::fromLatin1(key), QString::fromLatin1(name))) __builtin_trap();
+        }
     }
 }
 
@@ -189,16 +212,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!registry.isRegistry()) __builtin_trap();
         for (const Written& w : values) {
             const std::optional<Value> value = registry.value(kKey.toLower(), w.name);
-            if (!value || value->type != w.value.type || value->bytes != w.value.bytes)
+            if (!value || value->type != w.value.type || value->bytes != w.value.bytes ||
+                kv::wine::AsData(*value) != w.asData)
                 __builtin_trap();
-            (void)kv::wine::AsData(*value);
         }
         // The input's own values read whatever they are.
-        for (const char* name : {"Pfad_N", "", "Count"}) {
-            const std::optional<Value> value =
-                registry.value(QStringLiteral("Software\\Wow6432Node\\Corvana\\Kuvero"),
-                               QString::fromLatin1(name));
-            if (value) (void)kv::wine::AsData(*value);
+        for (const char* key : kInputKeys) {
+            for (const char* name : kInputNames) {
+                const std::optional<Value> value =
+                    registry.value(QString::fromLatin1(key), QString::fromLatin1(name));
+                if (value) (void)kv::wine::AsData(*value);
+            }
         }
         readFromFileAlike(file, keys, registry, values);
     }

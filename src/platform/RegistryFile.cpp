@@ -133,7 +133,8 @@ std::optional<ParsedData> parseHex(const QString& written) {
         return ParsedData{Data(static_cast<qint32>(number)), type, bytes};
     }
     if (type == 1 || type == 2 || type == 7) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        // A text that begins with U+FEFF keeps it: the decoder would take it for a byte-order mark.
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom);
         return ParsedData{Data(cutAtNul(decoder.decode(bytes))), type, bytes};
     }
     return ParsedData{Data(cutAtNul(QString::fromLatin1(bytes))), type, bytes};

@@ -167,7 +167,8 @@ reg::Data AsData(const Value& value) {
     }
     if (value.type == reg::kTypeString || value.type == reg::kTypeExpandString ||
         value.type == kTypeMultiString) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        // A text that begins with U+FEFF keeps it: the decoder would take it for a byte-order mark.
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom);
         const QString text = decoder.decode(value.bytes);
         const qsizetype nul = text.indexOf(QChar(0));
         return nul < 0 ? text : text.left(nul);

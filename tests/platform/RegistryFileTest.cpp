@@ -159,7 +159,9 @@ TEST_F(RegistryFileTest, ReadsEveryValueTypeAndKeepsTheOnesItDoesNotWrite) {
         "@=\"default\"\n"
         "\"Deleted\"=-\n"
         "\"Bad\"=dword:xyz\n"
-        "\"WithNul\"=hex(1):41,00,00,00,42,00,00,00\n";
+        "\"WithNul\"=hex(1):41,00,00,00,42,00,00,00\n"
+        "\"Mark\"=hex(1):ff,fe,41,00,00,00\n"
+        "\"MarkMulti\"=hex(7):ff,fe,41,00,00,00,00,00\n";
     writeFile("reg/user.reg", original);
     RegistryFile file = userFile();
     EXPECT_EQ(text(file.value(kKey, "Count")), "dword 5");
@@ -172,6 +174,9 @@ TEST_F(RegistryFileTest, ReadsEveryValueTypeAndKeepsTheOnesItDoesNotWrite) {
     EXPECT_EQ(text(file.value(kKey, "Deleted")), "<missing>");
     EXPECT_EQ(text(file.value(kKey, "Bad")), "<missing>");
     EXPECT_EQ(text(file.value(kKey, "WithNul")), "A");
+    // U+FEFF at the start is part of the text, no byte-order mark.
+    EXPECT_EQ(text(file.value(kKey, "Mark")), QChar(0xFEFF) + QStringLiteral("A"));
+    EXPECT_EQ(text(file.value(kKey, "MarkMulti")), QChar(0xFEFF) + QStringLiteral("A"));
     ASSERT_TRUE(file.setString(kKey, "Bad", "now text"));
     EXPECT_EQ(readAll(file.path()), original + "\"Bad\"=\"now text\"\n");
 }

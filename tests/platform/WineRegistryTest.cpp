@@ -34,6 +34,7 @@ const QByteArray kSystemReg =
     "\"Long\"=hex(b):01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\n"
     "  16,17\n"
     "\"Binary\"=hex:41,42\n"
+    "\"Mark\"=\"\\xfeffA\"\n"
     "\n"
     "[Software\\\\Corvana\\\\Kuvero] 1700000000\n"
     "\"Pfad_N\"=\"D:\\\\Kuvero64\\\\\"\n"
@@ -65,6 +66,8 @@ TEST(WineRegistryTest, ReadsKeysValuesAndEscapesAsWineserverWritesThem) {
         {"Software\\Wow6432Node\\Corvana\\Kuvero", "Multi", "first"},
         {"Software\\Wow6432Node\\Corvana\\Kuvero", "", "default"},
         {"Software\\Wow6432Node\\Corvana\\Kuvero", "Binary", "AB"},
+        // U+FEFF at the start is part of the text, no byte-order mark.
+        {"Software\\Wow6432Node\\Corvana\\Kuvero", "Mark", QChar(0xFEFF) + QStringLiteral("A")},
         {"Software\\Odd [name]", "Pfad_N", "odd"},
         {"Software\\Corvana\\Kuvero", "Missing", "<none>"},
         {"Software\\Corvana", "Pfad_N", "<none>"},
