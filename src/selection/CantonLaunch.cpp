@@ -315,8 +315,9 @@ LaunchOutcome LaunchSelectedCanton(const LaunchRequest& launch) {
     if (launch.canton.isEmpty() || launch.year.isEmpty()) return LaunchOutcome::KeepWindow;
     if (launch.needsDownload) return TakeDownloadRoad(launch, false);
     if (!fsys::FileExists(launch.programPath)) return LaunchOutcome::KeepWindow;
-    if (DefinitiveFormsOffered(launch) && OnlyProvisionalForms(launch) && !AskNoMoreSet(launch) &&
-        Today() >= QDate(launch.programYear(), 1, 30) && UserWantsDefinitiveForms(launch))
+    if (!launch.justInstalled && DefinitiveFormsOffered(launch) && OnlyProvisionalForms(launch) &&
+        !AskNoMoreSet(launch) && Today() >= QDate(launch.programYear(), 1, 30) &&
+        UserWantsDefinitiveForms(launch))
         return TakeDownloadRoad(launch, true);
     return StartInstalledProgram(launch);
 }
