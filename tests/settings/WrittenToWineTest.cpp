@@ -20,6 +20,14 @@
 #include "settings/WrittenToWine.h"
 
 namespace kv {
+
+// A value as a failing comparison shows it: root, key, name, type and the data in hexadecimal.
+void PrintTo(const WrittenValue& value, std::ostream* os) {
+    *os << (value.root == WrittenValue::Root::Machine ? "M " : "U ") << value.key.toStdString()
+        << " \"" << value.name.toStdString() << "\" type " << value.type << " data "
+        << value.bytes.toHex().toStdString();
+}
+
 namespace {
 
 using Root = WrittenValue::Root;
