@@ -8,9 +8,12 @@
 #include <QTimeZone>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -434,6 +437,31 @@ std::optional<FileStamp> CurrentFileStamp(const QString& nativePath) {
     if (nativePath.isEmpty() || ::stat(QFile::encodeName(nativePath).constData(), &st) != 0)
         return std::nullopt;
     return stampOf(st);
+}
+
+std::optional<QByteArray> ReadRegularFile(const QString& nativePath, qint64 maxBytes) {
+    struct OpenFile {
+        int fd;
+        ~OpenFile() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    const OpenFile file{::open(QFile::encodeName(nativePath).constData(),
+                               O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > maxBytes)
+        return std::nullopt;
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        if (bytes.size() + n > maxBytes) return std::nullopt;
+        bytes.append(buffer, n);
+    }
 }
 
 QString NativePath(const QString& path) {

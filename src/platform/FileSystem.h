@@ -9,6 +9,7 @@
 //  - components that match nothing are kept as written, so a path can name a file to be made.
 // A file "exists" for the program when a normal directory listing finds it: hidden entries
 // (names starting with ".") count as missing, as hidden and system files do on Windows.
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,12 @@ std::optional<FileStamp> NativeFileStamp(const QString& nativePath);
 // The same, looked at now also within a FileTestScope: for a reader that must notice the file
 // changing while it reads.
 std::optional<FileStamp> CurrentFileStamp(const QString& nativePath);
+
+// The content of the regular file at a native path (a link to one is followed), of at most
+// maxBytes; nothing for anything else. It never waits and never reads without end: a FIFO is
+// opened without waiting for a writer and not read, and a device (a link to /dev/zero) or a file
+// that grows past maxBytes is not read on.
+std::optional<QByteArray> ReadRegularFile(const QString& nativePath, qint64 maxBytes);
 
 // Case-insensitive wildcard match of one name ("*" any run, "?" one character), as the Windows
 // directory listing matches its patterns.

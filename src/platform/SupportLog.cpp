@@ -1,7 +1,6 @@
 #include "platform/SupportLog.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,33 +64,6 @@ bool full(const struct stat& status, const QByteArray& line) {
 // (Ctrl-Z) or hang on a network file system: the line is then written without rotating.
 constexpr std::chrono::milliseconds kRotationLockWait(500);
 
-// Takes the lock of fd within kRotationLockWait.
-bool lockWithin(int fd) {
-    const auto deadline = std::chrono::steady_clock::now() + kRotationLockWait;
-    for (int attempt = 0;; ++attempt) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        PauseBeforeRetry(attempt);
-    }
-}
-
-// The lock under which the log is rotated: a lock file beside it, held until the descriptor
-// closes; -1 when it cannot be had in time.
-int lockRotation(const QByteArray& logPath) {
-    int fd;
-    do {
-        fd = ::open((logPath + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                    0600);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
-    if (!lockWithin(fd)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool writeAll(int fd, const QByteArray& bytes) {
     // One write call, so that lines of two processes appending at once do not interleave.
     ssize_t written;
@@ -102,6 +74,49 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }
 
 const QString kMask = QStringLiteral("***");
+
+bool schemeCharacter(QChar c) {
+    return (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('+') ||
+           c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
+// What may stand before a link that follows another one in the same text: the start of a word,
+// or a delimiter of a list or a reply. Anything else ("=", ":", "/") keeps the "://" inside the
+// link before it (a link in a query value, or in a password).
+bool beforeLink(QChar c) {
+    return c.isSpace() || QStringLiteral("|;,()<>[]{}\"'").contains(c);
+}
+
+// Where the link whose "://" is at separator begins (its scheme); -1 when none begins there.
+qsizetype linkBegin(const QString& text, qsizetype separator) {
+    qsizetype begin = separator;
+    while (begin > 0 && schemeCharacter(text[begin - 1])) --begin;
+    while (begin < separator && !text[begin].isLetter()) ++begin;
+    if (begin == separator || (begin > 0 && !beforeLink(text[begin - 1]))) return -1;
+    return begin;
+}
+
+// Where the body of a link ends, in rest (the link from its "://" on, up to a later link): at the
+// first blank after its user information, which ends at the last "@" (a password may hold
+// anything, "/", "?", "#" and blanks included).
+qsizetype bodyEnd(QStringView rest) {
+    qsizetype end = rest.lastIndexOf(QLatin1Char('@')) + 1;
+    while (end < rest.size() && !rest[end].isSpace()) ++end;
+    return end;
+}
+
+// Where the link whose rest begins at `from` ends: where a later link begins after its body;
+// text.size() when none does.
+qsizetype linkEnd(const QString& text, qsizetype from) {
+    for (qsizetype separator = text.indexOf(QLatin1String("://"), from); separator >= 0;
+         separator = text.indexOf(QLatin1String("://"), separator + 3)) {
+        const qsizetype begin = linkBegin(text, separator);
+        if (begin < 0) continue;
+        const QStringView before = QStringView(text).mid(from, begin - from);
+        if (bodyEnd(before) < before.size()) return begin;
+    }
+    return text.size();
+}
 
 // Marks the value of each query item and each bare token (no "=") of rest[begin, end).
 void markQuery(const QString& rest, qsizetype begin, qsizetype end, std::vector<bool>& masked) {
@@ -115,31 +130,46 @@ void markQuery(const QString& rest, qsizetype begin, qsizetype end, std::vector<
     }
 }
 
-}  // namespace
-
-QString MaskedForLog(const QString& text) {
-    const qsizetype scheme = text.indexOf(QLatin1String("://"));
-    if (scheme < 0) return text;
-    const QString rest = text.mid(scheme + 3);
+// One link, from its "://" on (rest), with the text that follows it up to the next link.
+QString maskedLink(const QString& rest) {
     // Each part is found in the text as it stands, so that a secret that holds another part's
     // delimiter is masked by the part it belongs to as well.
     std::vector<bool> masked(size_t(rest.size()), false);
-    // A user information ends at the last "@": a password may hold anything, "/", "?" and "#"
-    // included.
     const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
     for (qsizetype i = 0; i < at; ++i) masked[size_t(i)] = true;
-    const qsizetype hash = rest.indexOf(QLatin1Char('#'));
-    const qsizetype queryEnd = hash < 0 ? rest.size() : hash;
+    // What follows the body is the text around the link.
+    const qsizetype end = bodyEnd(rest);
+    const qsizetype hash = rest.left(end).indexOf(QLatin1Char('#'));
+    const qsizetype queryEnd = hash < 0 ? end : hash;
     const qsizetype question = rest.left(queryEnd).indexOf(QLatin1Char('?'));
     if (question >= 0) markQuery(rest, question + 1, queryEnd, masked);
-    for (qsizetype i = hash + 1; hash >= 0 && i < rest.size(); ++i) masked[size_t(i)] = true;
+    for (qsizetype i = hash + 1; hash >= 0 && i < end; ++i) masked[size_t(i)] = true;
     // Each run of masked characters becomes one mask.
-    QString shown = text.left(scheme + 3);
+    QString shown;
     for (qsizetype i = 0; i < rest.size(); ++i) {
         if (!masked[size_t(i)])
             shown += rest[i];
         else if (i == 0 || !masked[size_t(i - 1)])
             shown += kMask;
+    }
+    return shown;
+}
+
+}  // namespace
+
+QString MaskedForLog(const QString& text) {
+    const qsizetype first = text.indexOf(QLatin1String("://"));
+    if (first < 0) return text;
+    // The first "://" begins a link wherever it stands; a later one only after the body of the
+    // link before it, where a link may begin.
+    QString shown = text.left(first + 3);
+    for (qsizetype rest = first + 3; rest < text.size();) {
+        const qsizetype next = linkEnd(text, rest);
+        shown += maskedLink(text.mid(rest, next - rest));
+        if (next == text.size()) break;
+        const qsizetype separator = text.indexOf(QLatin1String("://"), next);
+        shown += text.mid(next, separator + 3 - next);
+        rest = separator + 3;
     }
     return shown;
 }
@@ -159,7 +189,7 @@ void SupportLog(const QString& area, const QString& text) {
     const QDateTime now = QDateTime::currentDateTime();
     const QByteArray line =
         (now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
-         oneLine(area) + QStringLiteral(": ") + oneLine(text) + QLatin1Char('\n'))
+         MaskedForLog(oneLine(area) + QStringLiteral(": ") + oneLine(text)) + QLatin1Char('\n'))
             .toUtf8();
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
@@ -175,7 +205,7 @@ void SupportLog(const QString& area, const QString& text) {
         // Without the lock in time the line goes into the full file: a little over the limit
         // is better than a writer that waits for ever, or a rotation that puts a fresh log in
         // the place of the older one.
-        if (Fd lock(lockRotation(nativePath)); lock.fd >= 0) {
+        if (const FileLock lock(path + QStringLiteral(".lock"), kRotationLockWait); lock.held()) {
             Fd current(openForAppend(nativePath));
             if (current.fd < 0 || ::fstat(current.fd, &status) != 0 || !S_ISREG(status.st_mode))
                 return;

@@ -10,8 +10,10 @@
 // its line into the full file, unrotated.
 //
 // Rules for callers: never pass a password, a password hash or a scrambled password; a user
-// name is fine. Writing never fails for the caller: a log that cannot be written is skipped
-// without a word, and the program goes on exactly as without it.
+// name is fine. Every line is masked with MaskedForLog as it is written, so that a link's secrets
+// stay out of the log whoever names it (a message shown, a server's reply, an error text).
+// Writing never fails for the caller: a log that cannot be written is skipped without a word,
+// and the program goes on exactly as without it.
 #include <QString>
 
 namespace kv {
@@ -23,12 +25,15 @@ QString SupportLogPath();
 // that one event stays one line.
 void SupportLog(const QString& area, const QString& text);
 
-// A text as the support log may show it: when it holds a link ("scheme://"), its user information
-// (everything from "://" up to the last "@", whatever a URL parser would make of it), every query
-// value, every bare query token (no "=") and the fragment are masked, each run of masked
-// characters as one "***"; the scheme, host, path and the names of the query items stay. The text
-// is not parsed as a URL, so that a link a parser rejects (a blank in the password, a bare "%",
-// "{" in a value) is masked all the same.
+// A text as the support log may show it: of each link in it ("scheme://"), the user information
+// (everything from "://" up to the last "@" before the next link, whatever a URL parser would
+// make of it), every query value, every bare query token (no "=") and the fragment are masked,
+// each run of masked characters as one "***"; the scheme, host, path and the names of the query
+// items stay, and so does the text around the links. The body of a link ends at the first blank
+// after its user information; a later link begins after that, at the start of a word or after a
+// delimiter ("|", ";", ",", a bracket or a quote), so that a link in a query value is masked as
+// that value. The text is not parsed as a URL, so that a link a parser rejects (a blank in the
+// password, a bare "%", "{" in a value) is masked all the same.
 QString MaskedForLog(const QString& text);
 
 // Size at which the log is rotated; tests make it small. 1 000 000 bytes by default.

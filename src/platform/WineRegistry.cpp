@@ -5,11 +5,6 @@
 #include <QStringDecoder>
 #include <QThread>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "platform/FileSystem.h"
@@ -239,47 +234,13 @@ std::optional<Value> RegistryText::value(const QString& key, const QString& name
     return *value;
 }
 
-namespace {
-
-// A descriptor that closes itself.
-struct OpenFile {
-    int fd;
-    ~OpenFile() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// The content of a regular file (a link to one is followed) of at most kMaxRegistryFile bytes;
-// nothing for anything else. A FIFO is opened without waiting for a writer, and a device or a
-// file that grows without end is not read.
-std::optional<QByteArray> readRegularFile(const QString& path) {
-    const OpenFile file{
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    struct stat status {};
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > kMaxRegistryFile)
-        return std::nullopt;
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return bytes;
-        if (bytes.size() + n > kMaxRegistryFile) return std::nullopt;
-        bytes.append(buffer, n);
-    }
-}
-
-}  // namespace
-
 RegistryText ReadRegistryFile(const QString& path, const QStringList& keys) {
     QByteArray bytes;
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         if (attempt > 0) QThread::msleep(kReadPauseMs);
         const std::optional<fsys::FileStamp> before = fsys::CurrentFileStamp(path);
         if (!before) return {};
-        std::optional<QByteArray> read = readRegularFile(path);
+        std::optional<QByteArray> read = fsys::ReadRegularFile(path, kMaxRegistryFile);
         if (!read) return {};
         bytes = std::move(*read);
         // wineserver ends every line: a file that does not end with one is still being written.

@@ -183,10 +183,12 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
 
     const FetchDeadline deadline = std::chrono::steady_clock::now() + EnquiryLimit();
     const QStringList servers = ServerEntries(FetchUrlText(App().PackageServerUrl, 0, deadline));
+    // The address is followed by a blank: the log masks a link's query up to the next blank.
     SupportLog(QStringLiteral("download"),
                Describe(launch) + QStringLiteral(": server list ") +
-                   MaskedForLog(App().PackageServerUrl) + QStringLiteral(": ") +
-                   (servers.isEmpty() ? QStringLiteral("no answer") : LoggedList(servers)));
+                   MaskedForLog(App().PackageServerUrl) +
+                   (servers.isEmpty() ? QStringLiteral(" gave no answer")
+                                      : QStringLiteral(" names ") + LoggedList(servers)));
     if (servers.isEmpty()) {
         ShowNoConnection();
         return LaunchOutcome::KeepWindow;
@@ -313,8 +315,9 @@ LaunchOutcome LaunchSelectedCanton(const LaunchRequest& launch) {
     if (launch.canton.isEmpty() || launch.year.isEmpty()) return LaunchOutcome::KeepWindow;
     if (launch.needsDownload) return TakeDownloadRoad(launch, false);
     if (!fsys::FileExists(launch.programPath)) return LaunchOutcome::KeepWindow;
-    if (DefinitiveFormsOffered(launch) && OnlyProvisionalForms(launch) && !AskNoMoreSet(launch) &&
-        Today() >= QDate(launch.programYear(), 1, 30) && UserWantsDefinitiveForms(launch))
+    if (!launch.justInstalled && DefinitiveFormsOffered(launch) && OnlyProvisionalForms(launch) &&
+        !AskNoMoreSet(launch) && Today() >= QDate(launch.programYear(), 1, 30) &&
+        UserWantsDefinitiveForms(launch))
         return TakeDownloadRoad(launch, true);
     return StartInstalledProgram(launch);
 }

@@ -25,6 +25,9 @@ struct LaunchRequest {
     bool needsDownload = false;  // the slot's program is not installed (not CantonInstalled)
     QString programPath;         // CantonProgramPath of year, mode and canton
     QString commandLine;         // the quoted program path, then "<0000000000><  >"
+    // The start that the user asked for once the download road had installed the program: the
+    // servers have just given the newest setup there is, so the definitive forms are not offered.
+    bool justInstalled = false;
 
     int taxYear() const { return year.trimmed().toInt(); }
     int programYear() const { return taxYear() + 1; }

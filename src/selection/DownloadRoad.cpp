@@ -254,6 +254,7 @@ LaunchOutcome Install(const LaunchRequest& launch, const QString& file) {
             return LaunchOutcome::KeepWindow;
         LaunchRequest installedLaunch = launch;
         installedLaunch.needsDownload = false;
+        installedLaunch.justInstalled = true;
         return LaunchSelectedCanton(installedLaunch);
     }
     const QString name = QFileInfo(file).fileName();

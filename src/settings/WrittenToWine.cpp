@@ -1,16 +1,39 @@
 #include "settings/WrittenToWine.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <optional>
+
+#include "platform/FileSystem.h"
+#include "platform/LockWait.h"
 
 namespace kv {
 namespace {
 
+// Far above the values of a family's settings files (some thousand lines of a few hundred bytes).
+constexpr qint64 kMaxRecord = 64 * 1024 * 1024;
+// As long as the settings files' writers wait: the holder is another start's update, a moment.
+constexpr std::chrono::milliseconds kLockWait(10000);
+
 QString recordPath(const QString& prefix) {
     return prefix + QStringLiteral("/kuvero-start-written.txt");
+}
+
+int openUnderWay(const QString& prefix) {
+    const QByteArray path = QFile::encodeName(recordPath(prefix) + QStringLiteral(".starting"));
+    int fd;
+    do {
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 QString identity(WrittenValue::Root root, const QString& key, const QString& name) {
@@ -48,17 +71,32 @@ std::optional<WrittenValue> parsed(const QByteArray& line) {
 
 WrittenToWine WrittenToWine::Read(const QString& prefix) {
     WrittenToWine written;
-    QFile file(recordPath(prefix));
-    if (!file.open(QIODevice::ReadOnly)) return written;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (const std::optional<WrittenValue> value = parsed(line.trimmed()))
+    const std::optional<QByteArray> text = fsys::ReadRegularFile(recordPath(prefix), kMaxRecord);
+    if (!text) return written;
+    for (QByteArray line : text->split('\n')) {
+        // Only a line end is cut: the data of an empty value is the empty last field.
+        if (line.endsWith('\r')) line.chop(1);
+        if (line.startsWith("G "))
+            written.overlaps_ = line.mid(2).toULongLong();
+        else if (const std::optional<WrittenValue> value = parsed(line))
             written.values_.push_back(*value);
     }
     return written;
 }
 
+void WrittenToWine::update(const QString& prefix,
+                           const std::function<void(WrittenToWine&)>& change) {
+    const FileLock lock(recordPath(prefix) + QStringLiteral(".lock"), kLockWait);
+    WrittenToWine record = Read(prefix);
+    const std::vector<WrittenValue> values = record.values_;
+    const quint64 overlaps = record.overlaps_;
+    change(record);
+    if (record.values_ != values || record.overlaps_ != overlaps) record.save(prefix);
+}
+
 bool WrittenToWine::save(const QString& prefix) const {
     QByteArray text;
+    if (overlaps_ != 0) text += "G " + QByteArray::number(overlaps_) + '\n';
     for (const WrittenValue& value : values_) {
         text += (value.root == WrittenValue::Root::Machine ? "M " : "U ") +
                 value.key.toUtf8().toHex() + ' ' + value.name.toUtf8().toHex() + ' ' +
@@ -85,6 +123,18 @@ std::vector<WrittenValue> WrittenToWine::goneFrom(const std::vector<WrittenValue
     return gone;
 }
 
+void WrittenToWine::settle(const WrittenToWine& before, const std::vector<WrittenValue>& written) {
+    QSet<QByteArray> kept;
+    for (const WrittenValue& value : written) kept.insert(fingerprint(value));
+    QSet<QByteArray> gone;
+    for (const WrittenValue& value : before.values_) {
+        if (QByteArray print = fingerprint(value); !kept.contains(print)) gone.insert(print);
+    }
+    std::erase_if(values_,
+                  [&gone](const WrittenValue& value) { return gone.contains(fingerprint(value)); });
+    add(written);
+}
+
 bool WrittenToWine::add(const std::vector<WrittenValue>& values) {
     // One look-up for each value: a start brings up to a few thousand of them.
     QSet<QByteArray> held;
@@ -97,6 +147,36 @@ bool WrittenToWine::add(const std::vector<WrittenValue>& values) {
         values_.push_back(value);
     }
     return values_.size() != before;
+}
+
+RecordedStart::RecordedStart(const QString& prefix, const std::vector<WrittenValue>& values)
+    : prefix_(prefix), values_(values) {
+    WrittenToWine::update(prefix_, [this](WrittenToWine& record) {
+        underWay_ = openUnderWay(prefix_);
+        // Alone when no other start holds the shared lock. Starts test this under the record's
+        // lock only, so that none of them falls between the test and the shared lock.
+        alone_ = underWay_ >= 0 && ::flock(underWay_, LOCK_EX | LOCK_NB) == 0;
+        if (underWay_ >= 0) ::flock(underWay_, LOCK_SH | LOCK_NB);
+        if (!alone_) ++record.overlaps_;
+        overlaps_ = record.overlaps_;
+        before_ = record;
+        record.add(values_);
+    });
+}
+
+RecordedStart::~RecordedStart() {
+    if (underWay_ >= 0) ::close(underWay_);
+}
+
+void RecordedStart::written() {
+    WrittenToWine::update(prefix_, [this](WrittenToWine& record) {
+        if (alone_ && record.overlaps_ == overlaps_)
+            record.settle(before_, values_);
+        else
+            record.add(values_);
+    });
+    if (underWay_ >= 0) ::close(underWay_);
+    underWay_ = -1;
 }
 
 }  // namespace kv

@@ -503,12 +503,9 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     request.addFamilySettings(settings);
     request.addSettingsOnStart(settingsOnStart);
     const QString prefix = wine::PrefixPath();
-    WrittenToWine written = WrittenToWine::Read(prefix);
-    request.addRemovals(written);
-    // Until the starter has written them, Wine's registry may hold the old values or the new. The
-    // record is rewritten only when it changes: most starts write what the last one wrote.
-    WrittenToWine either = written;
-    if (either.add(request.written())) either.save(prefix);
+    // The record is rewritten only when it changes: most starts write what the last one wrote.
+    RecordedStart recorded(prefix, request.written());
+    request.addRemovals(recorded.before());
     StarterRun run = runStarter({wine, starter}, request.bytes());
     // A Wine server that is just ending can turn a new program away without a word: once more,
     // when the starter has really ended.
@@ -519,10 +516,7 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     if (run.report->outcome() != StarterReport::Outcome::Loaded)
         return fail(judgeNotLoaded(nativeProgram, *run.report, run.pid));
     // Loaded: every value of the request was written, and the removed ones are gone.
-    if (written.values() != request.written()) {
-        written.replaceWith(request.written());
-        written.save(prefix);
-    }
+    recorded.written();
     ForgetWineSettings();
     return run.pid;
 }

@@ -218,6 +218,17 @@ TEST(MaskedForLogTest, MasksUserQueryValuesBareTokensAndFragmentsOfAnyLink) {
         {"https://u:p@s/s?#@dl.kuvero.ch/a", "https://***"},
         // An "@" in a query value: the token after it is masked all the same.
         {"https://dl.kuvero.ch/a?mail=a@b.ch&tok4711", "https://***&***"},
+        // Links within a text, as log lines name them: each is masked, the text around stays.
+        {"Fehler | https://kunde:pw@dl.kuvero.ch/a?t=x | style 16",
+         "Fehler | https://***@dl.kuvero.ch/a?t=*** | style 16"},
+        {"list http://h/l?key=k names http://h/s; https://u:p@g/t?x#f",
+         "list http://h/l?key=*** names http://h/s; https://***@g/t?***#***"},
+        {"bereit|1.1|-|-|http://u:pw@127.0.0.1:9/T.exe?token=tok",
+         "bereit|1.1|-|-|http://***@127.0.0.1:9/T.exe?token=***"},
+        // A "://" inside a password or a query value is no link of its own.
+        {"see https://u:pw://x@h/ now", "see https://***@h/ now"},
+        {"https://h/a?next=https://u:p@g/b c", "https://*** c"},
+        {"https://h/a?next=https://g/b?tok=1 c", "https://h/a?next=*** c"},
         // Nothing to mask.
         {"https://www.kuvero.ch/list", "https://www.kuvero.ch/list"},
         {"https://www.kuvero.ch/list?&=#", "https://www.kuvero.ch/list?&=#"},
@@ -226,6 +237,23 @@ TEST(MaskedForLogTest, MasksUserQueryValuesBareTokensAndFragmentsOfAnyLink) {
     };
     for (const auto& [text, masked] : cases)
         EXPECT_EQ(MaskedForLog(QString::fromUtf8(text)), QString::fromUtf8(masked)) << text;
+}
+
+// No text reaches the log with a link's secret, whoever writes it: the messages shown as well.
+TEST_F(SupportLogTest, EveryLineIsMaskedAsItIsWritten) {
+    ShowMessage(
+        "Die Adresse https://kunde:pass-wort@dl.kuvero.ch/a.exe?token=tok-4711 ist "
+        "ungültig.",
+        16, "Fehler beim Herunterladen");
+    SupportLog("wine", "ftp://admin:geheim@10.0.0.1/x");
+    const QStringList written = lines(log());
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_TRUE(
+        written[0].endsWith(" message: Fehler beim Herunterladen | Die Adresse "
+                            "https://***@dl.kuvero.ch/a.exe?token=*** "
+                            "ist ungültig. | style 16, answer 1"))
+        << written[0].toStdString();
+    EXPECT_TRUE(written[1].endsWith(" wine: ftp://***@10.0.0.1/x")) << written[1].toStdString();
 }
 
 TEST_F(SupportLogTest, AFailureToWriteDisturbsNothing) {

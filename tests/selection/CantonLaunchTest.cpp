@@ -248,7 +248,8 @@ TEST_F(CantonLaunchTest, AskingForDefinitiveFormsTakesTheDownloadRoad) {
     // The enquiry in the support log: the list, each answer, the hand-over.
     const QString log = supportLog();
     EXPECT_TRUE(log.contains(QStringLiteral(" download: BE 2010 N: server list ") + server.base() +
-                             QStringLiteral("/list: ") + server.base() + QStringLiteral("/s\n")))
+                             QStringLiteral("/list names ") + server.base() +
+                             QStringLiteral("/s\n")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(server.base() + QStringLiteral("/s answered: bereit|2.1.0.0|-|-|")));
     EXPECT_TRUE(log.contains(QStringLiteral(" download: BE 2010 N: handed to the browser: ") +
@@ -276,7 +277,8 @@ TEST_F(CantonLaunchTest, PasswordsAndTokensOfTheEnquiryStayOutOfTheSupportLog) {
                                     "T.exe?token=***&lang=***\n")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral(": server list ") + server.base() +
-                             QStringLiteral("/list?key=***: ")));
+                             QStringLiteral("/list?key=*** names ")))
+        << log.toStdString();
 }
 
 struct RoadCase {

@@ -233,12 +233,16 @@ class WineSetupTest : public DownloadRoadTest {
     }
 };
 
+// The program installed carries only the provisional forms (the stand-in has no version), on a
+// day they are offered: the start that follows the install does not offer them, as the servers
+// have just given the newest setup there is; a later start does.
 TEST_F(WineSetupTest, ASetupThatInstallsTurnsTheSlotAndStartsTheProgram) {
+    SetLaunchToday([] { return QDate(2026, 2, 2); });
     const auto server = serve("{base}/TAXNZH26setup.exe");
     actOnSetup("install Pfad_N PGMS\\TAXNZH26.exe");
     ui.answers = {kAnswerYes, kAnswerYes};
     EXPECT_EQ(launch(), LaunchOutcome::EndProgram);
-    ASSERT_EQ(ui.messages.size(), 2u);
+    ASSERT_EQ(ui.messages.size(), 2u) << ui.messages.back().text.toStdString();
     EXPECT_EQ(ui.messages[1].text, QStringLiteral("Das Programm für Zürich 2025 ist installiert. "
                                                   "Möchten Sie es jetzt starten?"));
     EXPECT_EQ(window.installationChecks, 1);
@@ -250,6 +254,14 @@ TEST_F(WineSetupTest, ASetupThatInstallsTurnsTheSlotAndStartsTheProgram) {
     const QString log = supportLog();
     EXPECT_TRUE(log.contains(QStringLiteral("ZH 2025 N: installing TAXNZH26setup.exe: confirmed")));
     EXPECT_TRUE(log.contains(QStringLiteral("installed\n"))) << log.toStdString();
+
+    ui.messages.clear();
+    ui.answers = {kAnswerNo};
+    EXPECT_EQ(
+        LaunchSelectedCanton(CaptureLaunch(QStringLiteral("ZH"), QStringLiteral("2025"), false)),
+        LaunchOutcome::EndProgram);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Update Manager"));
 }
 
 TEST_F(WineSetupTest, ACrashAndAnEndWithoutTheProgramAreToldAndKeepTheFile) {
