@@ -1628,5 +1628,20 @@ Jetzt installieren? Das Setup läuft unter Wine und stellt seine eigenen Fragen.
         <extracomment>The downloaded setup failed the check before it runs. %1: file name, %2: why.</extracomment>
         <translation>Das Setup %1 wurde bei der Prüfung abgelehnt und nicht ausgeführt (%2). Bitte versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support.</translation>
     </message>
+    <message id="install.step.shareWait">
+        <source>%1: Ein anderer Arbeitsplatz lädt das Setup in die Ablage, bitte warten</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code.</extracomment>
+        <translation>%1: Ein anderer Arbeitsplatz lädt das Setup in die Ablage, bitte warten</translation>
+    </message>
+    <message id="install.step.shareCopy">
+        <source>%1: %2 wird aus der Ablage kopiert</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code, %2: file name.</extracomment>
+        <translation>%1: %2 wird aus der Ablage kopiert</translation>
+    </message>
+    <message id="install.shareWait">
+        <source>Ein anderer Arbeitsplatz lädt das Setup für %1 herunter …</source>
+        <extracomment>A note in the selection window while another workstation downloads the setup into the office&apos;s share. %1: canton and year.</extracomment>
+        <translation>Ein anderer Arbeitsplatz lädt das Setup für %1 herunter …</translation>
+    </message>
 </context>
 </TS>

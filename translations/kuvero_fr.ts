@@ -1628,5 +1628,20 @@ Installer maintenant ? Le programme d&apos;installation s&apos;exécute sous Win
         <extracomment>The downloaded setup failed the check before it runs. %1: file name, %2: why.</extracomment>
         <translation>Le programme d&apos;installation %1 a été refusé lors de la vérification et n&apos;a pas été exécuté (%2). Veuillez réessayer plus tard ; si l&apos;erreur persiste, adressez-vous au support.</translation>
     </message>
+    <message id="install.step.shareWait">
+        <source>%1: Ein anderer Arbeitsplatz lädt das Setup in die Ablage, bitte warten</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code.</extracomment>
+        <translation>%1 : un autre poste de travail télécharge le programme d&apos;installation dans le partage, veuillez patienter</translation>
+    </message>
+    <message id="install.step.shareCopy">
+        <source>%1: %2 wird aus der Ablage kopiert</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code, %2: file name.</extracomment>
+        <translation>%1 : copie de %2 depuis le partage</translation>
+    </message>
+    <message id="install.shareWait">
+        <source>Ein anderer Arbeitsplatz lädt das Setup für %1 herunter …</source>
+        <extracomment>A note in the selection window while another workstation downloads the setup into the office&apos;s share. %1: canton and year.</extracomment>
+        <translation>Un autre poste de travail télécharge le programme d&apos;installation pour %1 …</translation>
+    </message>
 </context>
 </TS>

@@ -1628,5 +1628,20 @@ Installare ora? Il programma di installazione viene eseguito con Wine e pone le 
         <extracomment>The downloaded setup failed the check before it runs. %1: file name, %2: why.</extracomment>
         <translation>Il programma d&apos;installazione %1 è stato rifiutato durante la verifica e non è stato eseguito (%2). Riprovi più tardi; se l&apos;errore persiste, si rivolga al supporto.</translation>
     </message>
+    <message id="install.step.shareWait">
+        <source>%1: Ein anderer Arbeitsplatz lädt das Setup in die Ablage, bitte warten</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code.</extracomment>
+        <translation>%1: un’altra postazione sta scaricando il programma d&apos;installazione nella condivisione, attendere</translation>
+    </message>
+    <message id="install.step.shareCopy">
+        <source>%1: %2 wird aus der Ablage kopiert</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code, %2: file name.</extracomment>
+        <translation>%1: copia di %2 dalla condivisione</translation>
+    </message>
+    <message id="install.shareWait">
+        <source>Ein anderer Arbeitsplatz lädt das Setup für %1 herunter …</source>
+        <extracomment>A note in the selection window while another workstation downloads the setup into the office&apos;s share. %1: canton and year.</extracomment>
+        <translation>Un’altra postazione sta scaricando il programma d&apos;installazione per %1 …</translation>
+    </message>
 </context>
 </TS>

@@ -78,6 +78,14 @@ QStringList CantonsAsked(const QStringList& arguments) {
 
 QString StepText(SetupStep step, const QString& canton, const QString& file) {
     switch (step) {
+        case SetupStep::ShareWait:
+            //: A step of kuvero-start --install. %1: canton code.
+            //% "%1: Ein anderer Arbeitsplatz lädt das Setup in die Ablage, bitte warten"
+            return qtTrId("install.step.shareWait").arg(canton);
+        case SetupStep::ShareCopy:
+            //: A step of kuvero-start --install. %1: canton code, %2: file name.
+            //% "%1: %2 wird aus der Ablage kopiert"
+            return qtTrId("install.step.shareCopy").arg(canton, file);
         case SetupStep::Download:
             //: A step of kuvero-start --install. %1: canton code, %2: file name.
             //% "%1: %2 wird heruntergeladen"

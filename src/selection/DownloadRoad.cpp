@@ -1,6 +1,7 @@
 #include "selection/DownloadRoad.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,6 +17,7 @@
 #include "settings/ModRegistry.h"
 #include "system/ChildProcesses.h"
 #include "system/Download.h"
+#include "system/SetupShare.h"
 #include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"
 #include "system/WinePrefixAhead.h"
@@ -28,6 +30,7 @@ namespace {
 // Machine settings of the administrator (docs/settings.md).
 const QString kTurnedOff = QStringLiteral("DownloadInBrowser");
 const QString kLimitSetting = QStringLiteral("DownloadLimitMB");
+const QString kShareSetting = QStringLiteral("SetupShare");
 constexpr qint64 kDefaultLimitMB = 8192;
 // For the tests' own certificate authority; never set on a user's machine.
 constexpr char kTestAuthorities[] = "KUVERO_TEST_CA_FILE";
@@ -326,6 +329,75 @@ std::optional<QString> CheckSetup(const LaunchRequest& launch, const SetupRoadSt
     return refused;
 }
 
+// The office's share of setups, when the administrator has named one and the server tells the
+// setup's size and validator.
+struct OfficeShare {
+    SetupShare share;
+    RemoteFile now;
+};
+
+std::optional<OfficeShare> OfficeShareFor(const LaunchRequest& launch, const DownloadJob& job) {
+    const QString folder =
+        RegReadText(RegRoot::LocalMachine, App().ProductKey, kShareSetting, QString()).trimmed();
+    if (folder.isEmpty()) return std::nullopt;
+    const QString native = fsys::NativePath(folder);
+    if (!QFileInfo(native).isDir()) {
+        Log(Describe(launch) + QStringLiteral(": the share of setups ") + native +
+            QStringLiteral(" is not there; downloading without it"));
+        return std::nullopt;
+    }
+    const RemoteFile now = AskFileInfo(job);
+    if (!now.known || now.validator.isEmpty()) {
+        Log(Describe(launch) + QStringLiteral(": the server tells no size and validator of ") +
+            job.name +
+            QStringLiteral(" (HTTP %1); downloading without the share").arg(now.httpStatus));
+        return std::nullopt;
+    }
+    return OfficeShare{SetupShare(native, job.name), now};
+}
+
+// A setup from the share, copied into the private cache and checked there; empty when there is
+// none to use. A copy that fails a check is logged and removed.
+QString TakeFromShare(const LaunchRequest& launch, const OfficeShare& office,
+                      const DownloadJob& job, const SetupRoadSteps& steps, SetupReport& report,
+                      std::unique_ptr<ShareLock>& lock) {
+    const QString target = QDir(job.folder).filePath(job.name);
+    QDir().mkpath(job.folder);
+    ShareTurn turn = AwaitShareTurn(office.share, office.now, target, [&] {
+        Log(Describe(launch) + QStringLiteral(": waiting for another workstation's download of ") +
+            job.name + QStringLiteral(" into the share"));
+        if (steps.onStep) steps.onStep(SetupStep::ShareWait);
+    });
+    lock = std::move(turn.lock);
+    if (turn.found.lookup == ShareLookup::Refused)
+        Log(Describe(launch) + QStringLiteral(": the share's ") + job.name +
+            QStringLiteral(" refused: ") + turn.found.detail +
+            QStringLiteral("; downloading it anew"));
+    if (turn.found.lookup != ShareLookup::Hit) return {};
+    Log(Describe(launch) + QStringLiteral(": ") + job.name +
+        QStringLiteral(" copied from the share ") + office.share.folder());
+    if (steps.onStep) steps.onStep(SetupStep::ShareCopy);
+    report.file = NamedByKind(target);
+    report.download.size = office.now.size;
+    report.fromShare = true;
+    if (const std::optional<QString> refused = CheckSetup(launch, steps, report)) {
+        Log(Describe(launch) + QStringLiteral(": the share's ") + job.name +
+            QStringLiteral(" failed the check; downloading it anew"));
+        report.file.clear();
+        report.fromShare = false;
+    }
+    return report.file;
+}
+
+void PlaceIntoShare(const LaunchRequest& launch, const OfficeShare& office,
+                    const SetupReport& report) {
+    QString detail;
+    const bool placed = office.share.place(report.file, office.now, &detail);
+    Log(Describe(launch) + QStringLiteral(": ") + QFileInfo(report.file).fileName() +
+        (placed ? QStringLiteral(" placed into the share ") + office.share.folder()
+                : QStringLiteral(" not placed into the share: ") + detail));
+}
+
 }  // namespace
 
 bool TrustedDownloadAddress(const QString& address) {
@@ -366,12 +438,19 @@ SetupReport RunSetupRoad(const LaunchRequest& launch, const DownloadRoute& route
     report.host = QUrl(route.target).host();
     report.folder = job.folder;
     report.name = job.name;
-    if (!DownloadSetup(launch, route, job, steps, report)) return report;
-    if (const std::optional<QString> refused = CheckSetup(launch, steps, report)) {
-        report.reason = *refused;
-        report.verdict = SetupVerdict::Refused;
-        return report;
+    const std::optional<OfficeShare> office = OfficeShareFor(launch, job);
+    std::unique_ptr<ShareLock> lock;  // held from before the download until it is in the share
+    if (office) TakeFromShare(launch, *office, job, steps, report, lock);
+    if (report.file.isEmpty()) {
+        if (!DownloadSetup(launch, route, job, steps, report)) return report;
+        if (const std::optional<QString> refused = CheckSetup(launch, steps, report)) {
+            report.reason = *refused;
+            report.verdict = SetupVerdict::Refused;
+            return report;
+        }
+        if (office) PlaceIntoShare(launch, *office, report);
     }
+    lock.reset();
     const bool confirmed = !steps.confirm || steps.confirm(report.file, report.download.size);
     Log(Describe(launch) + QStringLiteral(": installing ") + QFileInfo(report.file).fileName() +
         (confirmed ? QStringLiteral(": confirmed") : QStringLiteral(": declined; the file stays")));
@@ -399,9 +478,9 @@ QString SetupFailureText(const LaunchRequest& launch, const SetupReport& report)
             return qtTrId("install.notStarted").arg(name, report.reason);
         case SetupVerdict::Crashed:
             //: The setup crashed. %1: file name, %2: the exception code (0xC0000005).
-            //% "Das Setup %1 ist abgestürzt (Ausnahme %2); das Programm wurde nicht installiert. "
-            //% "Die heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden
-            //" % "Sie sich an den Support."
+            //% "Das Setup %1 ist abgestürzt (Ausnahme %2); das Programm wurde nicht "
+            //% "installiert. Die heruntergeladene Datei bleibt erhalten: versuchen Sie es "
+            //% "nochmals, oder wenden Sie sich an den Support."
             return qtTrId("install.crashed")
                 .arg(name, report.exitCode ? QStringLiteral("0x") +
                                                  QString::number(*report.exitCode, 16).toUpper()
@@ -409,8 +488,8 @@ QString SetupFailureText(const LaunchRequest& launch, const SetupReport& report)
         case SetupVerdict::NotInstalled:
             //: The setup ended without installing the program. %1: file name, %2: canton and year.
             //% "Das Setup %1 ist beendet, ohne das Programm für %2 zu installieren. Die "
-            //% "heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie
-            //" % "sich an den Support."
+            //% "heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder "
+            //% "wenden Sie sich an den Support."
             return qtTrId("install.notInstalled").arg(name, CantonName(launch));
         case SetupVerdict::Installed:
         case SetupVerdict::Declined:
@@ -430,7 +509,19 @@ std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
     };
     bool noted = false;
     steps.onStep = [&launch, &noted](SetupStep step) {
-        if (step != SetupStep::Run) return;
+        if (step == SetupStep::ShareWait) {
+            //: A note in the selection window while another workstation downloads the setup into
+            //: the office's share. %1: canton and year.
+            //% "Ein anderer Arbeitsplatz lädt das Setup für %1 herunter …"
+            Note(qtTrId("install.shareWait").arg(CantonName(launch)));
+            noted = true;
+            return;
+        }
+        if (step != SetupStep::Run) {
+            if (noted) Note(QString());  // the wait is over
+            noted = false;
+            return;
+        }
         //: A note in the selection window while a canton program's setup runs. %1: canton and
         //: year.
         //% "%1 wird installiert …"

@@ -40,10 +40,13 @@ std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
                                                 const DownloadRoute& route);
 
 // The road of a setup without a window, shared by the click and kuvero-start --install: the
-// download (shown by the registered DownloadWatcher), the check, the run under Wine through the
-// starter, and the verdict by the canton program's file. It shows no message: the
-// caller tells the report. The support log records each step.
+// download (shown by the registered DownloadWatcher; from the office's share when the machine
+// setting "SetupShare" names one that holds it, system/SetupShare.h), the check, the run under
+// Wine through the starter, and the verdict by the canton program's file. It shows no message:
+// the caller tells the report. The support log records each step.
 enum class SetupStep {
+    ShareWait,  // another workstation downloads the setup into the office's share
+    ShareCopy,  // the setup is copied from the share
     Download,
     Check,
     Run,
@@ -72,6 +75,7 @@ struct SetupReport {
     QString reason;  // why it was not started, or refused
     std::optional<quint32> exitCode;
     QString host, folder, name;  // where it came from, and where and as what it is kept
+    bool fromShare = false;      // the setup checked is a copy from the office's share
 };
 SetupReport RunSetupRoad(const LaunchRequest& launch, const DownloadRoute& route,
                          const SetupRoadSteps& steps);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -220,6 +221,117 @@ TEST_F(InstallCommandTest, AProgressLineOnlyOnATerminal) {
     EXPECT_FALSE(pipe.out.contains('\r'));
     EXPECT_FALSE(pipe.out.contains("%"));
     EXPECT_EQ(pipe.exitCode, terminal.exitCode);
+}
+
+// The office's share of setups, with workstations that are processes of their own (each with its
+// private cache). Wine is a stand-in that fails: what is watched is where the setup comes from.
+class OfficeShareTest : public InstallCommandTest {
+  protected:
+    void SetUp() override {
+        InstallCommandTest::SetUp();
+        for (const char* tool : {"bin/wine", "bin/wineboot"}) {
+            writeFile(tool, "#!/bin/sh\nexit 1\n");
+            QFile(path(tool))
+                .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(path("bin")) + ":" + qgetenv("PATH"));
+        writeSettings("machine.reg",
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n\"Pfad_N\"=\"" +
+                          QFile::encodeName(path("Kuvero Install")) + "/\"\n\"DB_Pfad_N\"=\"" +
+                          QFile::encodeName(path("Daten")) + "/\"\n\"SetupShare\"=\"" +
+                          QFile::encodeName(path("share")) + "\"\n");
+        QDir().mkpath(path("share"));
+        served = writeFile("served/setup.exe", "MZ" + QByteArray(2 * 1024 * 1024, 'a'));
+    }
+    // One workstation's --install of ZH, with its own private cache.
+    ProgramRun workstation(int number) const {
+        return RunProgram({"--install", "ZH", "--year", "2025"},
+                          {{"XDG_CACHE_HOME", path(QStringLiteral("ws%1").arg(number))}}, 300000);
+    }
+    int gets() const { return downloads->sent("/TAXNZH26setup.exe").gets; }
+    QString supportLog() const {
+        return QString::fromUtf8(contents(stateDir.path() + "/kuvero/kuvero-start.log"));
+    }
+    static QByteArray contents(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A file's SHA-256, what the comparisons of whole setups print.
+    static QByteArray digest(const QString& file) {
+        return QCryptographicHash::hash(contents(file), QCryptographicHash::Sha256).toHex();
+    }
+    QByteArray copyDigest(int number) const {
+        return digest(path(QStringLiteral("ws%1/kuvero/downloads/TAXNZH26setup.exe").arg(number)));
+    }
+
+    QString served;
+};
+
+// The first workstation downloads and places the setup; the next takes it from the share without
+// a byte of it from the server.
+TEST_F(OfficeShareTest, ASecondWorkstationTakesTheSetupFromTheShare) {
+    serve();
+    workstation(1);
+    EXPECT_EQ(gets(), 1);
+    EXPECT_EQ(digest(path("share/TAXNZH26setup.exe")), digest(served));
+    EXPECT_EQ(QDir(path("share")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"TAXNZH26setup.exe", "TAXNZH26setup.exe.info"}));
+
+    const ProgramRun second = workstation(2);
+    EXPECT_EQ(gets(), 1);
+    EXPECT_EQ(downloads->sent("/TAXNZH26setup.exe").heads, 2);
+    EXPECT_EQ(copyDigest(2), digest(served));
+    EXPECT_TRUE(second.out.contains("ZH: TAXNZH26setup.exe wird aus der Ablage kopiert\n"))
+        << second.out.toStdString();
+    EXPECT_FALSE(second.out.contains("wird heruntergeladen"));
+}
+
+// A share copy that is not what was placed, or not what the server offers now, is never used: the
+// server's file is downloaded and placed instead.
+TEST_F(OfficeShareTest, AChangedOrOutdatedShareCopyIsFetchedAnew) {
+    serve();
+    workstation(1);
+    QByteArray changed = contents(path("share/TAXNZH26setup.exe"));
+    changed[1000] = 'b';
+    writeFile("share/TAXNZH26setup.exe", changed);
+    workstation(2);
+    EXPECT_EQ(gets(), 2);
+    EXPECT_EQ(copyDigest(2), digest(served));
+    EXPECT_EQ(digest(path("share/TAXNZH26setup.exe")), digest(served));
+    EXPECT_TRUE(
+        supportLog().contains("the share's TAXNZH26setup.exe refused: its SHA-256 is not "
+                              "the recorded one; downloading it anew"))
+        << supportLog().toStdString();
+
+    // The server's file changes (a new version): the share's is another one now.
+    writeFile("served/setup.exe", "MZ" + QByteArray(1024 * 1024, 'c'));
+    workstation(3);
+    EXPECT_EQ(gets(), 3);
+    EXPECT_EQ(copyDigest(3), digest(served));
+    EXPECT_EQ(digest(path("share/TAXNZH26setup.exe")), digest(served));
+}
+
+// Twenty workstations at once against a slow server: one download, every copy whole, the share
+// left without a lock or a temporary file.
+TEST_F(OfficeShareTest, TwentyWorkstationsAtOnceDownloadItOnce) {
+    serve({}, ", \"rate\": 1000000");
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int number = 1; number <= 20; ++number) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CACHE_HOME", path(QStringLiteral("ws%1").arg(number)));
+        process->setProcessEnvironment(environment);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->start(QStringLiteral(KUVERO_PROGRAM), {"--install", "ZH", "--year", "2025"});
+        processes.push_back(std::move(process));
+    }
+    for (const auto& process : processes) EXPECT_TRUE(process->waitForFinished(300000));
+    EXPECT_EQ(gets(), 1);
+    EXPECT_EQ(downloads->sent("/TAXNZH26setup.exe").bytes, QFileInfo(served).size());
+    for (int number = 1; number <= 20; ++number)
+        EXPECT_EQ(copyDigest(number), digest(served)) << number;
+    EXPECT_EQ(QDir(path("share")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"TAXNZH26setup.exe", "TAXNZH26setup.exe.info"}));
 }
 
 }  // namespace
