@@ -41,12 +41,12 @@ QString writerTag() {
 struct Record {
     qint64 size = -1;
     QByteArray validator;
-    QByteArray sha256;  // hex
+    QByteArray digest;  // BLAKE2b-256, hex
 };
 
 QByteArray recordText(const Record& record) {
     return "size=" + QByteArray::number(record.size) + "\nvalidator=" + record.validator +
-           "\nsha256=" + record.sha256 + "\n";
+           "\nblake2b256=" + record.digest + "\n";
 }
 
 std::optional<Record> readRecord(const QString& path) {
@@ -60,15 +60,15 @@ std::optional<Record> readRecord(const QString& path) {
         const QByteArray value = line.mid(equals + 1);
         if (key == "size") record.size = value.toLongLong();
         if (key == "validator") record.validator = value;
-        if (key == "sha256") record.sha256 = value;
+        if (key == "blake2b256") record.digest = value;
     }
-    if (record.size < 0 || record.sha256.size() != 64) return std::nullopt;
+    if (record.size < 0 || record.digest.size() != 64) return std::nullopt;
     return record;
 }
 
-// Copies from to to (created anew), flushed to disk; the digest of what was copied, empty when
-// the copy failed (why in detail).
-QByteArray copyWithDigest(const QString& from, const QString& to, QString* detail) {
+// Copies from to to (created anew), flushed to disk when durable; the digest of what was copied,
+// empty when the copy failed (why in detail).
+QByteArray copyWithDigest(const QString& from, const QString& to, bool durable, QString* detail) {
     QFile source(from);
     QFile target(to);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -79,7 +79,9 @@ QByteArray copyWithDigest(const QString& from, const QString& to, QString* detai
         *detail = to + QStringLiteral(": ") + target.errorString();
         return {};
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // BLAKE2b: as sure as SHA-256 against a changed file, and twice as fast as Qt's SHA-256, which
+    // counts when a whole office copies a setup at once.
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(kChunkBytes);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
@@ -92,7 +94,7 @@ QByteArray copyWithDigest(const QString& from, const QString& to, QString* detai
             return {};
         }
     }
-    if (!target.flush() || ::fsync(target.handle()) != 0) {
+    if (!target.flush() || (durable && ::fsync(target.handle()) != 0)) {
         *detail = to + QStringLiteral(": ") + systemError(errno);
         return {};
     }
@@ -155,14 +157,15 @@ ShareFound SetupShare::copyOut(const RemoteFile& now, const QString& target) con
         return {ShareLookup::Refused, QStringLiteral("its size is not the recorded one")};
     const QString part = target + QStringLiteral(".share");
     QString detail;
-    const QByteArray digest = copyWithDigest(path(), part, &detail);
+    // The private copy need not outlast a crash: it is taken anew for every run.
+    const QByteArray digest = copyWithDigest(path(), part, false, &detail);
     if (digest.isEmpty()) {
         QFile::remove(part);
         return {ShareLookup::Missing, detail};
     }
-    if (digest != record->sha256) {
+    if (digest != record->digest) {
         QFile::remove(part);
-        return {ShareLookup::Refused, QStringLiteral("its SHA-256 is not the recorded one")};
+        return {ShareLookup::Refused, QStringLiteral("its digest is not the recorded one")};
     }
     if (!renameOver(part, target, &detail)) return {ShareLookup::Missing, detail};
     return {ShareLookup::Hit, {}};
@@ -176,7 +179,7 @@ bool SetupShare::place(const QString& verifiedFile, const RemoteFile& now, QStri
     const QString tag = writerTag();
     const QString temporary = QDir(folder_).filePath(QLatin1Char('.') + name_ + QLatin1Char('.') +
                                                      tag + QStringLiteral(".tmp"));
-    const QByteArray digest = copyWithDigest(verifiedFile, temporary, detail);
+    const QByteArray digest = copyWithDigest(verifiedFile, temporary, true, detail);
     if (digest.isEmpty()) {
         QFile::remove(temporary);
         return false;

@@ -7,7 +7,8 @@
 //
 // Layout of the share, for a setup NAME:
 //   NAME          the setup, whole (written under a temporary name, flushed, renamed)
-//   NAME.info     its record: size, the server's validator, SHA-256 (renamed into place after it)
+//   NAME.info     its record: size, the server's validator, BLAKE2b-256 digest (renamed into
+//                 place after the setup)
 //   NAME.lock     while one workstation downloads NAME for the share (see ShareLock)
 //   .NAME.HOST-PID.tmp, .NAME.info.HOST-PID.tmp   a placement under way
 //

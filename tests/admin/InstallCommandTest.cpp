@@ -299,7 +299,7 @@ TEST_F(OfficeShareTest, AChangedOrOutdatedShareCopyIsFetchedAnew) {
     EXPECT_EQ(copyDigest(2), digest(served));
     EXPECT_EQ(digest(path("share/TAXNZH26setup.exe")), digest(served));
     EXPECT_TRUE(
-        supportLog().contains("the share's TAXNZH26setup.exe refused: its SHA-256 is not "
+        supportLog().contains("the share's TAXNZH26setup.exe refused: its digest is not "
                               "the recorded one; downloading it anew"))
         << supportLog().toStdString();
 

@@ -67,7 +67,7 @@ TEST_F(SetupShareTest, ASetupIsTakenOnlyAsItWasPlaced) {
     writeFile("share/setup.exe", bytes);
     const ShareFound refused = share.copyOut(now, target);
     EXPECT_EQ(refused.lookup, ShareLookup::Refused);
-    EXPECT_EQ(refused.detail, "its SHA-256 is not the recorded one");
+    EXPECT_EQ(refused.detail, "its digest is not the recorded one");
     EXPECT_EQ(QDir(path("cache")).entryList(QDir::Files), QStringList());
 }
 
