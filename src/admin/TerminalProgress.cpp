@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <sys/ioctl.h>
+
 #include "platform/UserInterface.h"
 
 namespace kv {
@@ -65,7 +67,11 @@ DownloadChoice TerminalProgress::watch(FileDownload& download, const DownloadSho
     return DownloadChoice::Finished;
 }
 
-void TerminalProgress::draw(const QString& line) {
+void TerminalProgress::draw(const QString& text) {
+    // A line wider than the terminal would wrap, and the next one would not write over it.
+    winsize size{};
+    const bool known = ::ioctl(fileno(stream_), TIOCGWINSZ, &size) == 0 && size.ws_col > 1;
+    const QString line = known ? text.left(size.ws_col - 1) : text;
     // Written over the last one; blanks clear what a longer line left.
     const QString padded = line.leftJustified(drawn_);
     drawn_ = line.size();

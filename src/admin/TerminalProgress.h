@@ -16,7 +16,7 @@ class TerminalProgress final : public DownloadWatcher {
     DownloadChoice watch(FileDownload& download, const DownloadShown& shown) override;
 
   private:
-    void draw(const QString& line);
+    void draw(const QString& text);
 
     FILE* stream_;
     bool terminal_;

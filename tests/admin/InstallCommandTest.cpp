@@ -37,8 +37,10 @@ class InstallCommandTest : public KvTest {
 
     // The download of every canton's setup, from an https server that the program trusts through
     // the tests' authority; the servers' list and replies from a plain one on the same address.
-    // replies: the reply for cantons, beside the default one offering version 1.0.0.0.
-    void serve(const QByteArray& cantonReplies = {}, const QByteArray& setupOptions = {}) {
+    // cantonReplies: the replies for some cantons, beside the others' reply ({target}: the
+    // canton's setup).
+    void serve(const QByteArray& cantonReplies = {}, const QByteArray& setupOptions = {},
+               const QByteArray& othersReply = "bereit|1.0.0.0|-|-|{target}") {
         ASSERT_TRUE(authority_.made());
         qputenv("KUVERO_TEST_CA_FILE", QFile::encodeName(authority_.authority()));
         downloads = std::make_unique<PackageServer>("{\"file_prefixes\": {\"/TAX\": {\"path\": \"" +
@@ -49,9 +51,11 @@ class InstallCommandTest : public KvTest {
         const QByteArray target = downloads->base().toUtf8() + "/TAX{forms}{canton}26setup.exe";
         QByteArray cantons = cantonReplies;
         cantons.replace("{target}", target);
+        QByteArray others = othersReply;
+        others.replace("{target}", target);
         servers = std::make_unique<PackageServer>(
-            "{\"list\": \"{base}/s\", \"servers\": {\"s\": {\"reply\": \"bereit|1.0.0.0|-|-|" +
-            target + "\", \"cantons\": {" + cantons + "}}}}");
+            "{\"list\": \"{base}/s\", \"servers\": {\"s\": {\"reply\": \"" + others +
+            "\", \"cantons\": {" + cantons + "}}}}");
         ASSERT_TRUE(servers->running());
         writeSettings("user.reg",
                       "[HKEY_CURRENT_USER\\SOFTWARE\\Corvana\\Kuvero]\n"
@@ -197,6 +201,19 @@ TEST_F(InstallCommandTest, AFailedSetupIsInTheSummaryAndTheExitStatus) {
     const ProgramRun none = run({"--install", "BE", "GE", "--year", "2025"});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(summary(none).value(1), "GE: nicht angeboten: Noch nicht verfügbar.");
+}
+
+// "all" installs what the servers offer for the year; a canton they do not offer is no failure.
+TEST_F(InstallCommandTest, AllInstallsWhatTheServersOffer) {
+    const QString problem = PrepareWine();
+    if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
+    serve("\"ZH\": \"bereit|1.0.0.0|-|-|{target}\"", {}, "nicht bereit|1.0|-|-|Nicht verfügbar.");
+    actOnSetup("ZH", "install Pfad_N PGMS\\TAXNZH26.exe");
+    const ProgramRun all = run({"--install", "all", "--year", "2025"});
+    EXPECT_EQ(all.exitCode, 0) << all.out.toStdString();
+    EXPECT_EQ(summary(all), QStringList{"ZH: installiert, Version ?"});
+    EXPECT_EQ(setupDownloads(), 1);
+    EXPECT_EQ(servers->requestPaths().filter("/s?canton=").size(), 27);
 }
 
 // A progress line like curl's on a terminal, written over with carriage returns; none into a
