@@ -369,10 +369,12 @@ QString TakeFromShare(const LaunchRequest& launch, const OfficeShare& office,
         if (steps.onStep) steps.onStep(SetupStep::ShareWait);
     });
     lock = std::move(turn.lock);
-    if (turn.found.lookup == ShareLookup::Refused)
+    if (!turn.refused.isEmpty())
         Log(Describe(launch) + QStringLiteral(": the share's ") + job.name +
-            QStringLiteral(" refused: ") + turn.found.detail +
-            QStringLiteral("; downloading it anew"));
+            QStringLiteral(" refused: ") + turn.refused +
+            (turn.found.lookup == ShareLookup::Hit
+                 ? QStringLiteral("; another workstation replaced it")
+                 : QStringLiteral("; downloading it anew")));
     if (turn.found.lookup != ShareLookup::Hit) return {};
     Log(Describe(launch) + QStringLiteral(": ") + job.name +
         QStringLiteral(" copied from the share ") + office.share.folder());

@@ -259,9 +259,20 @@ ShareTurn AwaitShareTurn(const SetupShare& share, const RemoteFile& now, const Q
     bool told = false;
     const auto look = [&] {
         turn.found = share.copyOut(now, target);
-        if (turn.found.lookup != ShareLookup::Missing) return true;
+        if (turn.found.lookup == ShareLookup::Hit) return true;
+        // A refused copy is downloaded anew under the lock too, or waited for while another
+        // workstation replaces it.
+        if (turn.found.lookup == ShareLookup::Refused && turn.refused.isEmpty())
+            turn.refused = turn.found.detail;
         turn.lock = ShareLock::TryTake(share.folder(), name);
-        if (turn.lock) return true;
+        if (turn.lock) {
+            // Another workstation may have placed it between the look and the lock.
+            if (ShareFound again = share.copyOut(now, target); again.lookup == ShareLookup::Hit) {
+                turn.found = again;
+                turn.lock.reset();
+            }
+            return true;
+        }
         const LockState state = lockState(lockPath);
         // No lock there, and none could be made: a share this workstation cannot write to.
         if (!state.exists) return true;

@@ -87,11 +87,13 @@ class ShareLock {
 
 // Waits until the share holds the setup the server gives now (a hit, copied to target) or this
 // workstation holds its lock, looking again every pollMilliseconds; a lock left stale is taken
-// over. waiting() is called once when another workstation's lock makes it wait. A refusal ends
-// the wait at once (the caller downloads), with the lock when it could be taken.
+// over. waiting() is called once when another workstation's lock makes it wait. A copy that is
+// refused is treated as none: this workstation downloads it anew under the lock, or waits while
+// another does.
 struct ShareTurn {
     ShareFound found;                 // Hit: target holds the verified copy
     std::unique_ptr<ShareLock> lock;  // when found is no hit: held, unless it could not be made
+    QString refused;                  // why a copy was refused on the way, for the support log
 };
 ShareTurn AwaitShareTurn(const SetupShare& share, const RemoteFile& now, const QString& target,
                          const std::function<void()>& waiting);

@@ -328,27 +328,42 @@ TEST_F(OfficeShareTest, AChangedOrOutdatedShareCopyIsFetchedAnew) {
     EXPECT_EQ(digest(path("share/TAXNZH26setup.exe")), digest(served));
 }
 
-// Twenty workstations at once against a slow server: one download, every copy whole, the share
-// left without a lock or a temporary file.
+// Twenty workstations at once against a slow server, first with an empty share, then with a
+// changed copy in it: one download each time, every copy whole, the share left without a lock or
+// a temporary file.
 TEST_F(OfficeShareTest, TwentyWorkstationsAtOnceDownloadItOnce) {
     serve({}, ", \"rate\": 1000000");
-    std::vector<std::unique_ptr<QProcess>> processes;
-    for (int number = 1; number <= 20; ++number) {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CACHE_HOME", path(QStringLiteral("ws%1").arg(number)));
-        process->setProcessEnvironment(environment);
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->start(QStringLiteral(KUVERO_PROGRAM), {"--install", "ZH", "--year", "2025"});
-        processes.push_back(std::move(process));
-    }
-    for (const auto& process : processes) EXPECT_TRUE(process->waitForFinished(300000));
+    const auto twentyAtOnce = [this](int round) {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int number = 1; number <= 20; ++number) {
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("XDG_CACHE_HOME",
+                               path(QStringLiteral("r%1/ws%2").arg(round).arg(number)));
+            process->setProcessEnvironment(environment);
+            process->setStandardOutputFile(QProcess::nullDevice());
+            process->start(QStringLiteral(KUVERO_PROGRAM), {"--install", "ZH", "--year", "2025"});
+            processes.push_back(std::move(process));
+        }
+        for (const auto& process : processes) EXPECT_TRUE(process->waitForFinished(300000));
+        for (int number = 1; number <= 20; ++number)
+            EXPECT_EQ(digest(path(QStringLiteral("r%1/ws%2/kuvero/downloads/TAXNZH26setup.exe")
+                                      .arg(round)
+                                      .arg(number))),
+                      digest(served))
+                << number;
+        EXPECT_EQ(QDir(path("share")).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"TAXNZH26setup.exe", "TAXNZH26setup.exe.info"}));
+    };
+    twentyAtOnce(1);
     EXPECT_EQ(gets(), 1);
     EXPECT_EQ(downloads->sent("/TAXNZH26setup.exe").bytes, QFileInfo(served).size());
-    for (int number = 1; number <= 20; ++number)
-        EXPECT_EQ(copyDigest(number), digest(served)) << number;
-    EXPECT_EQ(QDir(path("share")).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"TAXNZH26setup.exe", "TAXNZH26setup.exe.info"}));
+
+    QByteArray changed = contents(path("share/TAXNZH26setup.exe"));
+    changed[1000] = 'b';
+    writeFile("share/TAXNZH26setup.exe", changed);
+    twentyAtOnce(2);
+    EXPECT_EQ(gets(), 2);
 }
 
 }  // namespace
