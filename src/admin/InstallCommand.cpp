@@ -17,6 +17,7 @@
 #include "startup/StartUp.h"
 #include "system/FileVersion.h"
 #include "system/HttpFetch.h"
+#include "system/SetupShare.h"
 #include "text/BuiltinText.h"
 #include "text/Texts.h"
 
@@ -238,6 +239,7 @@ int RunInstallCommand(const InstallRequest& request) {
                    stderr);
         return ExitNotInRegistry;
     }
+    ReleaseShareLockOnSignals();
     const bool onlyOffered =
         request.cantons.contains(kAll, Qt::CaseInsensitive);  // "all": what is offered
     Installer installer(request.year, ::isatty(STDOUT_FILENO) == 1);

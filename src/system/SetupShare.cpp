@@ -9,8 +9,10 @@
 #include <QSysInfo>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -133,7 +135,48 @@ void removeStaleLock(const QString& path) {
         QFile::remove(aside);
 }
 
+// The lock this process holds, for a signal handler: it may only use what is async-signal-safe.
+struct HeldLock {
+    std::atomic_bool held{false};
+    char path[4096] = {};
+    char token[512] = {};
+};
+HeldLock heldLock;
+
+void remember(const QByteArray& path, const QByteArray& token) {
+    if (path.size() >= qsizetype(sizeof heldLock.path) ||
+        token.size() >= qsizetype(sizeof heldLock.token))
+        return;
+    std::memcpy(heldLock.path, path.constData(), size_t(path.size()) + 1);
+    std::memcpy(heldLock.token, token.constData(), size_t(token.size()) + 1);
+    heldLock.held = true;
+}
+
+// Removes the lock that this process holds, when its file still holds this process's token.
+void releaseOnSignal(int signal) {
+    if (heldLock.held.exchange(false)) {
+        const int fd = ::open(heldLock.path, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            char content[sizeof heldLock.token] = {};
+            const ssize_t n = ::read(fd, content, sizeof content - 1);
+            ::close(fd);
+            if (n > 0 && std::strcmp(content, heldLock.token) == 0) ::unlink(heldLock.path);
+        }
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
 }  // namespace
+
+void ReleaseShareLockOnSignals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {};
+        action.sa_handler = &releaseOnSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
 
 ShareLockLimits CurrentShareLockLimits() {
     return limits();
@@ -223,6 +266,7 @@ std::unique_ptr<ShareLock> ShareLock::TryTake(const QString& folder, const QStri
 
 ShareLock::ShareLock(QString path, QByteArray token)
     : path_(std::move(path)), token_(std::move(token)) {
+    remember(QFile::encodeName(path_), token_);
     // Touched while held, so that the others see it alive.
     keeper_ = std::jthread([path = QFile::encodeName(path_)](std::stop_token stop) {
         const auto every = std::chrono::seconds(CurrentShareLockLimits().refreshSeconds);
@@ -237,6 +281,7 @@ ShareLock::ShareLock(QString path, QByteArray token)
 }
 
 ShareLock::~ShareLock() {
+    heldLock.held = false;
     keeper_.request_stop();
     keeper_.join();
     QFile file(path_);

@@ -85,6 +85,11 @@ class ShareLock {
     std::jthread keeper_;
 };
 
+// A command that a person may end with Ctrl-C (kuvero-start --install): SIGINT, SIGTERM and
+// SIGHUP remove the share's lock this process holds before the process ends as the signal says,
+// so that the other workstations need not wait for it to go stale.
+void ReleaseShareLockOnSignals();
+
 // Waits until the share holds the setup the server gives now (a hit, copied to target) or this
 // workstation holds its lock, looking again every pollMilliseconds; a lock left stale is taken
 // over. waiting() is called once when another workstation's lock makes it wait. A copy that is

@@ -1,13 +1,16 @@
 // kuvero-start --install, run as the built program the way an administrator runs it: against the
 // package server on 127.0.0.1, the setups under real Wine.
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <memory>
 
 #include "admin/ProgramRun.h"
@@ -364,6 +367,26 @@ TEST_F(OfficeShareTest, TwentyWorkstationsAtOnceDownloadItOnce) {
     writeFile("share/TAXNZH26setup.exe", changed);
     twentyAtOnce(2);
     EXPECT_EQ(gets(), 2);
+}
+
+// An administrator's Ctrl-C in the middle of the download leaves no lock for the others to wait
+// for.
+TEST_F(OfficeShareTest, ACtrlCLeavesNoLockBehind) {
+    serve({}, ", \"rate\": 200000");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", path("ws1"));
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(QStringLiteral(KUVERO_PROGRAM), {"--install", "ZH", "--year", "2025"});
+    const QString lock = path("share/TAXNZH26setup.exe.lock");
+    QDeadlineTimer deadline(60000);
+    while (!QFile::exists(lock) && !deadline.hasExpired()) QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(lock));
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);  // ended by the signal, as it asks
+    EXPECT_FALSE(QFile::exists(lock));
 }
 
 }  // namespace
