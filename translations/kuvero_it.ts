@@ -241,7 +241,7 @@
     </message>
     <message id="check.programs.found">
         <source>%1 von 27: %2</source>
-        <extracomment>%1: the number of canton programs found; %2: their canton codes.</extracomment>
+        <extracomment>%1: the number of canton programs found; %2: their canton codes, each with the version of its program where it has one (&quot;ZH 1.2.0.7, BE&quot;).</extracomment>
         <translation>%1 su 27: %2</translation>
     </message>
     <message id="check.programs.none">
@@ -398,7 +398,8 @@
 </translation>
     </message>
     <message id="cli.help">
-        <source>  or:  kuvero-start --run-windows FILE [ARGUMENT]...
+        <source>  or:  kuvero-start --install CANTON... [--year YEAR] [--mode N|J]
+  or:  kuvero-start --run-windows FILE [ARGUMENT]...
 Start program of the Kuvero tax-return programs: pick a tax year and a canton, and the
 canton&apos;s program starts (or is offered for download).
 
@@ -407,6 +408,15 @@ canton&apos;s program starts (or is offered for download).
       --check    diagnose the installation as this user sees it and exit; one line per
                  item with OK, WARNING or ERROR and what to do
       --json     with --check: the same diagnosis as JSON
+      --install CANTON...
+                 install the canton programs of CANTON (such as ZH; all: every canton
+                 the download servers offer) as a click on a missing canton does:
+                 download, check, run the setup under Wine, judge by the program&apos;s
+                 file; a program installed for the year is left alone unless a newer
+                 one is offered; a progress line on a terminal, a summary at the end
+      --year YEAR  with --install: the tax year (default: last year); with --check:
+                 the year whose canton programs are listed
+      --mode N|J   with --install: natural (N, the default) or juristic persons (J)
       --run-windows FILE [ARGUMENT]...
                  run the Windows program FILE (such as the setup of a canton program)
                  under Wine the way Kuvero Start runs the canton programs, with the
@@ -422,20 +432,24 @@ Files: /etc/kuvero/machine.reg (machine settings), ~/.config/kuvero/user.reg (us
 settings), ~/.local/state/kuvero/kuvero-start.log (support log).
 
 Exit status:
- 0   if OK (with --check: no item is an error),
- 1   if --check found an error, or a database could be neither opened nor repaired,
+ 0   if OK (with --check: no item is an error; with --install: every canton is
+     installed),
+ 1   if --check found an error, --install installed none of the cantons, or a database
+     could be neither opened nor repaired,
  2   if the installation is not in the machine settings,
  3   if the database of the mode is missing,
  4   if the login failed,
  5   if the program is locked for this user,
  6   if an unexpected error ended the program,
+ 7   if --install installed some of the cantons but not all,
  64  if the command line is wrong.
 
 Full documentation: man kuvero-start
 Report bugs to: support@kuvero.ch
 </source>
         <extracomment>The text of --help after its first line (&quot;cli.usage&quot;); kept in step with the manual page. Shipped in English in every language.</extracomment>
-        <translation>  or:  kuvero-start --run-windows FILE [ARGUMENT]...
+        <translation>  or:  kuvero-start --install CANTON... [--year YEAR] [--mode N|J]
+  or:  kuvero-start --run-windows FILE [ARGUMENT]...
 Start program of the Kuvero tax-return programs: pick a tax year and a canton, and the
 canton&apos;s program starts (or is offered for download).
 
@@ -444,6 +458,15 @@ canton&apos;s program starts (or is offered for download).
       --check    diagnose the installation as this user sees it and exit; one line per
                  item with OK, WARNING or ERROR and what to do
       --json     with --check: the same diagnosis as JSON
+      --install CANTON...
+                 install the canton programs of CANTON (such as ZH; all: every canton
+                 the download servers offer) as a click on a missing canton does:
+                 download, check, run the setup under Wine, judge by the program&apos;s
+                 file; a program installed for the year is left alone unless a newer
+                 one is offered; a progress line on a terminal, a summary at the end
+      --year YEAR  with --install: the tax year (default: last year); with --check:
+                 the year whose canton programs are listed
+      --mode N|J   with --install: natural (N, the default) or juristic persons (J)
       --run-windows FILE [ARGUMENT]...
                  run the Windows program FILE (such as the setup of a canton program)
                  under Wine the way Kuvero Start runs the canton programs, with the
@@ -459,13 +482,16 @@ Files: /etc/kuvero/machine.reg (machine settings), ~/.config/kuvero/user.reg (us
 settings), ~/.local/state/kuvero/kuvero-start.log (support log).
 
 Exit status:
- 0   if OK (with --check: no item is an error),
- 1   if --check found an error, or a database could be neither opened nor repaired,
+ 0   if OK (with --check: no item is an error; with --install: every canton is
+     installed),
+ 1   if --check found an error, --install installed none of the cantons, or a database
+     could be neither opened nor repaired,
  2   if the installation is not in the machine settings,
  3   if the database of the mode is missing,
  4   if the login failed,
  5   if the program is locked for this user,
  6   if an unexpected error ended the program,
+ 7   if --install installed some of the cantons but not all,
  64  if the command line is wrong.
 
 Full documentation: man kuvero-start
@@ -1501,6 +1527,121 @@ Installare ora? Il programma di installazione viene eseguito con Wine e pone le 
         <source>%1/s</source>
         <extracomment>The rate of a download. %1: the bytes a second (&quot;1,2 MB&quot;).</extracomment>
         <translation>%1/s</translation>
+    </message>
+    <message id="cli.install.year">
+        <source>%1: invalid tax year &apos;%3&apos;
+%2Try &apos;%1 --help&apos; for more information.
+</source>
+        <extracomment>--year with a value that is no tax year. %1: the program&apos;s name; %2: the first line of --help (&quot;cli.usage&quot;); %3: the value. Shipped in English in every language.</extracomment>
+        <translation>%1: invalid tax year &apos;%3&apos;
+%2Try &apos;%1 --help&apos; for more information.
+</translation>
+    </message>
+    <message id="cli.install.alone">
+        <source>%1: --year and --mode go with --install
+%2Try &apos;%1 --help&apos; for more information.
+</source>
+        <extracomment>--year or --mode without --install (--year also goes with --check). %1, %2 as in &quot;cli.install.year&quot;. Shipped in English in every language.</extracomment>
+        <translation>%1: --year and --mode go with --install
+%2Try &apos;%1 --help&apos; for more information.
+</translation>
+    </message>
+    <message id="cli.install.mode">
+        <source>%1: invalid mode &apos;%3&apos; (N or J)
+%2Try &apos;%1 --help&apos; for more information.
+</source>
+        <extracomment>--mode with another value than N or J. %1, %2, %3 as in &quot;cli.install.year&quot;. Shipped in English in every language.</extracomment>
+        <translation>%1: invalid mode &apos;%3&apos; (N or J)
+%2Try &apos;%1 --help&apos; for more information.
+</translation>
+    </message>
+    <message id="cli.install.canton">
+        <source>%1: --install needs a canton (such as ZH) or all
+%2Try &apos;%1 --help&apos; for more information.
+</source>
+        <extracomment>--install without a canton. %1, %2 as in &quot;cli.install.year&quot;. Shipped in English in every language.</extracomment>
+        <translation>%1: --install needs a canton (such as ZH) or all
+%2Try &apos;%1 --help&apos; for more information.
+</translation>
+    </message>
+    <message id="cli.install.unknownCanton">
+        <source>%1: unknown canton &apos;%3&apos;
+%2Try &apos;%1 --help&apos; for more information.
+</source>
+        <extracomment>--install with a word that names no canton. %1, %2, %3 as in &quot;cli.install.year&quot;. Shipped in English in every language.</extracomment>
+        <translation>%1: unknown canton &apos;%3&apos;
+%2Try &apos;%1 --help&apos; for more information.
+</translation>
+    </message>
+    <message id="install.step.download">
+        <source>%1: %2 wird heruntergeladen</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code, %2: file name.</extracomment>
+        <translation>%1: download di %2</translation>
+    </message>
+    <message id="install.step.check">
+        <source>%1: Das Setup wird geprüft</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code.</extracomment>
+        <translation>%1: verifica del programma d&apos;installazione</translation>
+    </message>
+    <message id="install.step.run">
+        <source>%1: Das Setup läuft unter Wine</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code.</extracomment>
+        <translation>%1: il programma d&apos;installazione è in esecuzione sotto Wine</translation>
+    </message>
+    <message id="install.result.installed">
+        <source>%1: installiert, Version %2</source>
+        <extracomment>A line of the summary of kuvero-start --install. %1: canton code, %2: version.</extracomment>
+        <translation>%1: installato, versione %2</translation>
+    </message>
+    <message id="install.result.already">
+        <source>%1: schon installiert, Version %2</source>
+        <extracomment>A line of the summary of kuvero-start --install. %1: canton code, %2: version.</extracomment>
+        <translation>%1: già installato, versione %2</translation>
+    </message>
+    <message id="install.result.notOffered">
+        <source>%1: nicht angeboten: %2</source>
+        <extracomment>A line of the summary of kuvero-start --install. %1: canton code, %2: the servers&apos; message.</extracomment>
+        <translation>%1: non offerto: %2</translation>
+    </message>
+    <message id="install.result.failed">
+        <source>%1: NICHT installiert: %2</source>
+        <extracomment>A line of the summary of kuvero-start --install. %1: canton code, %2: why.</extracomment>
+        <translation>%1: NON installato: %2</translation>
+    </message>
+    <message id="install.notInside">
+        <source>Das Setup kann hier nicht installiert werden: Wine fehlt, oder die Adresse %1 ist weder https noch auf diesem Computer.</source>
+        <extracomment>kuvero-start --install cannot take a canton&apos;s setup. %1: the download address.</extracomment>
+        <translation>Il programma d&apos;installazione non può essere installato qui: manca Wine, oppure l&apos;indirizzo %1 non è né https né su questo computer.</translation>
+    </message>
+    <message id="install.summary">
+        <source>Zusammenfassung %1:</source>
+        <extracomment>The heading of the summary of kuvero-start --install. %1: the tax year.</extracomment>
+        <translation>Riepilogo %1:</translation>
+    </message>
+    <message id="install.progress">
+        <source>%1  %2%  %3 von %4  %5/s  noch %6</source>
+        <extracomment>The progress line of kuvero-start --install on a terminal. %1: file name, %2: percent (a number, or ?), %3: bytes received, %4: the file&apos;s size, %5: bytes per second (a size), %6: time left (m:ss).</extracomment>
+        <translation>%1  %2%  %3 di %4  %5/s  ancora %6</translation>
+    </message>
+    <message id="install.refused">
+        <source>Das Setup %1 wurde bei der Prüfung abgelehnt und nicht ausgeführt (%2). Bitte versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support.</source>
+        <extracomment>The downloaded setup failed the check before it runs. %1: file name, %2: why.</extracomment>
+        <translation>Il programma d&apos;installazione %1 è stato rifiutato durante la verifica e non è stato eseguito (%2). Riprovi più tardi; se l&apos;errore persiste, si rivolga al supporto.</translation>
+    </message>
+    <message id="install.step.shareWait">
+        <source>%1: Ein anderer Arbeitsplatz lädt das Setup in die Ablage, bitte warten</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code.</extracomment>
+        <translation>%1: un’altra postazione sta scaricando il programma d&apos;installazione nella condivisione, attendere</translation>
+    </message>
+    <message id="install.step.shareCopy">
+        <source>%1: %2 wird aus der Ablage kopiert</source>
+        <extracomment>A step of kuvero-start --install. %1: canton code, %2: file name.</extracomment>
+        <translation>%1: copia di %2 dalla condivisione</translation>
+    </message>
+    <message id="install.shareWait">
+        <source>Ein anderer Arbeitsplatz lädt das Setup für %1 herunter …</source>
+        <extracomment>A note in the selection window while another workstation downloads the setup into the office&apos;s share. %1: canton and year.</extracomment>
+        <translation>Un’altra postazione sta scaricando il programma d&apos;installazione per %1 …</translation>
     </message>
 </context>
 </TS>

@@ -156,7 +156,8 @@ const char* const kTexts[] = {
     //: Subject; %1: the tax year; %2: the kind of persons.
     //% "Kantonsprogramme %1 (%2)"
     QT_TRID_NOOP("check.programs"),
-    //: %1: the number of canton programs found; %2: their canton codes.
+    //: %1: the number of canton programs found; %2: their canton codes, each with the version of
+    //: its program where it has one ("ZH 1.2.0.7, BE").
     //% "%1 von 27: %2"
     QT_TRID_NOOP("check.programs.found"),
     //: %1: the folder of the programs.

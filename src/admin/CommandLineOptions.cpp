@@ -2,13 +2,16 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QStringList>
 #include <cstdio>
 
+#include "admin/InstallCommand.h"
 #include "admin/InstallationCheck.h"
 #include "admin/RunWindows.h"
 #include "platform/Environment.h"
 #include "platform/SupportLog.h"
+#include "selection/SelectionModel.h"
 #include "text/Languages.h"
 #include "text/Texts.h"
 
@@ -32,6 +35,7 @@ QString usageText() {
 QString helpText() {
     //: The text of --help after its first line ("cli.usage"); kept in step with the manual page.
     //: Shipped in English in every language.
+    //% "  or:  kuvero-start --install CANTON... [--year YEAR] [--mode N|J]\n"
     //% "  or:  kuvero-start --run-windows FILE [ARGUMENT]...\n"
     //% "Start program of the Kuvero tax-return programs: pick a tax year and a canton, and the\n"
     //% "canton's program starts (or is offered for download).\n"
@@ -41,6 +45,15 @@ QString helpText() {
     //% "      --check    diagnose the installation as this user sees it and exit; one line per\n"
     //% "                 item with OK, WARNING or ERROR and what to do\n"
     //% "      --json     with --check: the same diagnosis as JSON\n"
+    //% "      --install CANTON...\n"
+    //% "                 install the canton programs of CANTON (such as ZH; all: every canton\n"
+    //% "                 the download servers offer) as a click on a missing canton does:\n"
+    //% "                 download, check, run the setup under Wine, judge by the program's\n"
+    //% "                 file; a program installed for the year is left alone unless a newer\n"
+    //% "                 one is offered; a progress line on a terminal, a summary at the end\n"
+    //% "      --year YEAR  with --install: the tax year (default: last year); with --check:\n"
+    //% "                 the year whose canton programs are listed\n"
+    //% "      --mode N|J   with --install: natural (N, the default) or juristic persons (J)\n"
     //% "      --run-windows FILE [ARGUMENT]...\n"
     //% "                 run the Windows program FILE (such as the setup of a canton program)\n"
     //% "                 under Wine the way Kuvero Start runs the canton programs, with the\n"
@@ -56,13 +69,16 @@ QString helpText() {
     //% "settings), ~/.local/state/kuvero/kuvero-start.log (support log).\n"
     //% "\n"
     //% "Exit status:\n"
-    //% " 0   if OK (with --check: no item is an error),\n"
-    //% " 1   if --check found an error, or a database could be neither opened nor repaired,\n"
+    //% " 0   if OK (with --check: no item is an error; with --install: every canton is\n"
+    //% "     installed),\n"
+    //% " 1   if --check found an error, --install installed none of the cantons, or a database\n"
+    //% "     could be neither opened nor repaired,\n"
     //% " 2   if the installation is not in the machine settings,\n"
     //% " 3   if the database of the mode is missing,\n"
     //% " 4   if the login failed,\n"
     //% " 5   if the program is locked for this user,\n"
     //% " 6   if an unexpected error ended the program,\n"
+    //% " 7   if --install installed some of the cantons but not all,\n"
     //% " 64  if the command line is wrong.\n"
     //% "\n"
     //% "Full documentation: man kuvero-start\n"
@@ -108,14 +124,71 @@ QStringList unknownLongOptions(const QCommandLineParser& parser, const QStringLi
     return unknown;
 }
 
-int runCheck(int argc, char** argv, bool json) {
+int runCheck(int argc, char** argv, bool json, int year) {
     QCoreApplication app(argc, argv);
     InstallTexts();
-    const std::vector<CheckItem> items = RunInstallationCheck();
+    CheckOptions options;
+    options.year = year;
+    const std::vector<CheckItem> items = RunInstallationCheck(options);
     print(stdout, json ? QString::fromUtf8(FormatCheckJson(items)) : FormatCheckText(items));
     const int code = CheckExitCode(items);
     SupportLog(QStringLiteral("check"), QStringLiteral("--check ended with %1").arg(code));
     return code;
+}
+
+// The tax year of --year; 0 when none is given.
+int yearOf(const QString& value) {
+    return value.isEmpty() ? 0 : value.toInt();
+}
+
+bool validYear(const QString& value) {
+    bool ok = false;
+    const int year = value.toInt(&ok);
+    return ok && year >= kFirstTaxYear && year <= QDate::currentDate().year();
+}
+
+// What is wrong with --install, --year and --mode together; nothing when they fit.
+std::optional<QString> wrongInstallOption(const QCommandLineParser& parser,
+                                          const QCommandLineOption& install,
+                                          const QCommandLineOption& year,
+                                          const QCommandLineOption& mode) {
+    // The texts of these errors: %1 the program's name, %2 the first line of --help ("cli.usage"),
+    // %3 the value given.
+    const auto wrong = [](const char* id, const QString& value = {}) {
+        const QString message = text(id).arg(QLatin1String(kProgram), usageText());
+        return value.isEmpty() ? message : message.arg(value);
+    };
+    if (parser.isSet(year) && !validYear(parser.value(year)))
+        //: --year with a value that is no tax year. %1: the program's name; %2: the first line
+        //: of --help ("cli.usage"); %3: the value. Shipped in English in every language.
+        //% "%1: invalid tax year '%3'\n%2Try '%1 --help' for more information.\n"
+        return wrong(QT_TRID_NOOP("cli.install.year"), parser.value(year));
+    if (!parser.isSet(install)) {
+        if (!parser.isSet(mode) && parser.isSet(QStringLiteral("check"))) return std::nullopt;
+        //: --year or --mode without --install (--year also goes with --check). %1, %2 as in
+        //: "cli.install.year". Shipped in English in every language.
+        //% "%1: --year and --mode go with --install\n%2Try '%1 --help' for more information.\n"
+        return wrong(QT_TRID_NOOP("cli.install.alone"));
+    }
+    const QString modeValue = parser.value(mode).toUpper();
+    if (parser.isSet(mode) && modeValue != QLatin1String("N") && modeValue != QLatin1String("J"))
+        //: --mode with another value than N or J. %1, %2, %3 as in "cli.install.year". Shipped
+        //: in English in every language.
+        //% "%1: invalid mode '%3' (N or J)\n%2Try '%1 --help' for more information.\n"
+        return wrong(QT_TRID_NOOP("cli.install.mode"), parser.value(mode));
+    if (parser.positionalArguments().isEmpty())
+        //: --install without a canton. %1, %2 as in "cli.install.year". Shipped in English in
+        //: every language.
+        //% "%1: --install needs a canton (such as ZH) or all\n%2Try '%1 --help' for more "
+        //% "information.\n"
+        return wrong(QT_TRID_NOOP("cli.install.canton"));
+    for (const QString& canton : parser.positionalArguments())
+        if (!ValidInstallCanton(canton))
+            //: --install with a word that names no canton. %1, %2, %3 as in
+            //: "cli.install.year". Shipped in English in every language.
+            //% "%1: unknown canton '%3'\n%2Try '%1 --help' for more information.\n"
+            return wrong(QT_TRID_NOOP("cli.install.unknownCanton"), canton);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -136,7 +209,10 @@ std::optional<int> RunCommandLineOptions(int argc, char** argv) {
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption check(QStringLiteral("check"));
     const QCommandLineOption json(QStringLiteral("json"));
-    parser.addOptions({help, version, check, json});
+    const QCommandLineOption install(QStringLiteral("install"));
+    const QCommandLineOption year(QStringLiteral("year"), QString(), QStringLiteral("YEAR"));
+    const QCommandLineOption mode(QStringLiteral("mode"), QString(), QStringLiteral("N|J"));
+    parser.addOptions({help, version, check, json, install, year, mode});
     addToolkitOptions(parser);
     parser.parse(arguments);
 
@@ -160,7 +236,23 @@ std::optional<int> RunCommandLineOptions(int argc, char** argv) {
         print(stdout, message.arg(QLatin1String(KUVERO_VERSION)));
         return 0;
     }
-    if (parser.isSet(check)) return runCheck(argc, argv, parser.isSet(json));
+    if (parser.isSet(install) || parser.isSet(year) || parser.isSet(mode)) {
+        if (const std::optional<QString> wrong = wrongInstallOption(parser, install, year, mode)) {
+            print(stderr, *wrong);
+            return ExitUsage;
+        }
+    }
+    if (parser.isSet(install)) {
+        QCoreApplication app(argc, argv);
+        // Without --year: last year, the year whose returns an office prepares.
+        const int taxYear =
+            parser.isSet(year) ? yearOf(parser.value(year)) : QDate::currentDate().year() - 1;
+        return RunInstallCommand(
+            {parser.positionalArguments(), taxYear,
+             parser.value(mode).isEmpty() ? QStringLiteral("N") : parser.value(mode).toUpper()});
+    }
+    if (parser.isSet(check))
+        return runCheck(argc, argv, parser.isSet(json), yearOf(parser.value(year)));
     if (parser.isSet(json)) {
         //: --json was given without --check. %1: the program's name; %2: the first line of --help
         //: ("cli.usage"). Shipped in English in every language.

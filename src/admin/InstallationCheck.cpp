@@ -53,6 +53,12 @@ PeKind peKind(const QString& path) {
     return ReadPeFileHeader(native).machine == kPeMachineI386 ? PeKind::Bits32 : PeKind::Bits64;
 }
 
+// "ZH 1.2.0.7": a canton program found, with the product version of its file when it has one.
+QString ProgramWithVersion(const QString& code, const QString& path) {
+    const std::optional<ProductVersion> version = ReadProductVersion(fsys::NativePath(path));
+    return version ? code + QLatin1Char(' ') + ProductVersionText(*version) : code;
+}
+
 class Checker {
   public:
     explicit Checker(const CheckOptions& options) : options_(options) {}
@@ -181,7 +187,7 @@ class Checker {
 
     void checkPrograms(const QString& mode) {
         const QDate today = QDate::currentDate();
-        int year = YearNumber(App().LastYear);
+        int year = options_.year > 0 ? options_.year : YearNumber(App().LastYear);
         if (year < kFirstTaxYear || year > today.year())
             year = NewestInstalledYear(App().InstallFolder, mode, today.year());
         QStringList found;
@@ -189,7 +195,7 @@ class Checker {
             const QString code = CantonCodeAt(i);
             const QString path = CantonProgramPath(year, mode, code);
             if (!fsys::FileExists(path)) continue;
-            found << code;
+            found << ProgramWithVersion(code, path);
             const PeKind kind = peKind(path);
             if (kind != PeKind::NotPe) ++windowsPrograms_;
             if (kind == PeKind::Bits32 && program32_.isEmpty()) program32_ = fsys::NativePath(path);

@@ -22,6 +22,7 @@ struct CheckItem {
 struct CheckOptions {
     int serverTimeoutSeconds = 5;  // per download server; the check asks, it never downloads
     int serversTotalSeconds = 30;  // the server list and all servers together
+    int year = 0;  // the tax year of the canton programs listed; 0: the user's last, else newest
 };
 
 // The interface language as the start-up would choose it (the stored "Sprache", else the

@@ -177,42 +177,12 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
                               launch.installFolder);
     WriteMissingFolderSetting(QStringLiteral("DB_Pfad_") + launch.mode, QStringLiteral("DB_Pfad"),
                               launch.databaseFolder);
-    const QString databaseFile = launch.mode == QLatin1String("J") ? QStringLiteral("KuveroJur.mdb")
-                                                                   : QStringLiteral("Kuvero.mdb");
-    const bool fullPackage = !fsys::FileExists(launch.databaseFolder + databaseFile);
-
-    const FetchDeadline deadline = std::chrono::steady_clock::now() + EnquiryLimit();
-    const QStringList servers = ServerEntries(FetchUrlText(App().PackageServerUrl, 0, deadline));
-    // The address is followed by a blank: the log masks a link's query up to the next blank.
-    SupportLog(QStringLiteral("download"),
-               Describe(launch) + QStringLiteral(": server list ") +
-                   MaskedForLog(App().PackageServerUrl) +
-                   (servers.isEmpty() ? QStringLiteral(" gave no answer")
-                                      : QStringLiteral(" names ") + LoggedList(servers)));
-    if (servers.isEmpty()) {
+    const PackageOffer offer = AskPackageServers(launch);
+    if (!offer.listAnswered) {
         ShowNoConnection();
         return LaunchOutcome::KeepWindow;
     }
-    QString reply;
-    QString readyServer;
-    for (qsizetype next = 0; next < servers.size(); ++next) {
-        const QString& server = servers[next];
-        if (std::chrono::steady_clock::now() >= deadline) {
-            SupportLog(QStringLiteral("download"),
-                       QStringLiteral("the time for the enquiry is up; not asked: ") +
-                           LoggedList(servers.mid(next)));
-            break;
-        }
-        reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0, deadline);
-        SupportLog(QStringLiteral("download"),
-                   MaskedForLog(server) + QStringLiteral(" answered: ") +
-                       (reply.isEmpty() ? QStringLiteral("nothing") : LoggedReply(reply)));
-        if (reply.contains(QLatin1Char('|')) && reply.section(QLatin1Char('|'), 0, 0) == kReady) {
-            readyServer = server;
-            break;
-        }
-    }
-    const PackageStatus status = ReadPackageStatusReply(reply);
+    const PackageStatus& status = offer.status;
     switch (status.kind) {
         case PackageStatus::NoAnswer:
             // No server answered: an empty message would tell the user nothing.
@@ -239,7 +209,7 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
     }
     const QString& target = status.downloadTarget;
     if (const std::optional<LaunchOutcome> inside = TakeDownloadInside(
-            launch, {App().PackageServerUrl, readyServer, target, MaskedForLog(target)}))
+            launch, {App().PackageServerUrl, offer.readyServer, target, MaskedForLog(target)}))
         return *inside;
     SupportLog(
         QStringLiteral("download"),
@@ -250,6 +220,44 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
 }
 
 }  // namespace
+
+PackageOffer AskPackageServers(const LaunchRequest& launch) {
+    const QString databaseFile = launch.mode == QLatin1String("J") ? QStringLiteral("KuveroJur.mdb")
+                                                                   : QStringLiteral("Kuvero.mdb");
+    const bool fullPackage = !fsys::FileExists(launch.databaseFolder + databaseFile);
+
+    const FetchDeadline deadline = std::chrono::steady_clock::now() + EnquiryLimit();
+    const QStringList servers = ServerEntries(FetchUrlText(App().PackageServerUrl, 0, deadline));
+    // The address is followed by a blank: the log masks a link's query up to the next blank.
+    SupportLog(QStringLiteral("download"),
+               Describe(launch) + QStringLiteral(": server list ") +
+                   MaskedForLog(App().PackageServerUrl) +
+                   (servers.isEmpty() ? QStringLiteral(" gave no answer")
+                                      : QStringLiteral(" names ") + LoggedList(servers)));
+    PackageOffer offer;
+    if (servers.isEmpty()) return offer;
+    offer.listAnswered = true;
+    QString reply;
+    for (qsizetype next = 0; next < servers.size(); ++next) {
+        const QString& server = servers[next];
+        if (std::chrono::steady_clock::now() >= deadline) {
+            SupportLog(QStringLiteral("download"),
+                       QStringLiteral("the time for the enquiry is up; not asked: ") +
+                           LoggedList(servers.mid(next)));
+            break;
+        }
+        reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0, deadline);
+        SupportLog(QStringLiteral("download"),
+                   MaskedForLog(server) + QStringLiteral(" answered: ") +
+                       (reply.isEmpty() ? QStringLiteral("nothing") : LoggedReply(reply)));
+        if (reply.contains(QLatin1Char('|')) && reply.section(QLatin1Char('|'), 0, 0) == kReady) {
+            offer.readyServer = server;
+            break;
+        }
+    }
+    offer.status = ReadPackageStatusReply(reply);
+    return offer;
+}
 
 PackageStatus ReadPackageStatusReply(const QString& reply) {
     PackageStatus status;

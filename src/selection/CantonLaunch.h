@@ -50,6 +50,15 @@ struct PackageStatus {
 };
 PackageStatus ReadPackageStatusReply(const QString& reply);
 
+// What the download servers offer for a launch: the server list asked, then its servers one after
+// the other until one is ready, all within one time limit. The support log records each answer.
+struct PackageOffer {
+    bool listAnswered = false;  // the server list named at least one server
+    PackageStatus status;       // the last reply read (the ready one when a server was ready)
+    QString readyServer;        // the server whose reply was ready
+};
+PackageOffer AskPackageServers(const LaunchRequest& launch);
+
 // The forms level of a version text: the number of its second "."-separated part; 0 (the
 // provisional forms) when there is none or it is no number.
 int FormsLevel(const QString& versionText);

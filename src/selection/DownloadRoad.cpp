@@ -1,6 +1,7 @@
 #include "selection/DownloadRoad.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,6 +17,7 @@
 #include "settings/ModRegistry.h"
 #include "system/ChildProcesses.h"
 #include "system/Download.h"
+#include "system/SetupShare.h"
 #include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"
 #include "system/WinePrefixAhead.h"
@@ -28,6 +30,7 @@ namespace {
 // Machine settings of the administrator (docs/settings.md).
 const QString kTurnedOff = QStringLiteral("DownloadInBrowser");
 const QString kLimitSetting = QStringLiteral("DownloadLimitMB");
+const QString kShareSetting = QStringLiteral("SetupShare");
 constexpr qint64 kDefaultLimitMB = 8192;
 // For the tests' own certificate authority; never set on a user's machine.
 constexpr char kTestAuthorities[] = "KUVERO_TEST_CA_FILE";
@@ -212,71 +215,61 @@ QString CantonName(const LaunchRequest& launch) {
     return BuiltinText(launch.canton) + QLatin1Char(' ') + launch.year;
 }
 
-// Runs the setup through the starter in the family's prefix and waits for it, the window
-// painting and noting the installation.
-LaunchOutcome Install(const LaunchRequest& launch, const QString& file) {
+QString ExitCodeText(const std::optional<quint32>& code) {
+    return code ? QStringLiteral("0x%1").arg(*code, 8, 16, QLatin1Char('0'))
+                : QStringLiteral("no exit code");
+}
+
+// Runs the setup through the starter in the family's prefix, waits for it and judges it by the
+// canton program's file.
+SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps,
+                        SetupReport report) {
     AwaitWinePrefix();
     const FileStamp before = StampOf(launch);
-    QString reason;
-    const QString commandLine = SetupCommandLine(file);
-    const qint64 process = StartProgram(commandLine, &reason);
+    QString commandLine = SetupCommandLine(report.file);
+    if (!steps.arguments.trimmed().isEmpty())
+        commandLine += QLatin1Char(' ') + steps.arguments.trimmed();
+    const qint64 process = StartProgram(commandLine, &report.reason);
     Log(Describe(launch) + QStringLiteral(": setup ") + commandLine +
-        (process == 0 ? QStringLiteral(": not started: ") + reason
+        (process == 0 ? QStringLiteral(": not started: ") + report.reason
                       : QStringLiteral(": started, process %1").arg(process)));
     if (process == 0) {
-        //: The downloaded setup could not be started. %1: file, %2: why.
-        //% "Das Setup %1 konnte nicht gestartet werden.\r\n\r\n%2"
-        ShowMessage(qtTrId("install.notStarted").arg(QFileInfo(file).fileName(), reason),
-                    kStyleError, InstallTitle());
-        return LaunchOutcome::KeepWindow;
+        report.verdict = SetupVerdict::NotStarted;
+        return report;
     }
-    //: A note in the selection window while a canton program's setup runs. %1: canton and year.
-    //% "%1 wird installiert …"
-    Note(qtTrId("install.underWay").arg(CantonName(launch)));
+    if (steps.onStep) steps.onStep(SetupStep::Run);
     Ui().waitWithoutInput([process] { return child::EndStatus(pid_t(process)).has_value(); });
-    Note(QString());
-    const std::optional<quint32> code = WindowsExitCode(process);
+    report.exitCode = WindowsExitCode(process);
     const FileStamp after = StampOf(launch);
     const bool installed = after.exists && !(after == before);
     Log(Describe(launch) +
         QStringLiteral(": setup ended with %1; %2 %3")
-            .arg(code ? QStringLiteral("0x%1").arg(*code, 8, 16, QLatin1Char('0'))
-                      : QStringLiteral("no exit code"),
-                 launch.programPath,
+            .arg(ExitCodeText(report.exitCode), launch.programPath,
                  installed ? QStringLiteral("installed") : QStringLiteral("not installed")));
     if (installed) {
-        QFile::remove(file);
-        if (App().SelectionWindow) App().SelectionWindow->checkInstallations();
-        //: Question once a canton program is installed. %1: canton and year.
-        //% "Das Programm für %1 ist installiert. Möchten Sie es jetzt starten?"
-        if (ShowMessage(qtTrId("install.startNow").arg(CantonName(launch)),
-                        kStyleYesNo + kStyleQuestion, InstallTitle()) != kAnswerYes)
-            return LaunchOutcome::KeepWindow;
-        LaunchRequest installedLaunch = launch;
-        installedLaunch.needsDownload = false;
-        installedLaunch.justInstalled = true;
-        return LaunchSelectedCanton(installedLaunch);
-    }
-    const QString name = QFileInfo(file).fileName();
-    if (!code || *code >= kFirstExceptionCode) {
-        //: The setup crashed. %1: file name, %2: the exception code (0xC0000005).
-        //% "Das Setup %1 ist abgestürzt (Ausnahme %2); das Programm wurde nicht installiert. "
-        //% "Die heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden "
-        //% "Sie sich an den Support."
-        ShowMessage(
-            qtTrId("install.crashed")
-                .arg(name, code ? QStringLiteral("0x") + QString::number(*code, 16).toUpper()
-                                : QStringLiteral("?")),
-            kStyleError, InstallTitle());
+        QFile::remove(report.file);
+        report.verdict = SetupVerdict::Installed;
+    } else if (!report.exitCode || *report.exitCode >= kFirstExceptionCode) {
+        report.verdict = SetupVerdict::Crashed;
     } else {
-        //: The setup ended without installing the program. %1: file name, %2: canton and year.
-        //% "Das Setup %1 ist beendet, ohne das Programm für %2 zu installieren. Die "
-        //% "heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder wenden Sie "
-        //% "sich an den Support."
-        ShowMessage(qtTrId("install.notInstalled").arg(name, CantonName(launch)), kStyleError,
-                    InstallTitle());
+        report.verdict = SetupVerdict::NotInstalled;
     }
-    return LaunchOutcome::KeepWindow;
+    return report;
+}
+
+// The canton program is installed: the window shows it, and the user may start it at once.
+LaunchOutcome OfferToStart(const LaunchRequest& launch) {
+    if (App().SelectionWindow) App().SelectionWindow->checkInstallations();
+    //: Question once a canton program is installed. %1: canton and year.
+    //% "Das Programm für %1 ist installiert. Möchten Sie es jetzt starten?"
+    if (ShowMessage(qtTrId("install.startNow").arg(CantonName(launch)),
+                    kStyleYesNo + kStyleQuestion, InstallTitle()) != kAnswerYes)
+        return LaunchOutcome::KeepWindow;
+    LaunchRequest installedLaunch = launch;
+    installedLaunch.needsDownload = false;
+    // The servers have just given the newest setup there is: no offer of the definitive forms.
+    installedLaunch.justInstalled = true;
+    return LaunchSelectedCanton(installedLaunch);
 }
 
 DownloadJob JobFor(const LaunchRequest& launch, const DownloadRoute& route) {
@@ -290,6 +283,125 @@ DownloadJob JobFor(const LaunchRequest& launch, const DownloadRoute& route) {
     return job;
 }
 
+// Downloads the setup from the server; false, with the report's verdict, when the road ends here.
+bool DownloadSetup(const LaunchRequest& launch, const DownloadRoute& route, const DownloadJob& job,
+                   const SetupRoadSteps& steps, SetupReport& report) {
+    Log(Describe(launch) + QStringLiteral(": downloading ") + route.loggedTarget +
+        QStringLiteral(" to ") + job.folder + QLatin1Char('/') + job.name);
+    if (steps.onStep) steps.onStep(SetupStep::Download);
+    FileDownload download(job);
+    const DownloadChoice choice = WatchDownload(download, {BuiltinText(launch.canton), job.name});
+    if (choice != DownloadChoice::Finished) {
+        Ui().waitWithoutInput([&download] { return download.finished(); });
+        report.download = download.result();
+        Log(Describe(launch) +
+            (choice == DownloadChoice::InBrowser ? QStringLiteral(": the user chose the browser; ")
+                                                 : QStringLiteral(": cancelled by the user; ")) +
+            LoggedResult(report.download));
+        report.verdict =
+            choice == DownloadChoice::InBrowser ? SetupVerdict::InBrowser : SetupVerdict::Cancelled;
+        return false;
+    }
+    report.download = download.result();
+    Log(Describe(launch) + QStringLiteral(": download ") + LoggedResult(report.download));
+    if (report.download.failure == DownloadFailure::NotWindowsSetup &&
+        !NamedLikeWindowsSetup(job.name)) {
+        report.verdict = SetupVerdict::InBrowser;  // a web page, or another file the browser's
+        return false;
+    }
+    if (report.download.failure != DownloadFailure::None) {
+        report.verdict = SetupVerdict::DownloadFailed;
+        return false;
+    }
+    report.file = NamedByKind(report.download.file);
+    return true;
+}
+
+// The one check between the download and the run: every setup passes it, wherever it came from.
+// A setup refused is not kept.
+std::optional<QString> CheckSetup(const LaunchRequest& launch, const SetupRoadSteps& steps,
+                                  const SetupReport& report) {
+    if (steps.onStep) steps.onStep(SetupStep::Check);
+    const std::optional<QString> refused = CheckDownloadedSetup(report.file);
+    if (refused) {
+        Log(Describe(launch) + QStringLiteral(": ") + QFileInfo(report.file).fileName() +
+            QStringLiteral(" refused: ") + *refused);
+        QFile::remove(report.file);
+    }
+    return refused;
+}
+
+// The office's share of setups, when the administrator has named one and the server tells the
+// setup's size and validator.
+struct OfficeShare {
+    SetupShare share;
+    RemoteFile now;
+};
+
+std::optional<OfficeShare> OfficeShareFor(const LaunchRequest& launch, const DownloadJob& job) {
+    const QString folder =
+        RegReadText(RegRoot::LocalMachine, App().ProductKey, kShareSetting, QString()).trimmed();
+    if (folder.isEmpty()) return std::nullopt;
+    const QString native = fsys::NativePath(folder);
+    if (!QFileInfo(native).isDir()) {
+        Log(Describe(launch) + QStringLiteral(": the share of setups ") + native +
+            QStringLiteral(" is not there; downloading without it"));
+        return std::nullopt;
+    }
+    const RemoteFile now = AskFileInfo(job);
+    if (!now.known || now.validator.isEmpty()) {
+        Log(Describe(launch) + QStringLiteral(": the server tells no size and validator of ") +
+            job.name +
+            QStringLiteral(" (HTTP %1); downloading without the share").arg(now.httpStatus));
+        return std::nullopt;
+    }
+    return OfficeShare{SetupShare(native, job.name), now};
+}
+
+// A setup from the share, copied into the private cache and checked there; empty when there is
+// none to use. A copy that fails a check is logged and removed.
+QString TakeFromShare(const LaunchRequest& launch, const OfficeShare& office,
+                      const DownloadJob& job, const SetupRoadSteps& steps, SetupReport& report,
+                      std::unique_ptr<ShareLock>& lock) {
+    const QString target = QDir(job.folder).filePath(job.name);
+    QDir().mkpath(job.folder);
+    ShareTurn turn = AwaitShareTurn(office.share, office.now, target, [&] {
+        Log(Describe(launch) + QStringLiteral(": waiting for another workstation's download of ") +
+            job.name + QStringLiteral(" into the share"));
+        if (steps.onStep) steps.onStep(SetupStep::ShareWait);
+    });
+    lock = std::move(turn.lock);
+    if (!turn.refused.isEmpty())
+        Log(Describe(launch) + QStringLiteral(": the share's ") + job.name +
+            QStringLiteral(" refused: ") + turn.refused +
+            (turn.found.lookup == ShareLookup::Hit
+                 ? QStringLiteral("; another workstation replaced it")
+                 : QStringLiteral("; downloading it anew")));
+    if (turn.found.lookup != ShareLookup::Hit) return {};
+    Log(Describe(launch) + QStringLiteral(": ") + job.name +
+        QStringLiteral(" copied from the share ") + office.share.folder());
+    if (steps.onStep) steps.onStep(SetupStep::ShareCopy);
+    report.file = NamedByKind(target);
+    report.download.size = office.now.size;
+    report.fromShare = true;
+    if (const std::optional<QString> refused = CheckSetup(launch, steps, report)) {
+        Log(Describe(launch) + QStringLiteral(": the share's ") + job.name +
+            QStringLiteral(" failed the check; downloading it anew"));
+        report.file.clear();
+        report.fromShare = false;
+    }
+    return report.file;
+}
+
+void PlaceIntoShare(const LaunchRequest& launch, const OfficeShare& office,
+                    const SetupReport& report) {
+    QString detail;
+    const bool placed = office.share.place(report.file, office.now, &detail);
+    Log(Describe(launch) + QStringLiteral(": ") + QFileInfo(report.file).fileName() +
+        (placed ? QStringLiteral(" placed into the share ") + office.share.folder()
+                : QStringLiteral(" not placed into the share: ") + detail));
+}
+
 }  // namespace
 
 bool TrustedDownloadAddress(const QString& address) {
@@ -300,49 +412,147 @@ bool TrustedDownloadAddress(const QString& address) {
            (scheme == QLatin1String("http") && LoopbackHost(url.host()));
 }
 
+bool SetupRoadAvailable(const DownloadRoute& route) {
+    if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty()) return false;
+    if (UserCacheFolder().isEmpty()) return false;
+    return TrustedDownloadAddress(route.serverList) && TrustedDownloadAddress(route.statusServer) &&
+           TrustedDownloadAddress(route.target);
+}
+
 bool DownloadStaysInside(const DownloadRoute& route) {
     if (SettingNumber(
             RegReadText(RegRoot::LocalMachine, App().ProductKey, kTurnedOff, QString())) != 0)
         return false;
-    if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty()) return false;
-    return TrustedDownloadAddress(route.serverList) && TrustedDownloadAddress(route.statusServer) &&
-           TrustedDownloadAddress(route.target);
+    return SetupRoadAvailable(route);
+}
+
+std::optional<QString> CheckDownloadedSetup(const QString& file) {
+    QFile setup(file);
+    if (!setup.open(QIODevice::ReadOnly)) return setup.errorString();
+    if (!LooksLikeWindowsSetup(setup.read(8)))
+        return QStringLiteral("its first bytes are no Windows setup's");
+    return std::nullopt;
+}
+
+SetupReport RunSetupRoad(const LaunchRequest& launch, const DownloadRoute& route,
+                         const SetupRoadSteps& steps) {
+    PrepareWindowsProgramsAhead();
+    const DownloadJob job = JobFor(launch, route);
+    SetupReport report;
+    report.host = QUrl(route.target).host();
+    report.folder = job.folder;
+    report.name = job.name;
+    const std::optional<OfficeShare> office = OfficeShareFor(launch, job);
+    std::unique_ptr<ShareLock> lock;  // held from before the download until it is in the share
+    if (office) TakeFromShare(launch, *office, job, steps, report, lock);
+    if (report.file.isEmpty()) {
+        if (!DownloadSetup(launch, route, job, steps, report)) return report;
+        if (const std::optional<QString> refused = CheckSetup(launch, steps, report)) {
+            report.reason = *refused;
+            report.verdict = SetupVerdict::Refused;
+            return report;
+        }
+        if (office) PlaceIntoShare(launch, *office, report);
+    }
+    lock.reset();
+    const bool confirmed = !steps.confirm || steps.confirm(report.file, report.download.size);
+    Log(Describe(launch) + QStringLiteral(": installing ") + QFileInfo(report.file).fileName() +
+        (confirmed ? QStringLiteral(": confirmed") : QStringLiteral(": declined; the file stays")));
+    if (!confirmed) {
+        report.verdict = SetupVerdict::Declined;
+        return report;
+    }
+    return RunAndJudge(launch, steps, report);
+}
+
+QString SetupFailureText(const LaunchRequest& launch, const SetupReport& report) {
+    const QString name = QFileInfo(report.file).fileName();
+    switch (report.verdict) {
+        case SetupVerdict::DownloadFailed:
+            return FailureText(report.download, report.name, report.host, report.folder);
+        case SetupVerdict::Refused:
+            //: The downloaded setup failed the check before it runs. %1: file name, %2: why.
+            //% "Das Setup %1 wurde bei der Prüfung abgelehnt und nicht ausgeführt (%2). Bitte "
+            //% "versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an "
+            //% "den Support."
+            return qtTrId("install.refused").arg(name, report.reason);
+        case SetupVerdict::NotStarted:
+            //: The downloaded setup could not be started. %1: file, %2: why.
+            //% "Das Setup %1 konnte nicht gestartet werden.\r\n\r\n%2"
+            return qtTrId("install.notStarted").arg(name, report.reason);
+        case SetupVerdict::Crashed:
+            //: The setup crashed. %1: file name, %2: the exception code (0xC0000005).
+            //% "Das Setup %1 ist abgestürzt (Ausnahme %2); das Programm wurde nicht "
+            //% "installiert. Die heruntergeladene Datei bleibt erhalten: versuchen Sie es "
+            //% "nochmals, oder wenden Sie sich an den Support."
+            return qtTrId("install.crashed")
+                .arg(name, report.exitCode ? QStringLiteral("0x") +
+                                                 QString::number(*report.exitCode, 16).toUpper()
+                                           : QStringLiteral("?"));
+        case SetupVerdict::NotInstalled:
+            //: The setup ended without installing the program. %1: file name, %2: canton and year.
+            //% "Das Setup %1 ist beendet, ohne das Programm für %2 zu installieren. Die "
+            //% "heruntergeladene Datei bleibt erhalten: versuchen Sie es nochmals, oder "
+            //% "wenden Sie sich an den Support."
+            return qtTrId("install.notInstalled").arg(name, CantonName(launch));
+        case SetupVerdict::Installed:
+        case SetupVerdict::Declined:
+        case SetupVerdict::Cancelled:
+        case SetupVerdict::InBrowser:
+            break;
+    }
+    return {};
 }
 
 std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
                                                 const DownloadRoute& route) {
     if (!DownloadStaysInside(route)) return std::nullopt;
-    if (UserCacheFolder().isEmpty()) return std::nullopt;
-    PrepareWindowsProgramsAhead();
-    const DownloadJob job = JobFor(launch, route);
-    const QString host = QUrl(route.target).host();
-    Log(Describe(launch) + QStringLiteral(": downloading ") + route.loggedTarget +
-        QStringLiteral(" to ") + job.folder + QLatin1Char('/') + job.name);
-    FileDownload download(job);
-    const DownloadChoice choice = WatchDownload(download, {BuiltinText(launch.canton), job.name});
-    if (choice != DownloadChoice::Finished) {
-        Ui().waitWithoutInput([&download] { return download.finished(); });
-        Log(Describe(launch) +
-            (choice == DownloadChoice::InBrowser ? QStringLiteral(": the user chose the browser; ")
-                                                 : QStringLiteral(": cancelled by the user; ")) +
-            LoggedResult(download.result()));
-        if (choice == DownloadChoice::InBrowser) return std::nullopt;
-        return LaunchOutcome::KeepWindow;
+    SetupRoadSteps steps;
+    steps.confirm = [host = QUrl(route.target).host()](const QString& file, qint64 size) {
+        return UserConfirms(file, size, host);
+    };
+    bool noted = false;
+    steps.onStep = [&launch, &noted](SetupStep step) {
+        if (step == SetupStep::ShareWait) {
+            //: A note in the selection window while another workstation downloads the setup into
+            //: the office's share. %1: canton and year.
+            //% "Ein anderer Arbeitsplatz lädt das Setup für %1 herunter …"
+            Note(qtTrId("install.shareWait").arg(CantonName(launch)));
+            noted = true;
+            return;
+        }
+        if (step != SetupStep::Run) {
+            if (noted) Note(QString());  // the wait is over
+            noted = false;
+            return;
+        }
+        //: A note in the selection window while a canton program's setup runs. %1: canton and
+        //: year.
+        //% "%1 wird installiert …"
+        Note(qtTrId("install.underWay").arg(CantonName(launch)));
+        noted = true;
+    };
+    const SetupReport report = RunSetupRoad(launch, route, steps);
+    if (noted) Note(QString());
+    switch (report.verdict) {
+        case SetupVerdict::InBrowser:
+            return std::nullopt;
+        case SetupVerdict::Installed:
+            return OfferToStart(launch);
+        case SetupVerdict::DownloadFailed:
+        case SetupVerdict::Refused:
+            ShowFailure(SetupFailureText(launch, report));
+            return LaunchOutcome::KeepWindow;
+        case SetupVerdict::NotStarted:
+        case SetupVerdict::Crashed:
+        case SetupVerdict::NotInstalled:
+            ShowMessage(SetupFailureText(launch, report), kStyleError, InstallTitle());
+            return LaunchOutcome::KeepWindow;
+        case SetupVerdict::Declined:
+        case SetupVerdict::Cancelled:
+            break;
     }
-    const DownloadResult& result = download.result();
-    Log(Describe(launch) + QStringLiteral(": download ") + LoggedResult(result));
-    if (result.failure == DownloadFailure::NotWindowsSetup && !NamedLikeWindowsSetup(job.name))
-        return std::nullopt;  // a web page, or another file that is the browser's
-    if (result.failure != DownloadFailure::None) {
-        ShowFailure(FailureText(result, job.name, host, job.folder));
-        return LaunchOutcome::KeepWindow;
-    }
-    const QString file = NamedByKind(result.file);
-    const bool confirmed = UserConfirms(file, result.size, host);
-    Log(Describe(launch) + QStringLiteral(": installing ") + QFileInfo(file).fileName() +
-        (confirmed ? QStringLiteral(": confirmed") : QStringLiteral(": declined; the file stays")));
-    if (!confirmed) return LaunchOutcome::KeepWindow;
-    return Install(launch, file);
+    return LaunchOutcome::KeepWindow;
 }
 
 }  // namespace kv

@@ -9,9 +9,11 @@
 // Errors: every failure is told to the user through ShowMessage, with what to do; nothing is
 // thrown. The support log records each step.
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "selection/CantonLaunch.h"
+#include "system/Download.h"
 
 namespace kv {
 
@@ -26,6 +28,8 @@ struct DownloadRoute {
 // Whether the road stays inside, before a byte is fetched: the setting, Wine, the addresses.
 // The target's name may leave open whether it is a Windows setup; its first bytes then decide.
 bool DownloadStaysInside(const DownloadRoute& route);
+// The same without the administrator's setting: Wine, the user's cache folder and the addresses.
+bool SetupRoadAvailable(const DownloadRoute& route);
 
 // An address that may carry what is run here: https, or http on a loopback address.
 bool TrustedDownloadAddress(const QString& address);
@@ -34,5 +38,54 @@ bool TrustedDownloadAddress(const QString& address);
 // setup, or the user chose the browser): the caller hands it over as before.
 std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
                                                 const DownloadRoute& route);
+
+// The road of a setup without a window, shared by the click and kuvero-start --install: the
+// download (shown by the registered DownloadWatcher; from the office's share when the machine
+// setting "SetupShare" names one that holds it, system/SetupShare.h), the check, the run under
+// Wine through the starter, and the verdict by the canton program's file. It shows no message:
+// the caller tells the report. The support log records each step.
+enum class SetupStep {
+    ShareWait,  // another workstation downloads the setup into the office's share
+    ShareCopy,  // the setup is copied from the share
+    Download,
+    Check,
+    Run,
+};
+enum class SetupVerdict {
+    Installed,       // the canton program's file appeared or changed
+    NotInstalled,    // the setup ended without it
+    Crashed,         // the setup ended with an exception code, or none could be read
+    NotStarted,      // Wine could not start it (reason)
+    DownloadFailed,  // download.failure says why
+    Refused,         // the check refused the file; it is not run and not kept (reason)
+    Declined,        // the caller did not confirm; the file stays
+    Cancelled,       // the user cancelled the download
+    InBrowser,       // the user chose the browser, or the target is no Windows setup
+};
+struct SetupRoadSteps {
+    std::function<void(SetupStep)> onStep;  // told as each step begins
+    // Asked once the setup has passed the check; without it, the setup runs.
+    std::function<bool(const QString& file, qint64 size)> confirm;
+    QString arguments;  // added to the setup's command line (an unattended setup's "/S")
+};
+struct SetupReport {
+    SetupVerdict verdict = SetupVerdict::DownloadFailed;
+    DownloadResult download;
+    QString file;    // the setup that was checked (and run)
+    QString reason;  // why it was not started, or refused
+    std::optional<quint32> exitCode;
+    QString host, folder, name;  // where it came from, and where and as what it is kept
+    bool fromShare = false;      // the setup checked is a copy from the office's share
+};
+SetupReport RunSetupRoad(const LaunchRequest& launch, const DownloadRoute& route,
+                         const SetupRoadSteps& steps);
+
+// The check a setup passes before it may run, wherever it came from: nothing when it passes,
+// else why it fails.
+std::optional<QString> CheckDownloadedSetup(const QString& file);
+
+// What the user is told of a report that installed nothing, with what to do; empty for the
+// verdicts that need no message (installed, declined, cancelled, the browser).
+QString SetupFailureText(const LaunchRequest& launch, const SetupReport& report);
 
 }  // namespace kv

@@ -61,9 +61,7 @@ void UsePersonalDatabaseCopy() {
 void ReadLastSelection() {
     const QString& key = App().ProductKey;
     const QString& mode = App().CurrentMode;
-    App().PackageServerUrl = TrimBlanks(
-        ReadUserSetting(key, QStringLiteral("ServerInterface_") + mode,
-                        ProductWebServer() + QStringLiteral("/redirect/PackageServer.asp")));
+    App().PackageServerUrl = PackageServerAddress(mode);
     App().LastCanton =
         TrimBlanks(ReadUserSetting(key, QStringLiteral("Kanton_") + mode, QString()));
     App().LastYear = TrimBlanks(ReadUserSetting(key, QStringLiteral("Jahr_") + mode, QString()));
@@ -117,6 +115,12 @@ void ClearVirtualStoreSettings() {
             }
         }
     }
+}
+
+QString PackageServerAddress(const QString& mode) {
+    return TrimBlanks(
+        ReadUserSetting(App().ProductKey, QStringLiteral("ServerInterface_") + mode,
+                        ProductWebServer() + QStringLiteral("/redirect/PackageServer.asp")));
 }
 
 InstallationFolders FindInstallationFolders(const QString& mode) {

@@ -42,6 +42,10 @@ struct InstallationFolders {
 };
 InstallationFolders FindInstallationFolders(const QString& mode);
 
+// The address of the download servers' list for mode: the user's "ServerInterface_" setting, else
+// the product web server's. Reads settings only.
+QString PackageServerAddress(const QString& mode);
+
 // The per-user folder the databases of databaseFolder are copied to and used from, for mode;
 // empty when the user works on databaseFolder itself. Reads settings only.
 QString PersonalDatabaseFolder(const QString& databaseFolder, const QString& mode);

@@ -408,6 +408,45 @@ DownloadResult run(const curl::Library& library, const DownloadJob& job, FileDow
     return result;
 }
 
+// A HEAD request for the size and validator of a file; the same options as a download's.
+RemoteFile askFileInfo(const curl::Functions& lib, const DownloadJob& job) {
+    using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+    RemoteFile info;
+    Easy curl(lib.easyInit(), lib.cleanup);
+    if (!curl) return info;
+    Transfer transfer;  // only its headers are used
+    transfer.job = &job;
+    const QByteArray url = job.url.toUtf8();
+    const QByteArray authorities = QFile::encodeName(job.certificateAuthorities);
+    char errorText[CURL_ERROR_SIZE] = {};
+    const DownloadLimits current = CurrentDownloadLimits();
+    curl::Options options(lib, curl.get());
+    options.setBasics(url.constData(), current.stallSeconds);
+    options.onlyProtocols(isPlainHttp(job.url) ? "http,https" : "https",
+                          long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    options.allowRedirects("https", long(CURLPROTO_HTTPS));
+    options.set("CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT, current.connectSeconds);
+    options.set("CURLOPT_TIMEOUT", CURLOPT_TIMEOUT, current.connectSeconds + current.stallSeconds);
+    if (!authorities.isEmpty())
+        options.set("CURLOPT_CAINFO", CURLOPT_CAINFO, authorities.constData());
+    options.set("CURLOPT_NOBODY", CURLOPT_NOBODY, 1L);
+    options.set("CURLOPT_ERRORBUFFER", CURLOPT_ERRORBUFFER, errorText);
+    options.set("CURLOPT_HEADERFUNCTION", CURLOPT_HEADERFUNCTION, &onHeader);
+    options.set("CURLOPT_HEADERDATA", CURLOPT_HEADERDATA, &transfer);
+    if (!options.refused().isEmpty()) {
+        info.detail = options.refused();
+        return info;
+    }
+    const CURLcode code = lib.perform(curl.get());
+    info.httpStatus = transfer.status;
+    info.detail = QString::fromUtf8(errorText);
+    if (code != CURLE_OK || transfer.status != 200 || transfer.contentLength < 0) return info;
+    info.known = true;
+    info.size = transfer.contentLength;
+    info.validator = strongValidator(transfer.etag, transfer.lastModified);
+    return info;
+}
+
 }  // namespace
 
 bool LooksLikeWindowsSetup(const QByteArray& firstBytes) {
@@ -474,6 +513,20 @@ void TransferRate::sample(qint64 bytes, qint64 milliseconds) {
 qint64 TransferRate::secondsLeft(qint64 received, qint64 total) const {
     if (total < 0 || rate_ <= 0) return -1;
     return qint64(double(std::max<qint64>(0, total - received)) / rate_ + 0.5);
+}
+
+RemoteFile AskFileInfo(const DownloadJob& job) {
+    const curl::Library& library = curl::Loaded();  // loaded on this thread, as its loading asks
+    if (!library.problem.isEmpty()) return {};
+    RemoteFile info;
+    std::atomic_bool done{false};
+    // The window keeps painting while the server answers.
+    std::jthread worker([&library, &job, &info, &done] {
+        info = askFileInfo(library.functions, job);
+        done = true;
+    });
+    Ui().waitWithoutInput([&done] { return done.load(); });
+    return info;
 }
 
 }  // namespace kv

@@ -134,4 +134,16 @@ void SetDownloadWatcher(DownloadWatcher* watcher);  // nullptr: wait without a d
 // Through the registered watcher; without one the windows keep painting until the end.
 DownloadChoice WatchDownload(FileDownload& download, const DownloadShown& shown);
 
+// What the server says of a file without sending it (a HEAD request with the job's address and
+// authorities): whether it is there, its size and its validator. Waits for the answer, the
+// windows painting meanwhile.
+struct RemoteFile {
+    bool known = false;  // the server answered 200 with a length
+    long httpStatus = 0;
+    qint64 size = -1;
+    QByteArray validator;  // a strong ETag, else Last-Modified; empty when it gives neither
+    QString detail;        // the network library's word, for the support log
+};
+RemoteFile AskFileInfo(const DownloadJob& job);
+
 }  // namespace kv

@@ -232,6 +232,14 @@ PeFileHeader ReadPeFileHeader(const QString& nativePath) {
     return result;
 }
 
+QString ProductVersionText(const ProductVersion& version) {
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(version.major)
+        .arg(version.minor)
+        .arg(version.build)
+        .arg(version.revision);
+}
+
 QString GetFileVersion(const QString& path) {
     const auto version = ReadProductVersion(path);
     if (!version) return CatalogueText(QStringLiteral("NotAvailable"));

@@ -28,6 +28,9 @@ struct PeFileHeader {
 };
 PeFileHeader ReadPeFileHeader(const QString& nativePath);
 
+// All four components joined by "." ("2.15.0.7").
+QString ProductVersionText(const ProductVersion& version);
+
 // Components 1, 2 and 4 joined by "." (2.15.0.7 gives "2.15.7"); the catalogue text of
 // "NotAvailable" when there is no version.
 QString GetFileVersion(const QString& path);

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "admin/ProgramRun.h"
 #include "base/AppState.h"
 #include "common/TestSupport.h"
 #include "platform/SupportLog.h"
@@ -15,33 +16,11 @@
 namespace kv::test {
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 class CommandLineTest : public KvTest {
   protected:
-    ProgramRun run(const QStringList& arguments,
-                   const QList<std::pair<QString, QString>>& extraEnvironment = {}) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QString::fromLatin1(name));
-        for (const auto& [name, value] : extraEnvironment) environment.insert(name, value);
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KUVERO_PROGRAM), arguments);
-        ProgramRun result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return result;
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+    static ProgramRun run(const QStringList& arguments,
+                          const QList<std::pair<QString, QString>>& extraEnvironment = {}) {
+        return RunProgram(arguments, extraEnvironment);
     }
 };
 
@@ -184,6 +163,29 @@ TEST_F(CommandLineTest, UnknownDoubleDashOptionIsAShortUsageError) {
         << bad.err.toStdString();
     EXPECT_LE(bad.err.count('\n'), 3);
     EXPECT_EQ(run({"--json"}).exitCode, 64);
+}
+
+// --install, --year and --mode are checked before anything is asked or installed.
+TEST_F(CommandLineTest, AWrongInstallLineIsAUsageError) {
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"--install"}, "--install needs a canton (such as ZH) or all"},
+        {{"--install", "ZH", "XX"}, "unknown canton 'XX'"},
+        {{"--install", "ZH", "--year", "2001"}, "invalid tax year '2001'"},
+        {{"--install", "ZH", "--year", "next"}, "invalid tax year 'next'"},
+        {{"--install", "ZH", "--mode", "K"}, "invalid mode 'K' (N or J)"},
+        {{"--year", "2025"}, "--year and --mode go with --install"},
+        {{"--check", "--mode", "J"}, "--year and --mode go with --install"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 64);
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("kuvero-start: ") + c.says + "\nUsage: "))
+            << result.err.toStdString();
+    }
 }
 
 TEST_F(CommandLineTest, CheckPrintsTheDiagnosisAndItsVerdict) {

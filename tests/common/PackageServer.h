@@ -24,8 +24,8 @@ class PackageServer {
         process_.setArguments(
             QStringList{QStringLiteral(KUVERO_SOURCE_DIR "/tools/package-server/package_server.py"),
                         QStringLiteral("--config"), config.fileName(),
-                        QStringLiteral("--port-file"), portFile, QStringLiteral("--log"),
-                        logPath()} +
+                        QStringLiteral("--port-file"), portFile, QStringLiteral("--log"), logPath(),
+                        QStringLiteral("--sent"), sentPath()} +
             tls);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
@@ -60,7 +60,28 @@ class PackageServer {
         return paths;
     }
 
+    // The answers of path as a file, once each has ended: how many GETs and HEADs, and the bytes
+    // of the bodies sent.
+    struct Sent {
+        int gets = 0;
+        int heads = 0;
+        qint64 bytes = 0;
+    };
+    Sent sent(const QString& path) const {
+        Sent total;
+        QFile file(sentPath());
+        if (!file.open(QIODevice::ReadOnly)) return total;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() != 3 || QString::fromUtf8(fields[1]) != path) continue;
+            (fields[0] == "HEAD" ? total.heads : total.gets) += 1;
+            total.bytes += fields[2].toLongLong();
+        }
+        return total;
+    }
+
   private:
+    QString sentPath() const { return dir_.filePath(QStringLiteral("sent.log")); }
     QString logPath() const { return dir_.filePath(QStringLiteral("requests.log")); }
 
     QString scheme_;

@@ -53,8 +53,12 @@ it serves that one file under the name the path gives (the demo's setups of ever
 Options: --tls-cert FILE and --tls-key FILE serve https instead of http ({base} is then
 https://127.0.0.1:PORT); the tests make the certificate with an authority of their own.
 
+A HEAD request for a file gets the headers a GET would get, without the body.
+
 Options: --config FILE, --port N (0: a free port), --port-file FILE (the port, written once
-listening), --log FILE (one line per request: path and query, User-Agent, Cache-Control).
+listening), --log FILE (one line per request: path and query, User-Agent, Cache-Control),
+--sent FILE (one line per answer of a file once it has ended: method, path and the
+bytes of the body sent).
 """
 import argparse
 import base64
@@ -78,6 +82,24 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):  # quiet; requests go to --log
         pass
 
+    def do_HEAD(self):
+        self.record()
+        path = urlsplit(self.path).path
+        entry = self.file_entry(path)
+        if entry is None:
+            self.send(404, b"")
+            return
+        self.serve_file(path, entry, head=True)
+
+    def file_entry(self, path):
+        cfg = self.server.config
+        if path in cfg.get("files", {}):
+            return cfg["files"][path]
+        for prefix, file_entry in cfg.get("file_prefixes", {}).items():
+            if path.startswith(prefix) and len(path) > len(prefix):
+                return file_entry
+        return None
+
     def do_GET(self):
         cfg = self.server.config
         parts = urlsplit(self.path)
@@ -93,13 +115,10 @@ class Handler(BaseHTTPRequestHandler):
         }
         path = parts.path
         entry = None
-        if path in cfg.get("files", {}):
-            self.serve_file(path, cfg["files"][path])
+        file_entry = self.file_entry(path)
+        if file_entry is not None:
+            self.serve_file(path, file_entry)
             return
-        for prefix, file_entry in cfg.get("file_prefixes", {}).items():
-            if path.startswith(prefix) and len(path) > len(prefix):
-                self.serve_file(path, file_entry)
-                return
         if path in cfg.get("routes", {}):
             entry = cfg["routes"][path]
         elif path in ("/list", "/redirect/PackageServer.asp") and "list" in cfg:
@@ -157,12 +176,13 @@ class Handler(BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             pass
 
-    def serve_file(self, path, entry):
+    def serve_file(self, path, entry, head=False):
         if isinstance(entry, str):
             entry = {"path": entry}
         with self.server.log_lock:
             count = self.server.file_requests.get(path, 0)
-            self.server.file_requests[path] = count + 1
+            if not head:
+                self.server.file_requests[path] = count + 1
         failing = count < int(entry.get("fail_times", 1 << 30))
         try:
             info = os.stat(entry["path"])
@@ -193,6 +213,9 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Last-Modified", modified)
         self.send_header("Accept-Ranges", "bytes")
         self.end_headers()
+        if head:
+            self.record_sent("HEAD", path, 0)
+            return
         end = size
         if failing and "short_by" in entry:
             end = max(start, size - int(entry["short_by"]))
@@ -200,12 +223,14 @@ class Handler(BaseHTTPRequestHandler):
         if stall is not None:
             end = max(start, min(end, stall))
         rate = float(entry.get("rate", 0)) if failing else 0
+        self.sent = 0
         try:
             self.send_range(entry["path"], start, end, rate)
             if stall is not None:
                 STOP.wait()
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
+        self.record_sent("GET", path, self.sent)
 
     def send_range(self, file_path, start, end, rate):
         chunk = 1 << 20
@@ -220,6 +245,7 @@ class Handler(BaseHTTPRequestHandler):
                 if not data:
                     break
                 self.wfile.write(data)
+                self.sent += len(data)
                 position += len(data)
                 if rate:
                     ahead = (position - start) / rate - (time.monotonic() - began)
@@ -236,6 +262,12 @@ class Handler(BaseHTTPRequestHandler):
         with self.server.log_lock, open(log, "a", encoding="utf-8") as f:
             f.write(line)
 
+    def record_sent(self, method, path, sent):
+        if not self.server.sent_log:
+            return
+        with self.server.log_lock, open(self.server.sent_log, "a", encoding="utf-8") as f:
+            f.write("%s %s %d\n" % (method, path, sent))
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -243,6 +275,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file")
     parser.add_argument("--log")
+    parser.add_argument("--sent")
     parser.add_argument("--tls-cert")
     parser.add_argument("--tls-key")
     args = parser.parse_args()
@@ -255,6 +288,7 @@ def main():
     server.daemon_threads = True
     server.config = config
     server.log = args.log
+    server.sent_log = args.sent
     server.log_lock = threading.Lock()
     server.file_requests = {}
     server.scheme = "http"
