@@ -219,7 +219,9 @@ LaunchOutcome Install(const LaunchRequest& launch, const QString& file) {
     const FileStamp before = StampOf(launch);
     QString reason;
     const QString commandLine = SetupCommandLine(file);
-    const qint64 process = StartProgram(commandLine, &reason);
+    // A setup may hand over to its installer and end: judged once every process it started has
+    // ended.
+    const qint64 process = StartProgram(commandLine, &reason, {}, WaitFor::ProcessTree);
     Log(Describe(launch) + QStringLiteral(": setup ") + commandLine +
         (process == 0 ? QStringLiteral(": not started: ") + reason
                       : QStringLiteral(": started, process %1").arg(process)));
@@ -237,7 +239,10 @@ LaunchOutcome Install(const LaunchRequest& launch, const QString& file) {
     Note(QString());
     const std::optional<quint32> code = WindowsExitCode(process);
     const FileStamp after = StampOf(launch);
-    const bool installed = after.exists && !(after == before);
+    // A setup that ended normally and left the program file as it was (the same version, found
+    // there) has not failed.
+    const bool installed =
+        after.exists && (!(after == before) || (code && *code < kFirstExceptionCode));
     Log(Describe(launch) +
         QStringLiteral(": setup ended with %1; %2 %3")
             .arg(code ? QStringLiteral("0x%1").arg(*code, 8, 16, QLatin1Char('0'))

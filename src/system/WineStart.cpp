@@ -200,7 +200,8 @@ bool writeRequest(int fd, const QByteArray& request, qsizetype& sent) {
 // What the starter reads on its standard input (kuvero-wine-start.c): the program's drive path,
 // the command line and the working folder, then one record per registry value, each field ended
 // by a NUL:
-// where ("F" a family key, below which the values go, with empty name, type and data; "M" machine,
+// where ("T" wait for the program's whole process tree, with every other field empty; "F" a family
+// key, below which the values go, with empty name, type and data; "M" machine,
 // both views; "U" user; "L" user, once the program is loaded; "X" machine, both views, and "Y"
 // user: remove the value where it still holds the data), key, name, type and data (hexadecimal).
 class StarterRequest {
@@ -208,6 +209,8 @@ class StarterRequest {
     StarterRequest(const QString& program, const QString& commandLine, const QString& folder)
         : bytes_(program.toUtf8() + '\0' + commandLine.toUtf8() + '\0' + folder.toUtf8() + '\0') {}
 
+    // The starter waits until every process of the program has ended.
+    void waitForProcessTree() { add('T', {}, {}, 0, {}); }
     // The family's keys first: the starter writes below them only.
     void addFamilySettings(const FamilySettings& settings) {
         for (const QString& key : FamilyKeys()) add('F', key, {}, 0, {});
@@ -479,7 +482,7 @@ QString WindowsStartFailureText(WindowsStartFailure failure, const QString& prog
 
 qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandLine,
                            const ResolvedCommandLine& resolved, QString* errorText,
-                           const std::vector<UserSetting>& settingsOnStart) {
+                           const std::vector<UserSetting>& settingsOnStart, WaitFor waitFor) {
     const auto fail = [errorText, &resolved](const Verdict& verdict) {
         if (errorText)
             *errorText = WindowsStartFailureText(verdict.failure, resolved.program, verdict.detail);
@@ -500,6 +503,7 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     for (const LeftOutSetting& leftOut : settings.leftOut)
         SupportLog(QStringLiteral("wine"),
                    QStringLiteral("not written into Wine's registry: ") + LeftOutText(leftOut));
+    if (waitFor == WaitFor::ProcessTree) request.waitForProcessTree();
     request.addFamilySettings(settings);
     request.addSettingsOnStart(settingsOnStart);
     const QString prefix = wine::PrefixPath();
