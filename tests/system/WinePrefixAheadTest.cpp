@@ -2,6 +2,7 @@
 // and where Wine's own output goes.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdio>
+#include <utility>
 
 #include "common/TestSupport.h"
 #include "platform/SupportLog.h"
@@ -104,6 +109,69 @@ TEST_F(WinePrefixAheadTest, MadeWithoutWaitingForOtherProgramsAndWithoutAWordOnT
     EXPECT_TRUE(logged.contains(QStringLiteral("new-account/.wine made ahead: there")));
     EXPECT_TRUE(logged.contains(QStringLiteral("Wine said: "))) << logged.toStdString();
     EXPECT_TRUE(logged.contains(QStringLiteral(" more lines)"))) << logged.toStdString();
+}
+
+// Makes the prefix ahead as the selection window does, tells on standard output whether it is
+// being made, and ends once it is made.
+int MakeThePrefixAhead(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    PrepareWindowsProgramsAhead();
+    std::printf("%d\n", WinePrefixBeingMade() ? 1 : 0);
+    std::fflush(stdout);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &app, [&app] {
+        if (!WinePrefixBeingMade()) app.quit();
+    });
+    look.start(20);
+    return app.exec();
+}
+
+[[maybe_unused]] const bool registered =
+    test::RegisterChildProgram("prefix-ahead", MakeThePrefixAhead);
+
+// No Wine: a `wineboot` of the test's own that ends when the test lets it, and a `wine` that
+// does nothing.
+class PrefixMadeElsewhereTest : public test::KvTest {};
+
+// Another Kuvero Start of the user (the selection window) makes the prefix: this one (a
+// --run-windows, which waits as long as WinePrefixBeingMade says) waits for it too, until that
+// wineboot has ended and the registry files are there.
+TEST_F(PrefixMadeElsewhereTest, AnotherKuveroStartOfTheUserWaitsForIt) {
+    const QString prefix = path(QStringLiteral("account/.wine"));
+    qputenv("WINEPREFIX", QFile::encodeName(prefix));
+    const QByteArray release = QFile::encodeName(path(QStringLiteral("release")));
+    const QByteArray booted = QFile::encodeName(path(QStringLiteral("booted")));
+    for (const auto& [name, script] :
+         {std::pair{"bin/wineboot",
+                    "#!/bin/sh\nwhile [ ! -e '" + release +
+                        "' ]; do sleep 0.05; done\nmkdir -p \"$WINEPREFIX\"\n: > '" + booted +
+                        "'\n"},
+          std::pair{"bin/wine", QByteArray("#!/bin/sh\nexit 0\n")}}) {
+        QFile::setPermissions(writeFile(QString::fromLatin1(name), script),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const test::ScopedVariable searchPath("PATH",
+                                          QFile::encodeName(path("bin")) + ':' + qgetenv("PATH"));
+    QProcess window;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_CHILD_PROGRAM"), QStringLiteral("prefix-ahead"));
+    window.setProcessEnvironment(env);
+    window.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(window.waitForReadyRead(60000));
+    ASSERT_EQ(window.readLine().trimmed(), "1");
+
+    EXPECT_TRUE(WinePrefixBeingMade());  // wineboot runs
+    writeFile(QStringLiteral("release"), {});
+    QDeadlineTimer deadline(60000);
+    while (!QFileInfo::exists(QFile::decodeName(booted)) && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(WinePrefixBeingMade());  // it has ended; Wine has not written the registry yet
+    writeFile(QStringLiteral("account/.wine/system.reg"), "WINE REGISTRY Version 2\n");
+    writeFile(QStringLiteral("account/.wine/user.reg"), "WINE REGISTRY Version 2\n");
+    while (WinePrefixBeingMade() && !deadline.hasExpired()) QThread::msleep(20);
+    EXPECT_FALSE(WinePrefixBeingMade());
+    EXPECT_TRUE(window.waitForFinished(60000));
+    EXPECT_EQ(window.exitCode(), 0);
 }
 
 }  // namespace
