@@ -43,12 +43,15 @@ bool registryWritten(const QString& prefix) {
 }
 
 // The lock held while a prefix is made, one per prefix in the user's cache folder: another Kuvero
-// Start of the user (a --run-windows) waits for it as well.
+// Start of the user (a --run-windows) waits for it as well. Empty without a cache folder: no file
+// opens under that name, and no prefix is made ahead.
 QString lockPath(const QString& prefix) {
+    const QString cache = UserCacheFolder();
+    if (cache.isEmpty()) return {};
     const QByteArray hash =
         QCryptographicHash::hash(QFile::encodeName(prefix), QCryptographicHash::Sha1).toHex();
-    return UserCacheFolder() + QStringLiteral("/wine-prefix-") +
-           QString::fromLatin1(hash.left(16)) + QStringLiteral(".lock");
+    return cache + QStringLiteral("/wine-prefix-") + QString::fromLatin1(hash.left(16)) +
+           QStringLiteral(".lock");
 }
 
 // True while another process holds the lock of the prefix.
