@@ -51,7 +51,9 @@ int RunWindowsProgram(const QStringList& arguments) {
     resolved.programEnd = resolved.programBegin + program.size();
     if (arguments.size() > 1) commandLine += QLatin1Char(' ') + resolved.arguments;
     QString reason;
-    const qint64 process = StartWindowsProgram(program, commandLine, resolved, &reason);
+    // A setup may hand over to its installer and end: the command returns when all have ended.
+    const qint64 process =
+        StartWindowsProgram(program, commandLine, resolved, &reason, {}, WaitFor::ProcessTree);
     SupportLog(QStringLiteral("run-windows"),
                commandLine + (process == 0 ? QStringLiteral(": not started: ") + reason
                                            : QStringLiteral(": started, process %1").arg(process)));

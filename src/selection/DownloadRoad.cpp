@@ -229,7 +229,9 @@ SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps
     QString commandLine = SetupCommandLine(report.file);
     if (!steps.arguments.trimmed().isEmpty())
         commandLine += QLatin1Char(' ') + steps.arguments.trimmed();
-    const qint64 process = StartProgram(commandLine, &report.reason);
+    // A setup may hand over to its installer and end: judged once every process it started has
+    // ended.
+    const qint64 process = StartProgram(commandLine, &report.reason, {}, WaitFor::ProcessTree);
     Log(Describe(launch) + QStringLiteral(": setup ") + commandLine +
         (process == 0 ? QStringLiteral(": not started: ") + report.reason
                       : QStringLiteral(": started, process %1").arg(process)));
@@ -241,7 +243,10 @@ SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps
     Ui().waitWithoutInput([process] { return child::EndStatus(pid_t(process)).has_value(); });
     report.exitCode = WindowsExitCode(process);
     const FileStamp after = StampOf(launch);
-    const bool installed = after.exists && !(after == before);
+    // A setup that ended with 0 and left the program file as it was (the same version, found
+    // there) has not failed.
+    const bool installed =
+        after.exists && (!(after == before) || (report.exitCode && *report.exitCode == 0));
     Log(Describe(launch) +
         QStringLiteral(": setup ended with %1; %2 %3")
             .arg(ExitCodeText(report.exitCode), launch.programPath,

@@ -97,6 +97,7 @@ pid_t Spawn(const QStringList& argv, const QString& windowsCommandLine, QString*
     posix_spawn_file_actions_init(&actions);
     if (streams.input >= 0) posix_spawn_file_actions_adddup2(&actions, streams.input, 0);
     if (streams.output >= 0) posix_spawn_file_actions_adddup2(&actions, streams.output, 1);
+    if (streams.error >= 0) posix_spawn_file_actions_adddup2(&actions, streams.error, 2);
     // Open files (databases, sockets) stay ours: descriptors above standard error are closed.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;

@@ -11,10 +11,11 @@
 
 namespace kv::child {
 
-// Descriptors that become the child's standard input and output; -1 leaves ours.
+// Descriptors that become the child's standard input, output and error; -1 leaves ours.
 struct StandardStreams {
     int input = -1;
     int output = -1;
+    int error = -1;
 };
 
 // Starts argv[0] with argv; windowsCommandLine is put into KUVERO_COMMAND_LINE for programs

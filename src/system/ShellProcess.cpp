@@ -130,7 +130,7 @@ bool looksLikeAddress(const QString& target) {
 }  // namespace
 
 qint64 StartProgram(const QString& commandLine, QString* errorText,
-                    const std::vector<UserSetting>& settingsOnStart) {
+                    const std::vector<UserSetting>& settingsOnStart, WaitFor waitFor) {
     const ResolvedCommandLine resolved = ResolveCommandLine(commandLine);
     const QString native = locateProgram(resolved.program);
     const QString shown = resolved.program.isEmpty() ? commandLine : resolved.program;
@@ -140,7 +140,8 @@ qint64 StartProgram(const QString& commandLine, QString* errorText,
     };
     if (native.isEmpty()) return fail(child::StartFailure::NotFound, {});
     if (IsWindowsExecutable(native))
-        return StartWindowsProgram(native, commandLine, resolved, errorText, settingsOnStart);
+        return StartWindowsProgram(native, commandLine, resolved, errorText, settingsOnStart,
+                                   waitFor);
     if (!QFileInfo(native).isExecutable())
         return fail(child::StartFailure::NotStartable,
                     QString::fromLocal8Bit(std::strerror(EACCES)));

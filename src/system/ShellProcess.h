@@ -29,8 +29,12 @@ struct UserSetting {
 // its registry from its start on. Returns the process id, 0 when nothing was started; errorText
 // (if given) then says why, in the current language. Whether the new window takes the focus is
 // the window manager's decision on Linux, so a caller has no say in it.
+// waitFor: what the returned process lasts for, for a Windows program: the program's own process,
+// or every process it starts as well (a setup that hands over to its installer and ends).
+enum class WaitFor { Program, ProcessTree };
 qint64 StartProgram(const QString& commandLine, QString* errorText = nullptr,
-                    const std::vector<UserSetting>& settingsOnStart = {});
+                    const std::vector<UserSetting>& settingsOnStart = {},
+                    WaitFor waitFor = WaitFor::Program);
 
 // True for a Windows executable (a PE file: "MZ" at its start), which runs through Wine.
 bool IsWindowsExecutable(const QString& nativePath);

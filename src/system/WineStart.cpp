@@ -26,31 +26,15 @@
 #include "settings/WineSettings.h"
 #include "settings/WrittenToWine.h"
 #include "system/ChildProcesses.h"
+#include "system/Descriptor.h"
 #include "system/FileVersion.h"
+#include "system/WinePrefixAhead.h"
 
 namespace kv {
 namespace {
 
 const QString kStarterName = QStringLiteral("kuvero-wine-start.exe");
 constexpr quint32 kBadExeFormat = 193;
-
-// One file descriptor, closed with its owner.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-  private:
-    int fd_;
-};
 
 struct Pipe {
     Descriptor read;
@@ -200,7 +184,8 @@ bool writeRequest(int fd, const QByteArray& request, qsizetype& sent) {
 // What the starter reads on its standard input (kuvero-wine-start.c): the program's drive path,
 // the command line and the working folder, then one record per registry value, each field ended
 // by a NUL:
-// where ("F" a family key, below which the values go, with empty name, type and data; "M" machine,
+// where ("T" wait for the program's whole process tree, with every other field empty; "F" a family
+// key, below which the values go, with empty name, type and data; "M" machine,
 // both views; "U" user; "L" user, once the program is loaded; "X" machine, both views, and "Y"
 // user: remove the value where it still holds the data), key, name, type and data (hexadecimal).
 class StarterRequest {
@@ -208,6 +193,8 @@ class StarterRequest {
     StarterRequest(const QString& program, const QString& commandLine, const QString& folder)
         : bytes_(program.toUtf8() + '\0' + commandLine.toUtf8() + '\0' + folder.toUtf8() + '\0') {}
 
+    // The starter waits until every process of the program has ended.
+    void waitForProcessTree() { add('T', {}, {}, 0, {}); }
     // The family's keys first: the starter writes below them only.
     void addFamilySettings(const FamilySettings& settings) {
         for (const QString& key : FamilyKeys()) add('F', key, {}, 0, {});
@@ -299,7 +286,9 @@ struct Starter {
     }
 };
 
-std::unique_ptr<Starter> spawnStarter(const QStringList& argv, QString* error) {
+// errorStream: where Wine's own output goes; -1 for our standard error.
+std::unique_ptr<Starter> spawnStarter(const QStringList& argv, QString* error,
+                                      int errorStream = -1) {
     Pipe input;
     Pipe output;
     if (!input.open() || !output.open()) {
@@ -310,8 +299,9 @@ std::unique_ptr<Starter> spawnStarter(const QStringList& argv, QString* error) {
     auto starter = std::make_unique<Starter>();
     starter->report = std::make_shared<StarterReport>(output.read.release());
     const std::shared_ptr<StarterReport> report = starter->report;
-    starter->pid = child::Spawn(argv, QString(), error, {input.read.get(), output.write.get()},
-                                [report] { report->read(true); });
+    starter->pid =
+        child::Spawn(argv, QString(), error, {input.read.get(), output.write.get(), errorStream},
+                     [report] { report->read(true); });
     if (starter->pid == 0) return nullptr;
     starter->input.reset(input.write.release());
     starter->prefix = wine::PrefixPath();
@@ -479,7 +469,7 @@ QString WindowsStartFailureText(WindowsStartFailure failure, const QString& prog
 
 qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandLine,
                            const ResolvedCommandLine& resolved, QString* errorText,
-                           const std::vector<UserSetting>& settingsOnStart) {
+                           const std::vector<UserSetting>& settingsOnStart, WaitFor waitFor) {
     const auto fail = [errorText, &resolved](const Verdict& verdict) {
         if (errorText)
             *errorText = WindowsStartFailureText(verdict.failure, resolved.program, verdict.detail);
@@ -489,6 +479,7 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     if (wine.isEmpty()) return fail({WindowsStartFailure::NeedsWine});
     const QString starter = starterPath();
     if (starter.isEmpty()) return fail({WindowsStartFailure::NotStartable, kStarterName});
+    AwaitWinePrefix();
     const QString windowsLine = WineCommandLine(commandLine, resolved, nativeProgram);
     if (windowsLine.size() > kMaxWindowsCommandLine)
         return fail({WindowsStartFailure::CommandLineTooLong, QString::number(windowsLine.size())});
@@ -500,6 +491,7 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     for (const LeftOutSetting& leftOut : settings.leftOut)
         SupportLog(QStringLiteral("wine"),
                    QStringLiteral("not written into Wine's registry: ") + LeftOutText(leftOut));
+    if (waitFor == WaitFor::ProcessTree) request.waitForProcessTree();
     request.addFamilySettings(settings);
     request.addSettingsOnStart(settingsOnStart);
     const QString prefix = wine::PrefixPath();
@@ -530,8 +522,11 @@ void PrepareWindowsProgramStart() {
     if (ready.starter && ready.starter->prefix == wine::PrefixPath() &&
         !child::EndStatus(ready.starter->pid).has_value())
         return;
+    // Started in the background: what Wine writes of its own (its errors, its advice about
+    // wine32) never reaches the terminal.
+    const Descriptor nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     QString error;
-    ready.starter = spawnStarter({wine, starter}, &error);
+    ready.starter = spawnStarter({wine, starter}, &error, nowhere.get());
 }
 
 bool IsWindowsProgram(qint64 processId) {

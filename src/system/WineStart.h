@@ -54,10 +54,13 @@ QString WindowsStartFailureText(WindowsStartFailure failure, const QString& prog
 // Starts the Windows program nativeProgram, which the command line names as resolved tells.
 // Returns the id of a process that lasts as long as the program, 0 when the program was not
 // started; errorText (if given) then says why, in the current language.
-// settingsOnStart: user settings that the caller writes after a successful start.
+// settingsOnStart: user settings that the caller writes after a successful start. waitFor: with
+// ProcessTree the process lasts until every process the program started has ended too (the
+// starter keeps them in a job object), and the exit code is the program's own.
 qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandLine,
                            const ResolvedCommandLine& resolved, QString* errorText,
-                           const std::vector<UserSetting>& settingsOnStart = {});
+                           const std::vector<UserSetting>& settingsOnStart = {},
+                           WaitFor waitFor = WaitFor::Program);
 
 // Starts the starter ahead of the next StartWindowsProgram, which then hands it its request:
 // Wine's start of the starter, the larger part of what the starter adds to a start, falls into

@@ -7,7 +7,8 @@
  *   the program's Windows path, the command line (at most 32766 UTF-16 units), the working
  *   folder (Windows path; empty: the starter's own), then any number of registry values, five
  *   fields each (the whole request at most 256 MiB):
- *     where: "F" a key of the program family (name, type and data empty): values are written and
+ *     where: "T" (every other field empty): the program's whole process tree is waited for;
+ *            "F" a key of the program family (name, type and data empty): values are written and
  *            removed below these keys only, in either root; every other value is passed over;
  *            "M" HKEY_LOCAL_MACHINE in the 64-bit and the 32-bit view, "U" HKEY_CURRENT_USER,
  *            both written while Wine makes the program's process and before it runs any code
@@ -24,6 +25,9 @@
  *                          32-bit support ends this way);
  *   "exit <exit code>"     it ran and ended; the full 32-bit code in hexadecimal, so that an
  *                          exception code (0xC0000005 for an access violation) stays whole.
+ *                          With "T", only once every process it started has ended as well (a
+ *                          setup that hands over to its installer and ends): the program is put
+ *                          into a job object before it runs, and its children are in it too.
  * An empty standard input asks for nothing: the starter ends without a word. So Kuvero Start can
  * start it ahead of time and hand it a request later, or none.
  * The program inherits the environment; its standard input, output and error are NUL, so that
@@ -234,10 +238,14 @@ static struct {
 } families[kMaxFamilyKeys];
 static int familyCount;
 
+static BOOL waitForTree;
+
+/* The family's keys, and whether the whole process tree is waited for. */
 static void FindFamilyKeys(const char* settings, const char* end) {
     const char* cursor = settings;
     Setting setting;
     while (NextSetting(&cursor, end, &setting)) {
+        if (setting.fields[0][0] == 'T') waitForTree = TRUE;
         if (setting.fields[0][0] != 'F' || familyCount == kMaxFamilyKeys) continue;
         families[familyCount].key = setting.fields[1];
         families[familyCount++].length = setting.lengths[1];
@@ -272,7 +280,8 @@ static void WriteSettings(const char* settings, const char* end, BOOL loaded) {
     OpenKey open[3] = {{0}}; /* machine 64-bit, machine 32-bit, user */
     while (NextSetting(&cursor, end, &setting)) {
         const char where = setting.fields[0][0];
-        if (where == 'F' || loaded != (where == 'L') || !BelowFamilyKey(&setting)) continue;
+        if (where == 'F' || where == 'T' || loaded != (where == 'L') || !BelowFamilyKey(&setting))
+            continue;
         if (where == 'X') {
             RemoveValue(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, &setting);
             RemoveValue(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, &setting);
@@ -365,6 +374,55 @@ static HANDLE OwnHandles(STARTUPINFOW* startup) {
     return nul;
 }
 
+/* A job object that holds the program and every process it starts, and tells on its completion
+ * port when none is left. */
+typedef struct {
+    HANDLE job;
+    HANDLE port;
+} ProcessTree;
+
+static void Enclose(ProcessTree* tree, HANDLE process) {
+    tree->job = CreateJobObjectW(NULL, NULL);
+    tree->port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, NULL, 0, 1);
+    if (!tree->job) return;
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT association = {(PVOID)1, tree->port};
+    if (!tree->port ||
+        !SetInformationJobObject(tree->job, JobObjectAssociateCompletionPortInformation,
+                                 &association, sizeof association)) {
+        if (tree->port) CloseHandle(tree->port);
+        tree->port = NULL;
+    }
+    if (!AssignProcessToJobObject(tree->job, process)) {
+        if (tree->port) CloseHandle(tree->port);
+        CloseHandle(tree->job);
+        tree->job = tree->port = NULL;
+    }
+}
+
+static DWORD ActiveProcesses(HANDLE job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting;
+    ZeroMemory(&accounting, sizeof accounting);
+    if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                   sizeof accounting, NULL))
+        return 0;
+    return accounting.ActiveProcesses;
+}
+
+/* Until the job holds no process: its count is the verdict, looked at again whenever the port
+ * tells of a change (the last process's end among them), and at least once a second. */
+static void AwaitTree(ProcessTree* tree) {
+    if (!tree->job) return;
+    while (ActiveProcesses(tree->job) > 0) {
+        DWORD message = 0;
+        ULONG_PTR key = 0;
+        LPOVERLAPPED detail = NULL;
+        if (!tree->port || !GetQueuedCompletionStatus(tree->port, &message, &key, &detail, 1000))
+            Sleep(tree->port ? 0 : 100);
+    }
+    if (tree->port) CloseHandle(tree->port);
+    CloseHandle(tree->job);
+}
+
 static UINT Run(void) {
     static WCHAR program[kMaxPath];
     static WCHAR commandLine[kMaxCommandLine];
@@ -410,6 +468,10 @@ static UINT Run(void) {
         return 1;
     }
     if (nul) CloseHandle(nul);
+    /* Before the program runs any code of its own (it waits for its first debug event), so that
+     * every process it starts is in the job. */
+    ProcessTree tree = {NULL, NULL};
+    if (waitForTree) Enclose(&tree, process.hProcess);
     DWORD exitCode = 0;
     const BOOL loaded = AwaitLoaded(&exitCode, settings, end, &writer);
     AwaitThread(&writer);
@@ -422,6 +484,7 @@ static UINT Run(void) {
     Say("loaded", process.dwProcessId, FALSE);
     WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &exitCode);
+    AwaitTree(&tree);
     Say("exit", exitCode, TRUE);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

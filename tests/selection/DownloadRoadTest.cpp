@@ -288,6 +288,43 @@ TEST_F(WineSetupTest, ACrashAndAnEndWithoutTheProgramAreToldAndKeepTheFile) {
     }
 }
 
+// The verdict comes once the setup's whole process tree has ended: a bootstrapper that starts its
+// installer and ends at once, the installer copying the program two seconds later, has installed;
+// and a setup that ends normally and leaves the program file that was there as it was has not
+// failed.
+TEST_F(WineSetupTest, ASetupIsJudgedOnceEveryProcessItStartedHasEnded) {
+    const struct {
+        const char* name;
+        QByteArray action;
+        bool programBefore;
+        bool installed;
+    } cases[] = {
+        {"bootstrapper", "bootstrap 2 Pfad_N PGMS\\TAXNZH26.exe", false, true},
+        {"program left as it was", "exit 0", true, true},
+        // Cancelled, say: the program that was there before is no sign of an installation.
+        {"program left as it was, setup failed", "exit 1", true, false},
+    };
+    const auto server = serve("{base}/TAXNZH26setup.exe");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        QFile::remove(program());
+        if (c.programBefore) test::InstallStandIn(program());
+        actOnSetup(c.action);
+        ui.answers = {kAnswerYes, kAnswerNo};
+        EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+        ASSERT_EQ(ui.messages.size(), 2u);
+        if (c.installed)
+            EXPECT_EQ(ui.messages[1].text,
+                      QStringLiteral("Das Programm für Zürich 2025 ist installiert. Möchten Sie "
+                                     "es jetzt starten?"));
+        else
+            EXPECT_TRUE(ui.messages[1].text.contains(QStringLiteral("ist beendet, ohne")))
+                << ui.messages[1].text.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(program()));
+    }
+}
+
 // A new account: the prefix is made ahead, and a click meanwhile waits for it with a note.
 class FirstWindowsStartTest : public test::LaunchInstallationTest {
   protected:

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -206,6 +208,24 @@ TEST_F(SelectionWindowTest, ProgramInstalledMeanwhileShowsAfterOneTick) {
     EXPECT_TRUE(window->model().CantonInstalled[kZH]);
     EXPECT_EQ(10000, window->Timer1()->interval());
     EXPECT_TRUE(window->Timer1()->isActive());
+}
+
+// An installation with a native canton program first and a Windows one further on: Wine's prefix
+// is made ahead after the first paint all the same (a `wineboot` of the test's own tells).
+TEST_F(SelectionWindowTest, AnyWindowsCantonProgramOnShowMakesWineReadyAhead) {
+    const QString ran = path("wineboot-ran");
+    const QString wineboot = writeFile(
+        "bin/wineboot", "#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(ran) + "'\nexit 1\n");
+    QFile::setPermissions(wineboot, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const test::ScopedVariable searchPath("PATH",
+                                          QFile::encodeName(path("bin")) + ':' + qgetenv("PATH"));
+    program("N", "AG", 2010);
+    writeFile("inst/PGMS/TAXNZH11.exe", "MZ" + QByteArray(510, '\0'));
+    open();
+    // A loaded machine may take a while to run it.
+    const QDeadlineTimer deadline(60000);
+    while (!QFileInfo::exists(ran) && !deadline.hasExpired()) QTest::qWait(20);
+    EXPECT_TRUE(QFileInfo::exists(ran));
 }
 
 TEST_F(SelectionWindowTest, MissingOrBrokenPictureKeepsTheOldOne) {

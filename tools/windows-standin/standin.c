@@ -17,6 +17,9 @@
  *       "install NAME PATH"  installs itself as a setup of the family would: copies itself to
  *                  PATH below the folder that NAME names under HKEY_LOCAL_MACHINE
  *                  "SOFTWARE\Corvana\Kuvero" in the 32-bit view, and ends with 0;
+ *       "bootstrap S NAME PATH"  as a setup that hands over to its installer: starts a copy of
+ *                  itself and ends with 0 at once; the copy waits S seconds, then does
+ *                  "install NAME PATH";
  *     without the file it ends with 0. */
 #include <windows.h>
 
@@ -186,6 +189,36 @@ static void Install(const char* arguments) {
     CopyFileW(ownPath, target, FALSE);
 }
 
+/* The text after the number that follows the action's word. */
+static const char* AfterNumber(const char* text) {
+    while (*text && (*text < '0' || *text > '9')) ++text;
+    while (*text >= '0' && *text <= '9') ++text;
+    return text;
+}
+
+/* "bootstrap S NAME PATH": the parent starts its copy and ends; the copy (which finds the
+ * variable that the parent set) installs after S seconds. */
+static void Bootstrap(const char* action) {
+    static WCHAR line[kPathSize + 16];
+    if (GetEnvironmentVariableW(L"KUVERO_STANDIN_COPY", NULL, 0) > 0) {
+        Sleep(NumberAfter(action) * 1000);
+        Install(AfterNumber(action));
+        return;
+    }
+    SetEnvironmentVariableW(L"KUVERO_STANDIN_COPY", L"1");
+    lstrcpyW(line, L"\"");
+    lstrcatW(line, ownPath);
+    lstrcatW(line, L"\"");
+    STARTUPINFOW startup;
+    PROCESS_INFORMATION process;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    if (CreateProcessW(ownPath, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR arguments, int show) {
     (void)instance;
     (void)previous;
@@ -213,6 +246,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR arguments, in
     }
     if (StartsWith(action, "write")) WriteOutput(NumberAfter(action));
     if (StartsWith(action, "install")) Install(action + 7);
+    if (StartsWith(action, "bootstrap")) Bootstrap(action);
     if (StartsWith(action, "window")) {
         static WCHAR text[2 * kPathSize + 64];
         lstrcpynW(text, commandLine, kPathSize);

@@ -25,15 +25,18 @@ bool WindowsStartAhead::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// The canton programs of one installation are of one kind: the first one on show decides.
+// Any canton program on show that is a Windows program: an installation may hold native ones
+// beside them, in any order. Two bytes of each installed program cost nothing after the paint.
 void WindowsStartAhead::prepare() {
     SelectionModel& model = window_->model();
     for (int slot = 0; slot < kCantonSlots; ++slot) {
         if (!model.CantonInstalled[slot]) continue;
         const QString program =
             CantonProgramPath(model.selectJahr, App().CurrentMode, model.slotTag[slot]);
-        if (IsWindowsExecutable(fsys::NativePath(program))) PrepareWindowsProgramsAhead();
-        return;
+        if (IsWindowsExecutable(fsys::NativePath(program))) {
+            PrepareWindowsProgramsAhead();
+            return;
+        }
     }
 }
 

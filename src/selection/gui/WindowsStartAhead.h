@@ -1,6 +1,6 @@
 #pragma once
-// Once the selection window has painted, a starter for Windows programs is made ready when the
-// canton programs on show are Windows programs (system/WineStart.h), after the user's Wine prefix
+// Once the selection window has painted, a starter for Windows programs is made ready when any
+// canton program on show is a Windows program (system/WineStart.h), after the user's Wine prefix
 // is made in the background when the account has none yet (system/WinePrefixAhead.h): the click
 // on a canton then finds Wine's part of the start done.
 #include <QObject>
