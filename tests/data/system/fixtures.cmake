@@ -64,3 +64,10 @@ if(TARGET test_system)
     add_dependencies(test_system kv_refusing_curl)
     target_compile_definitions(test_system PRIVATE KUVERO_REFUSING_CURL="${kv_refusing_curl_dir}")
 endif()
+
+# The demo's setup, which the signature tests sign with the tests' own authorities.
+if(TARGET test_system)
+    add_dependencies(test_system kv_demo_setup)
+    target_compile_definitions(test_system PRIVATE
+        KUVERO_DEMO_SETUP="${CMAKE_BINARY_DIR}/tools/demo-setup/kuvero-demo-setup.exe")
+endif()
