@@ -13,6 +13,7 @@
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "platform/WinePrefix.h"
+#include "selection/SetupCheck.h"
 #include "settings/ModRegistry.h"
 #include "system/ChildProcesses.h"
 #include "system/Download.h"
@@ -193,13 +194,19 @@ QString NamedByKind(const QString& file) {
     return QFile::rename(file, named) ? named : file;
 }
 
-bool UserConfirms(const QString& file, qint64 size, const QString& host) {
+// The question before the setup runs, under what its signature says; No is the default answer
+// when the publisher is not confirmed.
+bool UserConfirms(const CheckedSetup& setup, qint64 size, const QString& host) {
     //: Question before a downloaded setup runs. %1: file name, %2: its size, %3: the host.
     //% "%1 (%2) von %3 ist heruntergeladen.\r\n\r\nJetzt installieren? Das Setup läuft unter "
     //% "Wine und stellt seine eigenen Fragen."
-    const QString text =
-        qtTrId("download.confirm").arg(QFileInfo(file).fileName(), SizeText(size), host);
-    return ShowMessage(text, kStyleYesNo + kStyleQuestion, QString()) == kAnswerYes;
+    const QString question =
+        qtTrId("download.confirm").arg(QFileInfo(setup.file).fileName(), SizeText(size), host);
+    const int style = setup.admission == SetupAdmission::Ask
+                          ? kStyleYesNo + kStyleQuestion
+                          : kStyleYesNo + kStyleWarning + kStyleDefaultStep;
+    return ShowMessage(SignatureText(setup.signature) + QStringLiteral("\r\n\r\n") + question,
+                       style, QString()) == kAnswerYes;
 }
 
 QString InstallTitle() {
@@ -214,9 +221,21 @@ QString CantonName(const LaunchRequest& launch) {
 
 // Runs the setup through the starter in the family's prefix and waits for it, the window
 // painting and noting the installation.
-LaunchOutcome Install(const LaunchRequest& launch, const QString& file) {
+LaunchOutcome Install(const LaunchRequest& launch, const CheckedSetup& setup) {
+    const QString& file = setup.file;
     AwaitWinePrefix();
     const FileStamp before = StampOf(launch);
+    // What Wine runs is the file that was checked: a change since then is refused.
+    if (!StillAsChecked(setup)) {
+        QFile::remove(file);
+        Log(Describe(launch) + QStringLiteral(": the setup changed after its check; removed"));
+        //: The downloaded setup changed between its check and its start. %1: file name.
+        //% "%1 hat sich nach der Prüfung seiner Signatur verändert und wurde verworfen; es wurde "
+        //% "nichts installiert. Bitte versuchen Sie es nochmals."
+        ShowMessage(qtTrId("signature.changed").arg(QFileInfo(file).fileName()), kStyleError,
+                    InstallTitle());
+        return LaunchOutcome::KeepWindow;
+    }
     QString reason;
     const QString commandLine = SetupCommandLine(file);
     const qint64 process = StartProgram(commandLine, &reason);
@@ -336,12 +355,16 @@ std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
         ShowFailure(FailureText(result, job.name, host, job.folder));
         return LaunchOutcome::KeepWindow;
     }
-    const QString file = NamedByKind(result.file);
-    const bool confirmed = UserConfirms(file, result.size, host);
-    Log(Describe(launch) + QStringLiteral(": installing ") + QFileInfo(file).fileName() +
+    const CheckedSetup setup = CheckDownloadedSetup(NamedByKind(result.file), Describe(launch));
+    if (!setup.refusal.isEmpty()) {
+        ShowMessage(setup.refusal, kStyleError, InstallTitle());
+        return LaunchOutcome::KeepWindow;
+    }
+    const bool confirmed = UserConfirms(setup, result.size, host);
+    Log(Describe(launch) + QStringLiteral(": installing ") + QFileInfo(setup.file).fileName() +
         (confirmed ? QStringLiteral(": confirmed") : QStringLiteral(": declined; the file stays")));
     if (!confirmed) return LaunchOutcome::KeepWindow;
-    return Install(launch, file);
+    return Install(launch, setup);
 }
 
 }  // namespace kv

@@ -66,8 +66,10 @@ if(TARGET test_system)
 endif()
 
 # The demo's setup, which the signature tests sign with the tests' own authorities.
-if(TARGET test_system)
-    add_dependencies(test_system kv_demo_setup)
-    target_compile_definitions(test_system PRIVATE
-        KUVERO_DEMO_SETUP="${CMAKE_BINARY_DIR}/tools/demo-setup/kuvero-demo-setup.exe")
-endif()
+foreach(kv_test test_system test_selection)
+    if(TARGET ${kv_test})
+        add_dependencies(${kv_test} kv_demo_setup)
+        target_compile_definitions(${kv_test} PRIVATE
+            KUVERO_DEMO_SETUP="${CMAKE_BINARY_DIR}/tools/demo-setup/kuvero-demo-setup.exe")
+    endif()
+endforeach()
