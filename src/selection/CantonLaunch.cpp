@@ -182,7 +182,9 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
     const bool fullPackage = !fsys::FileExists(launch.databaseFolder + databaseFile);
 
     const FetchDeadline deadline = std::chrono::steady_clock::now() + EnquiryLimit();
-    const QStringList servers = ServerEntries(FetchUrlText(App().PackageServerUrl, 0, deadline));
+    QStringList redirects;
+    const QStringList servers =
+        ServerEntries(FetchUrlText(App().PackageServerUrl, 0, deadline, &redirects));
     SupportLog(QStringLiteral("download"),
                Describe(launch) + QStringLiteral(": server list ") +
                    MaskedForLog(App().PackageServerUrl) + QStringLiteral(": ") +
@@ -193,6 +195,7 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
     }
     QString reply;
     QString readyServer;
+    QStringList replyRedirects;
     for (qsizetype next = 0; next < servers.size(); ++next) {
         const QString& server = servers[next];
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -201,7 +204,8 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
                            LoggedList(servers.mid(next)));
             break;
         }
-        reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0, deadline);
+        reply =
+            FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0, deadline, &replyRedirects);
         SupportLog(QStringLiteral("download"),
                    MaskedForLog(server) + QStringLiteral(" answered: ") +
                        (reply.isEmpty() ? QStringLiteral("nothing") : LoggedReply(reply)));
@@ -236,8 +240,9 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
         return LaunchOutcome::KeepWindow;
     }
     const QString& target = status.downloadTarget;
-    if (const std::optional<LaunchOutcome> inside = TakeDownloadInside(
-            launch, {App().PackageServerUrl, readyServer, target, MaskedForLog(target)}))
+    if (const std::optional<LaunchOutcome> inside =
+            TakeDownloadInside(launch, {App().PackageServerUrl, readyServer, target,
+                                        MaskedForLog(target), redirects + replyRedirects}))
         return *inside;
     SupportLog(
         QStringLiteral("download"),

@@ -323,6 +323,10 @@ bool DownloadStaysInside(const DownloadRoute& route) {
             RegReadText(RegRoot::LocalMachine, App().ProductKey, kTurnedOff, QString())) != 0)
         return false;
     if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty()) return false;
+    for (const QString& redirect : route.redirects) {
+        if (QUrl(redirect).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            return false;
+    }
     return TrustedDownloadAddress(route.serverList) && TrustedDownloadAddress(route.statusServer) &&
            TrustedDownloadAddress(route.target);
 }

@@ -9,6 +9,7 @@
 // Errors: every failure is told to the user through ShowMessage, with what to do; nothing is
 // thrown. The support log records each step.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "selection/CantonLaunch.h"
@@ -17,13 +18,15 @@ namespace kv {
 
 // The addresses on the way to a ready download.
 struct DownloadRoute {
-    QString serverList;    // the page that lists the servers
-    QString statusServer;  // the server whose status reply was ready
-    QString target;        // the download target of that reply
-    QString loggedTarget;  // the target as the support log may show it
+    QString serverList;     // the page that lists the servers
+    QString statusServer;   // the server whose status reply was ready
+    QString target;         // the download target of that reply
+    QString loggedTarget;   // the target as the support log may show it
+    QStringList redirects;  // where the list and the ready status reply were redirected to
 };
 
-// Whether the road stays inside, before a byte is fetched: the setting, Wine, the addresses.
+// Whether the road stays inside, before a byte is fetched: the setting, Wine, the addresses (and
+// every redirection on the way to them, which must lead to https).
 // The target's name may leave open whether it is a Windows setup; its first bytes then decide.
 bool DownloadStaysInside(const DownloadRoute& route);
 

@@ -10,6 +10,7 @@
 
 #include "common/CodeSigning.h"
 #include "common/PackageServer.h"
+#include "common/TestAuthority.h"
 #include "platform/SupportLog.h"
 #include "selection/DownloadRoad.h"
 #include "selection/LaunchTestSupport.h"
@@ -213,6 +214,38 @@ TEST_F(DownloadRoadTest, NothingRunsWithoutTheUsersYes) {
     EXPECT_EQ(ui.messages[0].style, kStyleYesNo + kStyleWarning + kStyleDefaultStep);
     EXPECT_EQ(cached(), QStringList{QStringLiteral("TAXNZH26setup.exe")});
     EXPECT_FALSE(QFileInfo::exists(cache() + QStringLiteral("/TAXNZH26setup.exe.record")));
+}
+
+// Every address on the way is trusted, not only the configured ones: an https list that
+// redirects to plain http sends the road to the browser, as an http list would; redirected to
+// https, it stays inside.
+TEST_F(DownloadRoadTest, AnHttpsListRedirectedToHttpSendsTheRoadToTheBrowser) {
+    const test::TestAuthority authority;
+    ASSERT_TRUE(authority.made());
+    const test::ScopedVariable trusted("KUVERO_TEST_CA_FILE",
+                                       QFile::encodeName(authority.authority()));
+    const auto plain = serve("{base}/TAXNZH26setup.exe");
+    const QString plainList = App().PackageServerUrl;
+    test::PackageServer secure("{\"list\": \"" + plain->base().toUtf8() +
+                                   "/s\", \"routes\": {\"/to-http\": {\"status\": 302, "
+                                   "\"location\": \"" +
+                                   plainList.toUtf8() +
+                                   "\"}, \"/to-https\": {\"status\": 301, \"location\": "
+                                   "\"{base}/list\"}}}",
+                               authority.serverOptions());
+    ASSERT_TRUE(secure.running());
+
+    App().PackageServerUrl = secure.base() + QStringLiteral("/to-http");
+    EXPECT_EQ(launch(), LaunchOutcome::EndProgram);
+    EXPECT_EQ(awaitLines(QStringLiteral("opened.txt")),
+              QStringList{plain->base() + QStringLiteral("/TAXNZH26setup.exe")});
+    EXPECT_EQ(cached(), QStringList());
+    EXPECT_FALSE(plain->requestPaths().contains(QStringLiteral("/TAXNZH26setup.exe")));
+
+    App().PackageServerUrl = secure.base() + QStringLiteral("/to-https");
+    ui.answers = {kAnswerNo};
+    EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(cached(), QStringList{QStringLiteral("TAXNZH26setup.exe")});
 }
 
 // The demo's setup signed by an authority of the test's own, checked before the question.
