@@ -18,6 +18,7 @@ namespace {
 constexpr char kIndirectData[] = "1.3.6.1.4.1.311.2.1.4";
 constexpr char kNestedSignature[] = "1.3.6.1.4.1.311.2.4.1";
 constexpr char kRfc3161TimeStamp[] = "1.3.6.1.4.1.311.3.3.1";
+constexpr char kCounterSignature[] = "1.2.840.113549.1.9.6";
 constexpr int kMaxNesting = 3;
 constexpr size_t kMaxSignatures = 16;
 
@@ -32,6 +33,8 @@ using Store = std::unique_ptr<X509_STORE, Deleter<X509_STORE, X509_STORE_free>>;
 using StoreContext = std::unique_ptr<X509_STORE_CTX, Deleter<X509_STORE_CTX, X509_STORE_CTX_free>>;
 using TimeStampInfo = std::unique_ptr<TS_TST_INFO, Deleter<TS_TST_INFO, TS_TST_INFO_free>>;
 using VerifyContext = std::unique_ptr<TS_VERIFY_CTX, Deleter<TS_VERIFY_CTX, TS_VERIFY_CTX_free>>;
+using CounterSigner =
+    std::unique_ptr<PKCS7_SIGNER_INFO, Deleter<PKCS7_SIGNER_INFO, PKCS7_SIGNER_INFO_free>>;
 
 struct OpenSslFree {
     void operator()(unsigned char* p) const { OPENSSL_free(p); }
@@ -135,14 +138,15 @@ std::optional<IndirectData> ReadIndirectData(PKCS7* p7) {
 }
 
 // The signer's signature: its messageDigest attribute is the digest of the content, its
-// contentType attribute names the content, and its signature over the signed attributes
-// verifies with the signer's key.
+// contentType attribute names the content (unless contentOid is nullptr: a counter-signature),
+// and its signature over the signed attributes verifies with the signer's key.
 QString SignerProblem(PKCS7_SIGNER_INFO* signer, X509* certificate, const QByteArray& content,
                       const char* contentOid) {
     const EVP_MD* md = EVP_get_digestbyobj(signer->digest_alg->algorithm);
     if (!md) return QStringLiteral("an unknown digest algorithm");
     ASN1_TYPE* type = PKCS7_get_signed_attribute(signer, NID_pkcs9_contentType);
-    if (!type || type->type != V_ASN1_OBJECT || !IsOid(type->value.object, contentOid))
+    if (contentOid &&
+        (!type || type->type != V_ASN1_OBJECT || !IsOid(type->value.object, contentOid)))
         return QStringLiteral("no content type among the signed attributes");
     ASN1_TYPE* digest = PKCS7_get_signed_attribute(signer, NID_pkcs9_messageDigest);
     if (!digest || digest->type != V_ASN1_OCTET_STRING ||
@@ -168,24 +172,24 @@ bool HasExtendedUsage(X509* certificate, uint32_t usage) {
 }
 
 // A chain from the signer to an anchor of the store, at the time given. The signer must be for
-// code signing; the certificates between it and a root of the system store as well (pinned
-// anchors are the administrator's word: there a certificate between need only not exclude it).
+// the usage (code signing, or time stamping for a counter-signature); the certificates between it
+// and a root of the system store as well (pinned anchors are the administrator's word: there a
+// certificate between need only not exclude it).
 bool ChainConfirmed(X509_STORE* store, bool pinned, X509* signer, STACK_OF(X509) * others,
-                    time_t at) {
+                    time_t at, uint32_t usage = XKU_CODE_SIGN) {
     const StoreContext context(X509_STORE_CTX_new());
     if (!context || X509_STORE_CTX_init(context.get(), store, signer, others) != 1) return false;
     X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(context.get());
     X509_VERIFY_PARAM_set_time(param, at);
     if (pinned) X509_VERIFY_PARAM_set_flags(param, X509_V_FLAG_PARTIAL_CHAIN);
     if (X509_verify_cert(context.get()) != 1) return false;
-    if (!HasExtendedUsage(signer, XKU_CODE_SIGN) ||
-        !(X509_get_key_usage(signer) & KU_DIGITAL_SIGNATURE))
+    if (!HasExtendedUsage(signer, usage) || !(X509_get_key_usage(signer) & KU_DIGITAL_SIGNATURE))
         return false;
     STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(context.get());
     for (int i = 1; i + 1 < sk_X509_num(chain); ++i) {
         X509* between = sk_X509_value(chain, i);
         const bool restricted = X509_get_extension_flags(between) & EXFLAG_XKUSAGE;
-        if (!HasExtendedUsage(between, XKU_CODE_SIGN) && (!pinned || restricted)) return false;
+        if (!HasExtendedUsage(between, usage) && (!pinned || restricted)) return false;
     }
     return true;
 }
@@ -217,10 +221,38 @@ std::optional<time_t> TimeOf(const ASN1_GENERALIZEDTIME* time) {
     return timegm(&parts);
 }
 
+// The time of a valid Authenticode counter-signature (PKCS #9) over the signer's signature: its
+// messageDigest is the digest of the signature, its signature verifies, and its signer chains for
+// time stamping to an anchor at the signing time it names.
+std::optional<time_t> CounterSignature(PKCS7* p7, PKCS7_SIGNER_INFO* signer, const Stores& stores) {
+    for (ASN1_TYPE* value : UnsignedValues(signer, kCounterSignature)) {
+        if (value->type != V_ASN1_SEQUENCE) continue;
+        const QByteArray der = Bytes(value->value.sequence);
+        const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
+        const CounterSigner counter(d2i_PKCS7_SIGNER_INFO(nullptr, &p, long(der.size())));
+        if (!counter) continue;
+        X509* certificate = SignerCertificate(p7, counter.get());
+        ASN1_TYPE* signingTime = PKCS7_get_signed_attribute(counter.get(), NID_pkcs9_signingTime);
+        if (!certificate || !signingTime ||
+            (signingTime->type != V_ASN1_UTCTIME && signingTime->type != V_ASN1_GENERALIZEDTIME) ||
+            !SignerProblem(counter.get(), certificate, Bytes(signer->enc_digest), nullptr)
+                 .isEmpty())
+            continue;
+        const std::optional<time_t> at = TimeOf(signingTime->value.asn1_string);
+        if (!at) continue;
+        if ((stores.pinned && ChainConfirmed(stores.pinned.get(), true, certificate,
+                                             p7->d.sign->cert, *at, XKU_TIMESTAMP)) ||
+            (stores.system && ChainConfirmed(stores.system.get(), false, certificate,
+                                             p7->d.sign->cert, *at, XKU_TIMESTAMP)))
+            return at;
+    }
+    return std::nullopt;
+}
+
 // The time of a valid RFC 3161 time stamp over the signer's signature: the token's imprint is the
 // digest of the signature, and the token verifies with a time-stamping chain to an anchor, at its
-// own time.
-std::optional<time_t> TimeStamp(PKCS7_SIGNER_INFO* signer, const Stores& stores) {
+// own time. Else the time of a valid Authenticode counter-signature.
+std::optional<time_t> TimeStamp(PKCS7* p7, PKCS7_SIGNER_INFO* signer, const Stores& stores) {
     for (ASN1_TYPE* value : UnsignedValues(signer, kRfc3161TimeStamp)) {
         if (value->type != V_ASN1_SEQUENCE) continue;
         const std::shared_ptr<PKCS7> token = ReadPkcs7(Bytes(value->value.sequence));
@@ -247,7 +279,7 @@ std::optional<time_t> TimeStamp(PKCS7_SIGNER_INFO* signer, const Stores& stores)
             if (TS_RESP_verify_token(context.get(), token.get()) == 1) return at;
         }
     }
-    return std::nullopt;
+    return CounterSignature(p7, signer, stores);
 }
 
 QString NameEntry(X509_NAME* name, int nid) {
@@ -321,7 +353,7 @@ Judgement Signature::judge(const QByteArray& fileDigest, const SignatureTrust& t
 
     judgement.publisher = Publisher(certificate);
     const Stores stores = StoresOf(trust);
-    const std::optional<time_t> stamped = TimeStamp(signer, stores);
+    const std::optional<time_t> stamped = TimeStamp(p7, signer, stores);
     const QDateTime now = trust.now.isValid() ? trust.now : QDateTime::currentDateTimeUtc();
     const time_t at = stamped ? *stamped : time_t(now.toSecsSinceEpoch());
     if (stamped) judgement.signedAt = QDateTime::fromSecsSinceEpoch(qint64(*stamped), Qt::UTC);

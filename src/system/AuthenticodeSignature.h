@@ -1,8 +1,8 @@
 #pragma once
 // One Authenticode signature, a PKCS#7 SignedData of SpcIndirectDataContent, read and judged with
 // OpenSSL's libcrypto: the digest it signs, the signer's signature over the signed attributes,
-// the signer's chain, and its RFC 3161 time stamp. SetupSignature.h finds the signatures of a
-// file and computes the digests they sign.
+// the signer's chain, and its time stamp (RFC 3161, or an Authenticode counter-signature).
+// SetupSignature.h finds the signatures of a file and computes the digests they sign.
 //
 // Errors: none are thrown; a signature that cannot be read is left out with the reason, one that
 // fails is judged Broken with the reason.

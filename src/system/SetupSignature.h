@@ -8,7 +8,8 @@
 // the last thing in the file. Its publisher is confirmed when the signer's chain ends in a pinned
 // anchor of the administrator's file, or in a root of the system's store with the code-signing
 // key usage on the signer and every certificate between; each certificate judged at the time of a
-// valid RFC 3161 time stamp, else now. Of several signatures the strongest that counts decides.
+// valid time stamp (RFC 3161, or an Authenticode counter-signature), else now. Of several
+// signatures the strongest that counts decides.
 //
 // Errors: none are thrown. What is wrong with a file is its verdict (Broken, with the reason in
 // `detail`, for the support log); a file that cannot be read is Broken too.

@@ -4,6 +4,7 @@
 // tests' own setups with them (it is never run on a file the program downloaded).
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs7.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -63,6 +64,8 @@ class Certified {
     }
 
     bool made() const { return signed_; }
+    X509* certificate() const { return certificate_.get(); }
+    EVP_PKEY* key() const { return key_.get(); }
     const QString& certificateFile() const { return certificateFile_; }
     const QString& keyFile() const { return keyFile_; }
 
@@ -140,6 +143,74 @@ inline QString SignWithOsslsigncode(const QString& in, const QString& out, const
     if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return output.isEmpty() ? QStringLiteral("osslsigncode failed") : output;
     return {};
+}
+
+// Adds an Authenticode counter-signature (PKCS #9, the form before RFC 3161 time stamps) by
+// `by` at `at` to the signature of the signed PE file `in`, written to `out`: the signature is
+// taken out with osslsigncode, counter-signed here, and put back into the unsigned file. The
+// tool's output or what failed; empty on success.
+// osslsigncode checks the signature it puts back against `authorities` at that time.
+inline QString AddCounterSignature(const QString& in, const QString& unsignedFile,
+                                   const QString& out, const Certified& by, const QDateTime& at,
+                                   const QString& authorities) {
+    const QString extracted = out + QStringLiteral(".p7");
+    const auto tool = [](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("osslsigncode"), arguments);
+        if (!process.waitForFinished(60000)) return QStringLiteral("osslsigncode did not end");
+        return process.exitCode() == 0 ? QString() : QString::fromUtf8(process.readAll());
+    };
+    QFile::remove(extracted);
+    QString problem = tool({QStringLiteral("extract-signature"), QStringLiteral("-in"), in,
+                            QStringLiteral("-out"), extracted});
+    if (!problem.isEmpty()) return problem;
+    QFile file(extracted);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("no signature taken out");
+    const QByteArray der = file.readAll();
+    file.close();
+    const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
+    std::unique_ptr<PKCS7, decltype(&PKCS7_free)> p7(d2i_PKCS7(nullptr, &p, long(der.size())),
+                                                     PKCS7_free);
+    if (!p7) return QStringLiteral("the signature is unreadable");
+    PKCS7_SIGNER_INFO* signer = sk_PKCS7_SIGNER_INFO_value(PKCS7_get_signer_info(p7.get()), 0);
+    PKCS7_SIGNER_INFO* counter = PKCS7_SIGNER_INFO_new();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(signer->enc_digest->data, size_t(signer->enc_digest->length), digest, &length,
+               EVP_sha256(), nullptr);
+    ASN1_OCTET_STRING* messageDigest = ASN1_OCTET_STRING_new();
+    ASN1_OCTET_STRING_set(messageDigest, digest, int(length));
+    const bool made =
+        PKCS7_SIGNER_INFO_set(counter, by.certificate(), by.key(), EVP_sha256()) == 1 &&
+        PKCS7_add_signed_attribute(counter, NID_pkcs9_contentType, V_ASN1_OBJECT,
+                                   OBJ_nid2obj(NID_pkcs7_data)) == 1 &&
+        PKCS7_add_signed_attribute(counter, NID_pkcs9_signingTime, V_ASN1_UTCTIME,
+                                   ASN1_UTCTIME_set(nullptr, time_t(at.toSecsSinceEpoch()))) == 1 &&
+        PKCS7_add_signed_attribute(counter, NID_pkcs9_messageDigest, V_ASN1_OCTET_STRING,
+                                   messageDigest) == 1 &&
+        PKCS7_SIGNER_INFO_sign(counter) == 1;
+    unsigned char* counterDer = nullptr;
+    const int counterLength = made ? i2d_PKCS7_SIGNER_INFO(counter, &counterDer) : -1;
+    PKCS7_SIGNER_INFO_free(counter);
+    if (counterLength <= 0) return QStringLiteral("the counter-signature could not be made");
+    ASN1_STRING* sequence = ASN1_STRING_new();
+    ASN1_STRING_set(sequence, counterDer, counterLength);
+    OPENSSL_free(counterDer);
+    if (PKCS7_add_attribute(signer, NID_pkcs9_countersignature, V_ASN1_SEQUENCE, sequence) != 1 ||
+        PKCS7_add_certificate(p7.get(), by.certificate()) != 1)
+        return QStringLiteral("the counter-signature could not be added");
+    unsigned char* outDer = nullptr;
+    const int outLength = i2d_PKCS7(p7.get(), &outDer);
+    if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("the signature cannot be written");
+    file.write(reinterpret_cast<const char*>(outDer), outLength);
+    file.close();
+    OPENSSL_free(outDer);
+    QFile::remove(out);
+    return tool({QStringLiteral("attach-signature"), QStringLiteral("-sigin"), extracted,
+                 QStringLiteral("-CAfile"), authorities, QStringLiteral("-TSA-CAfile"), authorities,
+                 QStringLiteral("-time"), QString::number(at.toSecsSinceEpoch()),
+                 QStringLiteral("-in"), unsignedFile, QStringLiteral("-out"), out});
 }
 
 }  // namespace kv::test

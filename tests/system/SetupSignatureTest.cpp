@@ -209,6 +209,31 @@ TEST_F(SetupSignatureTest, AFileChangedAfterSigningIsBroken) {
     }
 }
 
+// The time stamp of the form before RFC 3161, an Authenticode counter-signature: it keeps an
+// expired signer confirmed only when its own signer is for time stamping and trusted.
+TEST_F(SetupSignatureTest, AnAuthenticodeCounterSignatureDatesTheSignature) {
+    const QString expired = Sign(QStringLiteral("expired.exe"), SignedBy("expired"));
+    const QDateTime tenDaysAgo = QDateTime::currentDateTimeUtc().addDays(-10);
+    const struct {
+        const char* name;
+        const Certified* by;
+        SignatureVerdict verdict;
+    } cases[] = {
+        {"by the time-stamping authority", timeStamper_, SignatureVerdict::Confirmed},
+        {"by a publisher, not for time stamping", publisher_, SignatureVerdict::Untrusted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = work_.filePath(QStringLiteral("countersigned.exe"));
+        ASSERT_EQ(test::AddCounterSignature(expired, DemoSetup(), file, *c.by, tenDaysAgo,
+                                            root_->certificateFile()),
+                  QString());
+        const SetupSignature result = Verify(file);
+        EXPECT_EQ(result.verdict, c.verdict) << result.detail.toStdString();
+        EXPECT_EQ(result.signedAt.isValid(), c.verdict == SignatureVerdict::Confirmed);
+    }
+}
+
 TEST_F(SetupSignatureTest, AnUnsignedSetupIsUnsigned) {
     const SetupSignature result = Verify(DemoSetup());
     EXPECT_EQ(result.verdict, SignatureVerdict::Unsigned) << result.detail.toStdString();
