@@ -1550,13 +1550,6 @@ SHA-256: %2</source>
         <translation>Editore: %1 (non confermato: questo computer non si fida di questo editore)<byte value="xd"/>
 SHA-256: %2</translation>
     </message>
-    <message id="signature.notChecked">
-        <source>Herausgeber: kann nicht geprüft werden (diese Art der Signatur eines Windows-Installer-Pakets prüft Kuvero Start nicht)<byte value="xd"/>
-SHA-256: %1</source>
-        <extracomment>A Windows Installer package whose kind of signature is not checked. %1: SHA-256.</extracomment>
-        <translation>Editore: non verificabile (Kuvero Start non verifica questo tipo di firma di un pacchetto Windows Installer)<byte value="xd"/>
-SHA-256: %1</translation>
-    </message>
     <message id="signature.unsigned">
         <source>Herausgeber: kann nicht geprüft werden (das Setup ist nicht signiert)<byte value="xd"/>
 SHA-256: %1</source>

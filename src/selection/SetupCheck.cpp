@@ -84,12 +84,6 @@ QString SignatureText(const SetupSignature& signature) {
             //% "nicht)\r\nSHA-256: %2"
             return Warned(qtTrId("signature.untrusted").arg(signature.publisher, sha256));
         case SignatureVerdict::Unsigned:
-            if (signature.notChecked) {
-                //: A Windows Installer package whose kind of signature is not checked. %1: SHA-256.
-                //% "Herausgeber: kann nicht geprüft werden (diese Art der Signatur eines "
-                //% "Windows-Installer-Pakets prüft Kuvero Start nicht)\r\nSHA-256: %1"
-                return Warned(qtTrId("signature.notChecked").arg(sha256));
-            }
             //: A setup without a signature. %1: the file's SHA-256.
             //% "Herausgeber: kann nicht geprüft werden (das Setup ist nicht signiert)\r\n"
             //% "SHA-256: %1"

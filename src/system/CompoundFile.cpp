@@ -164,6 +164,8 @@ bool CompoundFile::readDirectory() {
             entry.right = U32(raw, 72);
             entry.child = U32(raw, 76);
             entry.classId = raw.mid(80, 16);
+            entry.stateBits = raw.mid(96, 4);
+            entry.times = raw.mid(100, 16);
             entry.start = U32(raw, 116);
             entry.size = qFromLittleEndian<quint64>(raw.constData() + 120);
             if (sectorShift_ == 9) entry.size &= 0xFFFFFFFFu;  // version 3 keeps 32 bits
@@ -270,7 +272,50 @@ bool FeedStorage(CompoundFile& file, quint32 storage, int depth,
     return true;
 }
 
+void FeedMetadataOf(const CompoundFile::Entry& entry,
+                    const std::function<void(const char*, qint64)>& update) {
+    const bool root = entry.type == CompoundFile::Root;
+    if (!root) update(entry.name.constData(), entry.name.size());
+    if (entry.type == CompoundFile::Stream) {
+        char size[4];
+        qToLittleEndian<quint32>(quint32(entry.size), size);
+        update(size, 4);
+    } else {
+        update(entry.classId.constData(), entry.classId.size());
+    }
+    update(entry.stateBits.constData(), entry.stateBits.size());
+    if (!root) update(entry.times.constData(), entry.times.size());
+}
+
+bool FeedStorageMetadata(CompoundFile& file, quint32 storage, int depth,
+                         const std::function<void(const char*, qint64)>& update) {
+    if (depth > kMaxDepth) return false;
+    std::vector<quint32> children = file.children(storage);
+    if (!file.problem().isEmpty()) return false;
+    const auto& entries = file.entries();
+    FeedMetadataOf(entries[storage], update);
+    std::sort(children.begin(), children.end(), [&entries](quint32 a, quint32 b) {
+        return HashedBefore(entries[a].name, entries[b].name);
+    });
+    for (const quint32 child : children) {
+        const CompoundFile::Entry& entry = entries[child];
+        if (depth == 0 &&
+            (IsMsiSignatureStream(entry.name) || IsMsiExtendedSignatureStream(entry.name)))
+            continue;
+        if (entry.type == CompoundFile::Stream) FeedMetadataOf(entry, update);
+        if (entry.type == CompoundFile::Storage &&
+            !FeedStorageMetadata(file, child, depth + 1, update))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool FeedMsiMetadata(CompoundFile& file, const std::function<void(const char*, qint64)>& update) {
+    if (file.entries().empty()) return false;
+    return FeedStorageMetadata(file, 0, 0, update);
+}
 
 bool FeedMsiContent(CompoundFile& file, const std::function<void(const char*, qint64)>& update) {
     if (file.entries().empty()) return false;

@@ -23,7 +23,9 @@ class CompoundFile {
         QByteArray name;  // UTF-16LE, without the terminating zero
         Type type = Unused;
         quint32 left = 0, right = 0, child = 0;
-        QByteArray classId;  // 16 bytes
+        QByteArray classId;    // 16 bytes
+        QByteArray stateBits;  // 4 bytes
+        QByteArray times;      // creation and modification, 8 bytes each
         quint32 start = 0;
         quint64 size = 0;
     };
@@ -72,6 +74,12 @@ class CompoundFile {
 // after its children, the signature streams left out. False (with problem()) when the file is
 // damaged.
 bool FeedMsiContent(CompoundFile& file, const std::function<void(const char*, qint64)>& update);
+
+// What the extended signature ("\005MsiDigitalSignatureEx") covers besides the streams: the
+// entries' metadata (names, class ids, sizes, state bits, times), storages recursively, in the
+// same order as the streams, the signature streams left out. Its digest is the content of
+// the extended stream, and comes first in the digest of the package.
+bool FeedMsiMetadata(CompoundFile& file, const std::function<void(const char*, qint64)>& update);
 
 // The names of the signature streams of a Windows Installer package.
 bool IsMsiSignatureStream(const QByteArray& utf16Name);

@@ -206,16 +206,19 @@ SetupSignature VerifyMsi(QFile& file, const SignatureTrust& trust) {
         result.detail = QStringLiteral("a damaged compound file: ") + compound.problem();
         return result;
     }
-    QByteArray signature;
-    bool extended = false;
+    QByteArray signature, extended;
+    bool hasExtended = false;
     for (const quint32 child : compound.children(0)) {
         const CompoundFile::Entry& entry = compound.entries()[child];
         if (entry.type != CompoundFile::Stream) continue;
-        extended = extended || IsMsiExtendedSignatureStream(entry.name);
-        if (!IsMsiSignatureStream(entry.name)) continue;
+        QByteArray* into = IsMsiSignatureStream(entry.name)           ? &signature
+                           : IsMsiExtendedSignatureStream(entry.name) ? &extended
+                                                                      : nullptr;
+        if (!into) continue;
+        hasExtended = hasExtended || into == &extended;
         if (entry.size > quint64(kMaxSignatureBytes) ||
-            !compound.readStream(entry, [&signature](const char* data, qint64 size) {
-                signature.append(data, qsizetype(size));
+            !compound.readStream(entry, [into](const char* data, qint64 size) {
+                into->append(data, qsizetype(size));
             }))
             return Broken(result.sha256, compound.problem());
     }
@@ -224,24 +227,32 @@ SetupSignature VerifyMsi(QFile& file, const SignatureTrust& trust) {
         result.detail = QStringLiteral("no signature");
         return result;
     }
-    if (extended) {
-        // The extended form signs a digest of the streams' metadata as well, which is not
-        // computed here: such a package counts as one whose signature is not checked.
-        result.notChecked = true;
-        result.detail =
-            QStringLiteral("an extended signature (MsiDigitalSignatureEx), not checked");
-        return result;
-    }
     QString problem;
     const std::vector<Signature> signatures = authenticode::ReadSignatures(signature, &problem);
     if (signatures.empty()) return Broken(result.sha256, problem);
-    Digests digests;
+    // The extended form: the digest of the entries' metadata, which the stream holds, comes first.
+    Digests metadata, digests;
+    AddDigestsOf(signatures, metadata);
     AddDigestsOf(signatures, digests);
-    if (!FeedMsiContent(compound,
-                        [&digests](const char* data, qint64 size) { digests.update(data, size); }))
+    const auto feed = [](Digests& into) {
+        return [&into](const char* data, qint64 size) { into.update(data, size); };
+    };
+    if (hasExtended && !FeedMsiMetadata(compound, feed(metadata)))
         return Broken(result.sha256,
                       QStringLiteral("a damaged compound file: ") + compound.problem());
-    return Decide(signatures, digests, trust, result);
+    std::vector<Signature> counted;
+    for (const Signature& candidate : signatures) {
+        const QByteArray name = candidate.fileDigestName();
+        if (hasExtended && metadata.result(name) != extended) continue;  // changed metadata
+        counted.push_back(candidate);
+    }
+    if (counted.empty())
+        return Broken(result.sha256, QStringLiteral("the metadata do not match the signature"));
+    if (hasExtended) digests.update(extended.constData(), extended.size());
+    if (!FeedMsiContent(compound, feed(digests)))
+        return Broken(result.sha256,
+                      QStringLiteral("a damaged compound file: ") + compound.problem());
+    return Decide(counted, digests, trust, result);
 }
 
 }  // namespace

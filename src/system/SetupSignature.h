@@ -32,7 +32,6 @@ struct SetupSignature {
     QByteArray sha256;   // the whole file's SHA-256, lower-case hex
     QDateTime signedAt;  // the time of the time stamp that counted; invalid without one
     QString detail;      // why, in English, for the support log
-    bool notChecked = false;  // Unsigned: signed in a form that is not checked here
 };
 
 // Whom the check trusts.

@@ -118,7 +118,8 @@ struct Signing {
     QString timeStampChainFile;  // empty: no time stamp
     QString timeStampKeyFile;
     QDateTime timeStampAt;
-    bool nest = false;  // adds a signature to those the file has
+    bool nest = false;         // adds a signature to those the file has
+    bool msiExtended = false;  // an .msi: the extended form, which signs the metadata too
 };
 
 // Signs `in` into `out`; the tool's output on failure, empty on success.
@@ -128,6 +129,7 @@ inline QString SignWithOsslsigncode(const QString& in, const QString& out, const
         QStringLiteral("-key"), signing.keyFile,          QStringLiteral("-h"),
         signing.digest,         QStringLiteral("-n"),     QStringLiteral("Kuvero")};
     if (signing.nest) arguments << QStringLiteral("-nest");
+    if (signing.msiExtended) arguments << QStringLiteral("-add-msi-dse");
     if (!signing.timeStampChainFile.isEmpty())
         arguments << QStringLiteral("-TSA-certs") << signing.timeStampChainFile
                   << QStringLiteral("-TSA-key") << signing.timeStampKeyFile

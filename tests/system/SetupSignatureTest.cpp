@@ -314,23 +314,41 @@ TEST_F(SetupSignatureTest, AnMsiIsCheckedOverItsStreams) {
     ASSERT_TRUE(WriteAll(unsignedMsi, msi));
     EXPECT_EQ(Verify(unsignedMsi).verdict, SignatureVerdict::Unsigned);
 
-    const QString signedMsi =
-        Sign(QStringLiteral("signed.msi"), SignedBy("publisher"), unsignedMsi);
-    const SetupSignature result = Verify(signedMsi);
-    EXPECT_EQ(result.verdict, SignatureVerdict::Confirmed) << result.detail.toStdString();
-    EXPECT_EQ(result.publisher, QStringLiteral("Kuvero Test AG"));
+    // The directory entry of the stream "C": its name, then its name's length and its type.
+    const QByteArray entryOfC = QByteArray("C\0", 2) + QByteArray(62, '\0') + "\x04\x00\x02";
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "extended form" : "plain form");
+        Signing signing = SignedBy("publisher");
+        signing.msiExtended = extended;
+        const QString signedMsi = Sign(QStringLiteral("signed.msi"), signing, unsignedMsi);
+        const SetupSignature result = Verify(signedMsi);
+        EXPECT_EQ(result.verdict, SignatureVerdict::Confirmed) << result.detail.toStdString();
+        EXPECT_EQ(result.publisher, QStringLiteral("Kuvero Test AG"));
 
-    const QByteArray signedBytes = ReadAll(signedMsi);
-    for (const QByteArray& marker :
-         {QByteArray("small stream"), QByteArray("large stream"), QByteArray("inside the")}) {
-        SCOPED_TRACE(marker.constData());
-        QByteArray bytes = signedBytes;
-        const qsizetype at = bytes.indexOf(marker);
-        ASSERT_GE(at, 0);
-        bytes[at] = char(bytes[at] ^ 0x20);
-        ASSERT_TRUE(WriteAll(signedMsi, bytes));
-        const SetupSignature changed = Verify(signedMsi);
-        EXPECT_EQ(changed.verdict, SignatureVerdict::Broken) << changed.detail.toStdString();
+        const QByteArray signedBytes = ReadAll(signedMsi);
+        const qsizetype entry = signedBytes.indexOf(entryOfC);
+        ASSERT_GE(entry, 0);
+        const struct {
+            const char* name;
+            qsizetype at;
+            SignatureVerdict verdict;
+        } changes[] = {
+            {"a small stream", signedBytes.indexOf("small stream"), SignatureVerdict::Broken},
+            {"a large stream", signedBytes.indexOf("large stream"), SignatureVerdict::Broken},
+            {"a stream in a storage", signedBytes.indexOf("inside the"), SignatureVerdict::Broken},
+            // A stream's time: metadata, which only the extended form signs.
+            {"a stream's modification time", entry + 108,
+             extended ? SignatureVerdict::Broken : SignatureVerdict::Confirmed},
+        };
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.name);
+            ASSERT_GE(change.at, 0);
+            QByteArray bytes = signedBytes;
+            bytes[change.at] = char(bytes[change.at] ^ 0x20);
+            ASSERT_TRUE(WriteAll(signedMsi, bytes));
+            const SetupSignature changed = Verify(signedMsi);
+            EXPECT_EQ(changed.verdict, change.verdict) << changed.detail.toStdString();
+        }
     }
 }
 
