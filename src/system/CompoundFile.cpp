@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace kv {
 namespace {
@@ -250,25 +251,37 @@ bool CompoundFile::readStream(const Entry& entry,
 
 namespace {
 
-bool FeedStorage(CompoundFile& file, quint32 storage, int depth,
-                 const std::function<void(const char*, qint64)>& update) {
-    if (depth > kMaxDepth) return false;
+// The entries of a storage that a digest covers, in the order Windows hashes them: the
+// signature streams of the root left out. Nothing, with the file's problem, when the tree is
+// damaged or too deep.
+std::optional<std::vector<quint32>> HashedEntries(CompoundFile& file, quint32 storage, int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
     std::vector<quint32> children = file.children(storage);
-    if (!file.problem().isEmpty()) return false;
+    if (!file.problem().isEmpty()) return std::nullopt;
     const auto& entries = file.entries();
+    std::erase_if(children, [&entries, depth](quint32 child) {
+        return depth == 0 && (IsMsiSignatureStream(entries[child].name) ||
+                              IsMsiExtendedSignatureStream(entries[child].name));
+    });
     std::sort(children.begin(), children.end(), [&entries](quint32 a, quint32 b) {
         return HashedBefore(entries[a].name, entries[b].name);
     });
-    for (const quint32 child : children) {
-        const CompoundFile::Entry& entry = entries[child];
-        if (depth == 0 &&
-            (IsMsiSignatureStream(entry.name) || IsMsiExtendedSignatureStream(entry.name)))
-            continue;
+    return children;
+}
+
+// The streams' bytes, then the storage's class id.
+bool FeedStorage(CompoundFile& file, quint32 storage, int depth,
+                 const std::function<void(const char*, qint64)>& update) {
+    const std::optional<std::vector<quint32>> children = HashedEntries(file, storage, depth);
+    if (!children) return false;
+    for (const quint32 child : *children) {
+        const CompoundFile::Entry& entry = file.entries()[child];
         if (entry.type == CompoundFile::Stream && !file.readStream(entry, update)) return false;
         if (entry.type == CompoundFile::Storage && !FeedStorage(file, child, depth + 1, update))
             return false;
     }
-    update(entries[storage].classId.constData(), entries[storage].classId.size());
+    const QByteArray& classId = file.entries()[storage].classId;
+    update(classId.constData(), classId.size());
     return true;
 }
 
@@ -287,21 +300,14 @@ void FeedMetadataOf(const CompoundFile::Entry& entry,
     if (!root) update(entry.times.constData(), entry.times.size());
 }
 
+// The storage's metadata, then its entries'.
 bool FeedStorageMetadata(CompoundFile& file, quint32 storage, int depth,
                          const std::function<void(const char*, qint64)>& update) {
-    if (depth > kMaxDepth) return false;
-    std::vector<quint32> children = file.children(storage);
-    if (!file.problem().isEmpty()) return false;
-    const auto& entries = file.entries();
-    FeedMetadataOf(entries[storage], update);
-    std::sort(children.begin(), children.end(), [&entries](quint32 a, quint32 b) {
-        return HashedBefore(entries[a].name, entries[b].name);
-    });
-    for (const quint32 child : children) {
-        const CompoundFile::Entry& entry = entries[child];
-        if (depth == 0 &&
-            (IsMsiSignatureStream(entry.name) || IsMsiExtendedSignatureStream(entry.name)))
-            continue;
+    const std::optional<std::vector<quint32>> children = HashedEntries(file, storage, depth);
+    if (!children) return false;
+    FeedMetadataOf(file.entries()[storage], update);
+    for (const quint32 child : *children) {
+        const CompoundFile::Entry& entry = file.entries()[child];
         if (entry.type == CompoundFile::Stream) FeedMetadataOf(entry, update);
         if (entry.type == CompoundFile::Storage &&
             !FeedStorageMetadata(file, child, depth + 1, update))

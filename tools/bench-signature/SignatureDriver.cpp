@@ -8,20 +8,8 @@
 
 #include <cstdio>
 
+#include "BenchProbe.h"
 #include "system/SetupSignature.h"
-
-namespace {
-
-long PeakKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -36,7 +24,8 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     const kv::SetupSignature result = kv::VerifySetupSignature(arguments[1], trust);
-    std::printf("seconds=%.3f verdict=%s peak_kb=%ld\n", double(clock.nsecsElapsed()) / 1e9,
-                qPrintable(kv::VerdictName(result.verdict)), PeakKilobytes());
+    std::printf("seconds=%.3f verdict=%s peak_kb=%lld\n", double(clock.nsecsElapsed()) / 1e9,
+                qPrintable(kv::VerdictName(result.verdict)),
+                static_cast<long long>(kv::bench::PeakResidentKiB()));
     return result.verdict == kv::SignatureVerdict::Confirmed ? 0 : 1;
 }
