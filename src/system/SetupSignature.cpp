@@ -197,32 +197,49 @@ SetupSignature VerifyPe(QFile& file, const SignatureTrust& trust) {
     return Decide(signatures, authenticode, trust, result);
 }
 
+// The signature streams of a package's root.
+struct MsiSignatureStreams {
+    QByteArray signature;
+    QByteArray extended;  // the extended form's digest of the metadata
+    bool hasExtended = false;
+    QString problem;
+};
+
+MsiSignatureStreams ReadSignatureStreams(CompoundFile& compound) {
+    MsiSignatureStreams streams;
+    for (const quint32 child : compound.children(0)) {
+        const CompoundFile::Entry& entry = compound.entries()[child];
+        if (entry.type != CompoundFile::Stream) continue;
+        QByteArray* into = IsMsiSignatureStream(entry.name)           ? &streams.signature
+                           : IsMsiExtendedSignatureStream(entry.name) ? &streams.extended
+                                                                      : nullptr;
+        if (!into) continue;
+        streams.hasExtended = streams.hasExtended || into == &streams.extended;
+        if (entry.size > quint64(kMaxSignatureBytes)) {
+            streams.problem = QStringLiteral("a signature stream above 16 MiB");
+            return streams;
+        }
+        if (!compound.readStream(entry, [into](const char* data, qint64 size) {
+                into->append(data, qsizetype(size));
+            }))
+            break;
+    }
+    if (streams.problem.isEmpty()) streams.problem = compound.problem();
+    return streams;
+}
+
 SetupSignature VerifyMsi(QFile& file, const SignatureTrust& trust) {
     SetupSignature result;
     result.sha256 = FileSha256(file.fileName());
     CompoundFile compound(file);
-    if (!compound.problem().isEmpty()) {
-        result.verdict = SignatureVerdict::Broken;
-        result.detail = QStringLiteral("a damaged compound file: ") + compound.problem();
-        return result;
-    }
-    QByteArray signature, extended;
-    bool hasExtended = false;
-    for (const quint32 child : compound.children(0)) {
-        const CompoundFile::Entry& entry = compound.entries()[child];
-        if (entry.type != CompoundFile::Stream) continue;
-        QByteArray* into = IsMsiSignatureStream(entry.name)           ? &signature
-                           : IsMsiExtendedSignatureStream(entry.name) ? &extended
-                                                                      : nullptr;
-        if (!into) continue;
-        hasExtended = hasExtended || into == &extended;
-        if (entry.size > quint64(kMaxSignatureBytes) ||
-            !compound.readStream(entry, [into](const char* data, qint64 size) {
-                into->append(data, qsizetype(size));
-            }))
-            return Broken(result.sha256, compound.problem());
-    }
-    if (!compound.problem().isEmpty()) return Broken(result.sha256, compound.problem());
+    if (!compound.problem().isEmpty())
+        return Broken(result.sha256,
+                      QStringLiteral("a damaged compound file: ") + compound.problem());
+    const MsiSignatureStreams streams = ReadSignatureStreams(compound);
+    if (!streams.problem.isEmpty()) return Broken(result.sha256, streams.problem);
+    const QByteArray& signature = streams.signature;
+    const QByteArray& extended = streams.extended;
+    const bool hasExtended = streams.hasExtended;
     if (signature.isEmpty()) {
         result.detail = QStringLiteral("no signature");
         return result;
