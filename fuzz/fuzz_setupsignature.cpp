@@ -8,6 +8,7 @@
 // certificate table but the checksum and the table's directory entry), or cut, or with data
 // after the signature, is never found signed; the seed unchanged is always confirmed.
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
 
@@ -71,7 +72,8 @@ QByteArray Damaged(const uint8_t* data, size_t size) {
 }
 
 QString Scratch() {
-    static const QString path = QStringLiteral("/tmp/kuvero-fuzz-signature-%1").arg(getpid());
+    static const QString path =
+        QDir::tempPath() + QStringLiteral("/kuvero-fuzz-signature-%1").arg(getpid());
     return path;
 }
 
