@@ -7,6 +7,9 @@ packages=(
     # lupdate and lrelease for the translation files, and their CMake functions
     qt6-l10n-tools qt6-tools-dev
     libsqlite3-dev sqlite3 libcurl4-openssl-dev libpugixml-dev
+    # libcrypto checks the Authenticode signatures of downloaded setups; osslsigncode signs the
+    # tests' and the demo's own setups (never run on a downloaded file)
+    libssl-dev osslsigncode
     libgtest-dev libgmock-dev
     fonts-crosextra-carlito fonts-liberation fonts-dejavu-core
     xvfb xauth x11-apps x11-utils imagemagick python3

@@ -1643,5 +1643,67 @@ Installare ora? Il programma di installazione viene eseguito con Wine e pone le 
         <extracomment>A note in the selection window while another workstation downloads the setup into the office&apos;s share. %1: canton and year.</extracomment>
         <translation>Un’altra postazione sta scaricando il programma d&apos;installazione per %1 …</translation>
     </message>
+    <message id="check.run.broken">
+        <source>%1 wird nicht gestartet: Die Datei ist nach dem Signieren verändert worden, oder ihre Signatur ist ungültig.</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file, changed after it was signed or with a signature that fails.</extracomment>
+        <translation>%1 non viene avviato: il file è stato modificato dopo la firma, oppure la sua firma non è valida.</translation>
+    </message>
+    <message id="check.run.refused">
+        <source>%1 wird nicht gestartet: Sein Herausgeber ist nicht bestätigt, und auf diesem Computer laufen nur Setups bestätigter Herausgeber.</source>
+        <extracomment>kuvero-start --run-windows; %1: the program file, whose publisher is not confirmed where the administrator allows only confirmed ones.</extracomment>
+        <translation>%1 non viene avviato: il suo editore non è confermato, e su questo computer vengono eseguiti solo programmi d&apos;installazione di editori confermati.</translation>
+    </message>
+    <message id="signature.changed">
+        <source>%1 hat sich nach der Prüfung seiner Signatur verändert und wurde verworfen; es wurde nichts installiert. Bitte versuchen Sie es nochmals.</source>
+        <extracomment>The downloaded setup changed between its check and its start. %1: file name.</extracomment>
+        <translation>%1 è stato modificato dopo la verifica della sua firma ed è stato scartato; non è stato installato nulla. Riprovi.</translation>
+    </message>
+    <message id="signature.warning">
+        <source>Warnung: Installieren Sie dieses Setup nur, wenn Sie sicher wissen, woher es stammt.</source>
+        <extracomment>The warning under a setup whose publisher is not confirmed.</extracomment>
+        <translation>Avvertenza: installi questo programma d&apos;installazione solo se sa con certezza da dove proviene.</translation>
+    </message>
+    <message id="signature.broken">
+        <source>%1 wurde verworfen: Die Datei ist nach dem Signieren verändert worden, oder ihre Signatur ist ungültig. Es wurde nichts installiert. Bitte versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support.</source>
+        <extracomment>A downloaded setup changed after signing, or whose signature fails. %1: file name.</extracomment>
+        <translation>%1 è stato scartato: il file è stato modificato dopo la firma, oppure la sua firma non è valida. Non è stato installato nulla. Riprovi più tardi; se l&apos;errore persiste, si rivolga al supporto.</translation>
+    </message>
+    <message id="signature.refused">
+        <source>%1 wird nicht installiert: Sein Herausgeber ist nicht bestätigt, und auf diesem Computer werden nur Setups bestätigter Herausgeber installiert. Wenden Sie sich an Ihren Administrator.<byte value="xd"/>
+<byte value="xd"/>
+%2</source>
+        <extracomment>A setup whose publisher is not confirmed, where the administrator allows only confirmed ones. %1: file name, %2: what is known of its signature (publisher, SHA-256).</extracomment>
+        <translation>%1 non viene installato: il suo editore non è confermato, e su questo computer vengono installati solo programmi d&apos;installazione di editori confermati. Si rivolga al suo amministratore.<byte value="xd"/>
+<byte value="xd"/>
+%2</translation>
+    </message>
+    <message id="signature.confirmed">
+        <source>Herausgeber: %1 (geprüft)<byte value="xd"/>
+SHA-256: %2</source>
+        <extracomment>The publisher of a setup whose signature was checked. %1: the publisher (the signer&apos;s organisation), %2: the file&apos;s SHA-256.</extracomment>
+        <translation>Editore: %1 (verificato)<byte value="xd"/>
+SHA-256: %2</translation>
+    </message>
+    <message id="signature.untrusted">
+        <source>Herausgeber: %1 (nicht bestätigt: Diesem Herausgeber vertraut dieser Computer nicht)<byte value="xd"/>
+SHA-256: %2</source>
+        <extracomment>A setup signed by somebody this computer does not trust. %1: the signer&apos;s name, %2: the file&apos;s SHA-256.</extracomment>
+        <translation>Editore: %1 (non confermato: questo computer non si fida di questo editore)<byte value="xd"/>
+SHA-256: %2</translation>
+    </message>
+    <message id="signature.unsigned">
+        <source>Herausgeber: kann nicht geprüft werden (das Setup ist nicht signiert)<byte value="xd"/>
+SHA-256: %1</source>
+        <extracomment>A setup without a signature. %1: the file&apos;s SHA-256.</extracomment>
+        <translation>Editore: non verificabile (il programma d&apos;installazione non è firmato)<byte value="xd"/>
+SHA-256: %1</translation>
+    </message>
+    <message id="signature.mismatch">
+        <source>Die Signatur passt nicht zur Datei: Sie ist nach dem Signieren verändert worden.<byte value="xd"/>
+SHA-256: %1</source>
+        <extracomment>A setup changed after signing, or whose signature fails. %1: the file&apos;s SHA-256.</extracomment>
+        <translation>La firma non corrisponde al file: è stato modificato dopo la firma.<byte value="xd"/>
+SHA-256: %1</translation>
+    </message>
 </context>
 </TS>

@@ -328,6 +328,16 @@ const char* const kTexts[] = {
     //% "%1 wird nicht gestartet: Ein Windows-Programm kann eine Datei mit \" oder \\ im "
     //% "Namen nicht benennen. Benennen Sie die Datei um."
     QT_TRID_NOOP("check.run.unnameable"),
+    //: kuvero-start --run-windows; %1: the program file, changed after it was signed or with a
+    //: signature that fails.
+    //% "%1 wird nicht gestartet: Die Datei ist nach dem Signieren verändert worden, oder ihre "
+    //% "Signatur ist ungültig."
+    QT_TRID_NOOP("check.run.broken"),
+    //: kuvero-start --run-windows; %1: the program file, whose publisher is not confirmed where
+    //: the administrator allows only confirmed ones.
+    //% "%1 wird nicht gestartet: Sein Herausgeber ist nicht bestätigt, und auf diesem Computer "
+    //% "laufen nur Setups bestätigter Herausgeber."
+    QT_TRID_NOOP("check.run.refused"),
     //: kuvero-start --run-windows; %1: the program file; %2: the exception code.
     //% "%1 ist abgestürzt (Ausnahme %2)."
     QT_TRID_NOOP("check.run.crashed"),

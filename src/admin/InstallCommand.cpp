@@ -154,7 +154,7 @@ class Installer {
             return {canton, Outcome::AlreadyInstalled, VersionText(installed)};
         const QString& target = offer.status.downloadTarget;
         const DownloadRoute route{App().PackageServerUrl, offer.readyServer, target,
-                                  MaskedForLog(target)};
+                                  MaskedForLog(target), offer.redirects};
         if (!SetupRoadAvailable(route)) {
             //: kuvero-start --install cannot take a canton's setup. %1: the download address.
             //% "Das Setup kann hier nicht installiert werden: Wine fehlt, oder die Adresse %1 "
@@ -171,6 +171,13 @@ class Installer {
         steps.arguments = arguments_;
         const QString file = QUrl(route.target).fileName();
         steps.onStep = [&](SetupStep step) { Print(StepText(step, launch.canton, file)); };
+        // No one to ask: the publisher, or the warning that it is not confirmed, is printed, and
+        // a setup the check admits runs (the machine setting may refuse unconfirmed ones).
+        steps.confirm = [&](const CheckedSetup& setup, qint64) {
+            Print(launch.canton + QStringLiteral(": ") +
+                  SignatureText(setup.signature).simplified());
+            return true;
+        };
         const SetupReport report = RunSetupRoad(launch, route, steps);
         CantonResult result{launch.canton, Outcome::Failed, {}};
         if (report.verdict == SetupVerdict::Installed) {

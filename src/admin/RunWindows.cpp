@@ -8,6 +8,7 @@
 #include "admin/InstallationCheck.h"
 #include "base/AppState.h"
 #include "platform/SupportLog.h"
+#include "selection/SetupCheck.h"
 #include "settings/ModRegistry.h"
 #include "system/ChildProcesses.h"
 #include "system/ShellProcess.h"
@@ -41,6 +42,20 @@ int RunWindowsProgram(const QStringList& arguments) {
     // another file than the one checked.
     if (program.contains(QLatin1Char('"')) || program.contains(QLatin1Char('\\')))
         return tell(t("run.unnameable").arg(program), 1);
+
+    // Its signature, as the download road checks a setup: the publisher is told, a file changed
+    // after signing never runs, and unconfirmed publishers only where the machine allows them.
+    const SetupSignature signature = VerifySetupSignature(program, MachineSetupTrust());
+    SupportLog(QStringLiteral("run-windows"),
+               program + QStringLiteral(": signature ") + VerdictName(signature.verdict) +
+                   QStringLiteral(" (") + signature.detail + QLatin1Char(')'));
+    const SetupAdmission admission = AdmissionOf(signature);
+    if (admission == SetupAdmission::Broken) return tell(t("run.broken").arg(program), 1);
+    const QString told =
+        SignatureText(signature).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    std::fputs((told + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    if (admission == SetupAdmission::Refused) return tell(t("run.refused").arg(program), 1);
 
     // The program checked is handed on as the path it is, never as text to be resolved again.
     ResolvedCommandLine resolved;

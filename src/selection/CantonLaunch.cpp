@@ -209,7 +209,8 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
     }
     const QString& target = status.downloadTarget;
     if (const std::optional<LaunchOutcome> inside = TakeDownloadInside(
-            launch, {App().PackageServerUrl, offer.readyServer, target, MaskedForLog(target)}))
+            launch, {App().PackageServerUrl, offer.readyServer, target, MaskedForLog(target),
+                                     offer.redirects}))
         return *inside;
     SupportLog(
         QStringLiteral("download"),
@@ -227,7 +228,9 @@ PackageOffer AskPackageServers(const LaunchRequest& launch) {
     const bool fullPackage = !fsys::FileExists(launch.databaseFolder + databaseFile);
 
     const FetchDeadline deadline = std::chrono::steady_clock::now() + EnquiryLimit();
-    const QStringList servers = ServerEntries(FetchUrlText(App().PackageServerUrl, 0, deadline));
+    QStringList listRedirects;
+    const QStringList servers =
+        ServerEntries(FetchUrlText(App().PackageServerUrl, 0, deadline, &listRedirects));
     // The address is followed by a blank: the log masks a link's query up to the next blank.
     SupportLog(QStringLiteral("download"),
                Describe(launch) + QStringLiteral(": server list ") +
@@ -235,6 +238,7 @@ PackageOffer AskPackageServers(const LaunchRequest& launch) {
                    (servers.isEmpty() ? QStringLiteral(" gave no answer")
                                       : QStringLiteral(" names ") + LoggedList(servers)));
     PackageOffer offer;
+    offer.redirects = listRedirects;
     if (servers.isEmpty()) return offer;
     offer.listAnswered = true;
     QString reply;
@@ -246,7 +250,10 @@ PackageOffer AskPackageServers(const LaunchRequest& launch) {
                            LoggedList(servers.mid(next)));
             break;
         }
-        reply = FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0, deadline);
+        QStringList replyRedirects;
+        reply =
+            FetchUrlText(StatusQueryUrl(launch, server, fullPackage), 0, deadline, &replyRedirects);
+        offer.redirects = listRedirects + replyRedirects;
         SupportLog(QStringLiteral("download"),
                    MaskedForLog(server) + QStringLiteral(" answered: ") +
                        (reply.isEmpty() ? QStringLiteral("nothing") : LoggedReply(reply)));

@@ -56,6 +56,7 @@ struct PackageOffer {
     bool listAnswered = false;  // the server list named at least one server
     PackageStatus status;       // the last reply read (the ready one when a server was ready)
     QString readyServer;        // the server whose reply was ready
+    QStringList redirects;      // where the list and the last reply read were redirected to
 };
 PackageOffer AskPackageServers(const LaunchRequest& launch);
 

@@ -14,6 +14,7 @@
 #include "platform/SupportLog.h"
 #include "platform/UserInterface.h"
 #include "platform/WinePrefix.h"
+#include "selection/SetupCheck.h"
 #include "settings/ModRegistry.h"
 #include "system/ChildProcesses.h"
 #include "system/Download.h"
@@ -196,13 +197,19 @@ QString NamedByKind(const QString& file) {
     return QFile::rename(file, named) ? named : file;
 }
 
-bool UserConfirms(const QString& file, qint64 size, const QString& host) {
+// The question before the setup runs, under what its signature says; No is the default answer
+// when the publisher is not confirmed.
+bool UserConfirms(const CheckedSetup& setup, qint64 size, const QString& host) {
     //: Question before a downloaded setup runs. %1: file name, %2: its size, %3: the host.
     //% "%1 (%2) von %3 ist heruntergeladen.\r\n\r\nJetzt installieren? Das Setup läuft unter "
     //% "Wine und stellt seine eigenen Fragen."
-    const QString text =
-        qtTrId("download.confirm").arg(QFileInfo(file).fileName(), SizeText(size), host);
-    return ShowMessage(text, kStyleYesNo + kStyleQuestion, QString()) == kAnswerYes;
+    const QString question =
+        qtTrId("download.confirm").arg(QFileInfo(setup.file).fileName(), SizeText(size), host);
+    const int style = setup.admission == SetupAdmission::Ask
+                          ? kStyleYesNo + kStyleQuestion
+                          : kStyleYesNo + kStyleWarning + kStyleDefaultStep;
+    return ShowMessage(SignatureText(setup.signature) + QStringLiteral("\r\n\r\n") + question,
+                       style, QString()) == kAnswerYes;
 }
 
 QString InstallTitle() {
@@ -226,6 +233,13 @@ SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps
                         SetupReport report) {
     AwaitWinePrefix();
     const FileStamp before = StampOf(launch);
+    // What Wine runs is the file that was checked: a change since then is refused.
+    if (!StillAsChecked(report.checked)) {
+        QFile::remove(report.file);
+        Log(Describe(launch) + QStringLiteral(": the setup changed after its check; removed"));
+        report.verdict = SetupVerdict::Changed;
+        return report;
+    }
     QString commandLine = SetupCommandLine(report.file);
     if (!steps.arguments.trimmed().isEmpty())
         commandLine += QLatin1Char(' ') + steps.arguments.trimmed();
@@ -323,16 +337,30 @@ bool DownloadSetup(const LaunchRequest& launch, const DownloadRoute& route, cons
 }
 
 // The one check between the download and the run: every setup passes it, wherever it came from.
-// A setup refused is not kept.
+// A file that is no Windows setup, or changed after signing, is refused and not kept; one whose
+// publisher is not confirmed is refused (and kept) where the administrator allows only confirmed
+// ones. Nothing when the setup may be offered, else why not.
 std::optional<QString> CheckSetup(const LaunchRequest& launch, const SetupRoadSteps& steps,
-                                  const SetupReport& report) {
+                                  SetupReport& report) {
     if (steps.onStep) steps.onStep(SetupStep::Check);
-    const std::optional<QString> refused = CheckDownloadedSetup(report.file);
+    std::optional<QString> refused;
+    {
+        QFile setup(report.file);
+        if (!setup.open(QIODevice::ReadOnly))
+            refused = setup.errorString();
+        else if (!LooksLikeWindowsSetup(setup.read(8)))
+            refused = QStringLiteral("its first bytes are no Windows setup's");
+    }
     if (refused) {
+        QFile::remove(report.file);
+    } else {
+        report.checked = CheckDownloadedSetup(report.file, Describe(launch));
+        if (!report.checked.refusal.isEmpty())
+            refused = QStringLiteral("signature ") + VerdictName(report.checked.signature.verdict);
+    }
+    if (refused)
         Log(Describe(launch) + QStringLiteral(": ") + QFileInfo(report.file).fileName() +
             QStringLiteral(" refused: ") + *refused);
-        QFile::remove(report.file);
-    }
     return refused;
 }
 
@@ -389,7 +417,8 @@ QString TakeFromShare(const LaunchRequest& launch, const OfficeShare& office,
     report.file = NamedByKind(target);
     report.download.size = office.now.size;
     report.fromShare = true;
-    if (const std::optional<QString> refused = CheckSetup(launch, steps, report)) {
+    if (CheckSetup(launch, steps, report) &&
+        report.checked.admission != SetupAdmission::Refused) {
         Log(Describe(launch) + QStringLiteral(": the share's ") + job.name +
             QStringLiteral(" failed the check; downloading it anew"));
         report.file.clear();
@@ -420,6 +449,10 @@ bool TrustedDownloadAddress(const QString& address) {
 bool SetupRoadAvailable(const DownloadRoute& route) {
     if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty()) return false;
     if (UserCacheFolder().isEmpty()) return false;
+    for (const QString& redirect : route.redirects) {
+        if (QUrl(redirect).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            return false;
+    }
     return TrustedDownloadAddress(route.serverList) && TrustedDownloadAddress(route.statusServer) &&
            TrustedDownloadAddress(route.target);
 }
@@ -429,14 +462,6 @@ bool DownloadStaysInside(const DownloadRoute& route) {
             RegReadText(RegRoot::LocalMachine, App().ProductKey, kTurnedOff, QString())) != 0)
         return false;
     return SetupRoadAvailable(route);
-}
-
-std::optional<QString> CheckDownloadedSetup(const QString& file) {
-    QFile setup(file);
-    if (!setup.open(QIODevice::ReadOnly)) return setup.errorString();
-    if (!LooksLikeWindowsSetup(setup.read(8)))
-        return QStringLiteral("its first bytes are no Windows setup's");
-    return std::nullopt;
 }
 
 SetupReport RunSetupRoad(const LaunchRequest& launch, const DownloadRoute& route,
@@ -460,7 +485,12 @@ SetupReport RunSetupRoad(const LaunchRequest& launch, const DownloadRoute& route
         if (office) PlaceIntoShare(launch, *office, report);
     }
     lock.reset();
-    const bool confirmed = !steps.confirm || steps.confirm(report.file, report.download.size);
+    if (report.checked.admission == SetupAdmission::Refused) {
+        report.reason = report.checked.refusal;
+        report.verdict = SetupVerdict::Refused;
+        return report;
+    }
+    const bool confirmed = !steps.confirm || steps.confirm(report.checked, report.download.size);
     Log(Describe(launch) + QStringLiteral(": installing ") + QFileInfo(report.file).fileName() +
         (confirmed ? QStringLiteral(": confirmed") : QStringLiteral(": declined; the file stays")));
     if (!confirmed) {
@@ -476,11 +506,17 @@ QString SetupFailureText(const LaunchRequest& launch, const SetupReport& report)
         case SetupVerdict::DownloadFailed:
             return FailureText(report.download, report.name, report.host, report.folder);
         case SetupVerdict::Refused:
+            if (!report.checked.refusal.isEmpty()) return report.checked.refusal;
             //: The downloaded setup failed the check before it runs. %1: file name, %2: why.
             //% "Das Setup %1 wurde bei der Prüfung abgelehnt und nicht ausgeführt (%2). Bitte "
             //% "versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an "
             //% "den Support."
             return qtTrId("install.refused").arg(name, report.reason);
+        case SetupVerdict::Changed:
+            //: The downloaded setup changed between its check and its start. %1: file name.
+            //% "%1 hat sich nach der Prüfung seiner Signatur verändert und wurde verworfen; es "
+            //% "wurde nichts installiert. Bitte versuchen Sie es nochmals."
+            return qtTrId("signature.changed").arg(name);
         case SetupVerdict::NotStarted:
             //: The downloaded setup could not be started. %1: file, %2: why.
             //% "Das Setup %1 konnte nicht gestartet werden.\r\n\r\n%2"
@@ -513,8 +549,8 @@ std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
                                                 const DownloadRoute& route) {
     if (!DownloadStaysInside(route)) return std::nullopt;
     SetupRoadSteps steps;
-    steps.confirm = [host = QUrl(route.target).host()](const QString& file, qint64 size) {
-        return UserConfirms(file, size, host);
+    steps.confirm = [host = QUrl(route.target).host()](const CheckedSetup& setup, qint64 size) {
+        return UserConfirms(setup, size, host);
     };
     bool noted = false;
     steps.onStep = [&launch, &noted](SetupStep step) {
@@ -548,6 +584,7 @@ std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
         case SetupVerdict::Refused:
             ShowFailure(SetupFailureText(launch, report));
             return LaunchOutcome::KeepWindow;
+        case SetupVerdict::Changed:
         case SetupVerdict::NotStarted:
         case SetupVerdict::Crashed:
         case SetupVerdict::NotInstalled:

@@ -10,22 +10,26 @@
 // thrown. The support log records each step.
 #include <QString>
 #include <functional>
+#include <QStringList>
 #include <optional>
 
 #include "selection/CantonLaunch.h"
+#include "selection/SetupCheck.h"
 #include "system/Download.h"
 
 namespace kv {
 
 // The addresses on the way to a ready download.
 struct DownloadRoute {
-    QString serverList;    // the page that lists the servers
-    QString statusServer;  // the server whose status reply was ready
-    QString target;        // the download target of that reply
-    QString loggedTarget;  // the target as the support log may show it
+    QString serverList;     // the page that lists the servers
+    QString statusServer;   // the server whose status reply was ready
+    QString target;         // the download target of that reply
+    QString loggedTarget;   // the target as the support log may show it
+    QStringList redirects;  // where the list and the ready status reply were redirected to
 };
 
-// Whether the road stays inside, before a byte is fetched: the setting, Wine, the addresses.
+// Whether the road stays inside, before a byte is fetched: the setting, Wine, the addresses (and
+// every redirection on the way to them, which must lead to https).
 // The target's name may leave open whether it is a Windows setup; its first bytes then decide.
 bool DownloadStaysInside(const DownloadRoute& route);
 // The same without the administrator's setting: Wine, the user's cache folder and the addresses.
@@ -57,21 +61,23 @@ enum class SetupVerdict {
     Crashed,         // the setup ended with an exception code, or none could be read
     NotStarted,      // Wine could not start it (reason)
     DownloadFailed,  // download.failure says why
-    Refused,         // the check refused the file; it is not run and not kept (reason)
+    Refused,         // the check refused the file; it is not run (reason; checked.refusal)
+    Changed,         // the file changed between its check and its start: removed, not run
     Declined,        // the caller did not confirm; the file stays
     Cancelled,       // the user cancelled the download
     InBrowser,       // the user chose the browser, or the target is no Windows setup
 };
 struct SetupRoadSteps {
     std::function<void(SetupStep)> onStep;  // told as each step begins
-    // Asked once the setup has passed the check; without it, the setup runs.
-    std::function<bool(const QString& file, qint64 size)> confirm;
+    // Asked once the setup has passed the check; without it, a setup the check admits runs.
+    std::function<bool(const CheckedSetup& setup, qint64 size)> confirm;
     QString arguments;  // added to the setup's command line (an unattended setup's "/S")
 };
 struct SetupReport {
     SetupVerdict verdict = SetupVerdict::DownloadFailed;
     DownloadResult download;
     QString file;    // the setup that was checked (and run)
+    CheckedSetup checked;  // what its check found: signature, publisher, admission
     QString reason;  // why it was not started, or refused
     std::optional<quint32> exitCode;
     QString host, folder, name;  // where it came from, and where and as what it is kept
@@ -79,10 +85,6 @@ struct SetupReport {
 };
 SetupReport RunSetupRoad(const LaunchRequest& launch, const DownloadRoute& route,
                          const SetupRoadSteps& steps);
-
-// The check a setup passes before it may run, wherever it came from: nothing when it passes,
-// else why it fails.
-std::optional<QString> CheckDownloadedSetup(const QString& file);
 
 // What the user is told of a report that installed nothing, with what to do; empty for the
 // verdicts that need no message (installed, declined, cancelled, the browser).

@@ -26,6 +26,7 @@ Library load() {
         resolve(library, "curl_easy_init", functions.easyInit);
         resolve(library, "curl_easy_setopt", functions.setopt);
         resolve(library, "curl_easy_perform", functions.perform);
+        resolve(library, "curl_easy_getinfo", functions.getinfo);
         resolve(library, "curl_easy_cleanup", functions.cleanup);
         resolve(library, "curl_slist_append", functions.slistAppend);
         resolve(library, "curl_slist_free_all", functions.slistFreeAll);

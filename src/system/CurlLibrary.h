@@ -15,12 +15,13 @@ struct Functions {
     decltype(&curl_easy_init) easyInit = nullptr;
     decltype(&curl_easy_setopt) setopt = nullptr;
     decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
     decltype(&curl_easy_cleanup) cleanup = nullptr;
     decltype(&curl_slist_append) slistAppend = nullptr;
     decltype(&curl_slist_free_all) slistFreeAll = nullptr;
 
     bool loaded() const {
-        return globalInit && easyInit && setopt && perform && cleanup && slistAppend &&
+        return globalInit && easyInit && setopt && perform && getinfo && cleanup && slistAppend &&
                slistFreeAll;
     }
 };

@@ -65,7 +65,20 @@ size_t collect(char* data, size_t size, size_t count, void* userData) {
 struct Fetched {
     QByteArray body;
     QString refusedOption;  // the option the library refused: nothing was fetched
+    QStringList redirects;  // the addresses redirected to, in order
 };
+
+constexpr int kMaxRedirects = 10;
+
+// The address a reply redirects to; empty when it is no redirection.
+QByteArray RedirectOf(const Curl& lib, CURL* curl) {
+    long status = 0;
+    char* next = nullptr;
+    if (lib.getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 300 ||
+        status >= 400 || lib.getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next)
+        return {};
+    return QByteArray(next);
+}
 
 // Runs on a worker thread: touches nothing but its own handle and buffer.
 Fetched fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, FetchDeadline deadline,
@@ -95,12 +108,28 @@ Fetched fetch(const Curl& lib, const QByteArray& url, FetchLimits limits, FetchD
     options.set("CURLOPT_XFERINFODATA", CURLOPT_XFERINFODATA, &transfer);
     options.set("CURLOPT_WRITEFUNCTION", CURLOPT_WRITEFUNCTION, &collect);
     options.set("CURLOPT_WRITEDATA", CURLOPT_WRITEDATA, &transfer);
-    if (!options.refused().isEmpty()) return {{}, options.refused()};
-    lib.perform(curl.get());
+    // Redirections are followed here, one at a time, so that the caller learns every address on
+    // the way (a road that stays inside trusts only https ones).
+    options.set("CURLOPT_FOLLOWLOCATION", CURLOPT_FOLLOWLOCATION, 0L);
+    // For the tests' own certificate authority; never set on a user's machine.
+    const QByteArray authorities = qgetenv("KUVERO_TEST_CA_FILE");
+    if (!authorities.isEmpty())
+        options.set("CURLOPT_CAINFO", CURLOPT_CAINFO, authorities.constData());
+    if (!options.refused().isEmpty()) return {{}, options.refused(), {}};
+    QStringList redirects;
+    for (int hop = 0;; ++hop) {
+        transfer.body.clear();
+        if (lib.perform(curl.get()) != CURLE_OK) break;
+        const QByteArray next = RedirectOf(lib, curl.get());
+        if (next.isEmpty()) break;
+        if (hop == kMaxRedirects) return {};
+        redirects << QString::fromUtf8(next);
+        if (lib.setopt(curl.get(), CURLOPT_URL, next.constData()) != CURLE_OK) return {};
+    }
     // A break in the middle keeps what was read (as the Windows read loop did); a body above the
     // limit, or one that missed the deadline, is not the server's reply and gives nothing.
     if (transfer.tooLarge || transfer.late) return {};
-    return {transfer.body, {}};
+    return {transfer.body, {}, redirects};
 }
 
 }  // namespace
@@ -109,7 +138,9 @@ QString FetchUrlText(const QString& url, int accessType) {
     return FetchUrlText(url, accessType, FetchDeadline::max());
 }
 
-QString FetchUrlText(const QString& url, int /*accessType*/, FetchDeadline deadline) {
+QString FetchUrlText(const QString& url, int /*accessType*/, FetchDeadline deadline,
+                     QStringList* redirects) {
+    if (redirects) redirects->clear();
     // accessType 0 means the system's proxy settings: libcurl reads them from the environment.
     if (url.trimmed().isEmpty()) return {};
     const curl::Library& library = curl::Loaded();
@@ -133,6 +164,7 @@ QString FetchUrlText(const QString& url, int /*accessType*/, FetchDeadline deadl
                    QStringLiteral("nothing fetched: the network library refuses ") +
                        result->refusedOption);
     }
+    if (redirects) *redirects = result->redirects;
     return DecodeWindows1252(result->body);
 }
 

@@ -7,6 +7,7 @@
 // A network library that refuses one of the fetch's options (http and https only, certificate
 // checks, the limits) fetches nothing, and the support log names the option.
 #include <QString>
+#include <QStringList>
 #include <chrono>
 
 #include "text/CodePage.h"  // DecodeWindows1252, for the callers that decode replies
@@ -22,9 +23,11 @@ namespace kv {
 QString FetchUrlText(const QString& url, int accessType = 0);
 
 // The same, ending by `deadline` at the latest (also while it connects), so that the fetches of
-// one enquiry share one time limit.
+// one enquiry share one time limit. Redirections (at most 10) are followed to http and https;
+// `redirects` gets every address redirected to, in order, so that the caller can judge them.
 using FetchDeadline = std::chrono::steady_clock::time_point;
-QString FetchUrlText(const QString& url, int accessType, FetchDeadline deadline);
+QString FetchUrlText(const QString& url, int accessType, FetchDeadline deadline,
+                     QStringList* redirects = nullptr);
 
 // Why the network library (libcurl, loaded at the first fetch) cannot be used, as the loader
 // says; empty when it can. Loads it when no fetch has yet.

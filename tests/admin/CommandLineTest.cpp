@@ -1,5 +1,6 @@
 // The installed program's options, run as a child process the way a shell or a script runs it:
 // without any display.
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +10,7 @@
 
 #include "admin/ProgramRun.h"
 #include "base/AppState.h"
+#include "common/CodeSigning.h"
 #include "common/TestSupport.h"
 #include "platform/SupportLog.h"
 #include "selection/SelectionModel.h"
@@ -153,6 +155,53 @@ TEST_F(CommandLineTest, RunWindowsRunsTheFileItCheckedOrNone) {
                                   .arg(program));
         EXPECT_FALSE(QFile::exists(path("ran")));
     }
+}
+
+// --run-windows checks a setup's signature as the download road does: it prints the publisher,
+// and a file changed after signing does not run.
+TEST_F(CommandLineTest, RunWindowsPrintsThePublisherAndRefusesAFileChangedAfterSigning) {
+    const QString problem = PrepareWine();
+    if (!problem.isEmpty()) GTEST_SKIP() << qPrintable(problem);
+    using Options = Certified::Options;
+    QDir().mkpath(path("signing"));
+    const Certified root(path("signing"), "root",
+                         Options{"Kuvero Test Code Authority", {}, -30, 30, true, nullptr});
+    const Certified publisher(
+        path("signing"), "publisher",
+        Options{"Kuvero Setup", "Kuvero Test AG", -30, 30, false, "codeSigning"}, &root);
+    ASSERT_TRUE(root.made() && publisher.made());
+    writeSettings("machine.reg",
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n"
+                  "\"DownloadTrustedPublishers\"=\"" +
+                      QFile::encodeName(root.certificateFile()) + "\"\n");
+    Signing signing;
+    signing.chainFile = publisher.certificateFile();
+    signing.keyFile = publisher.keyFile();
+    const QString setup = path("Downloads/Setup.exe");
+    ASSERT_EQ(SignWithOsslsigncode(InstallStandIn(path("Downloads/unsigned.exe")), setup, signing),
+              QString());
+    QFile action(setup + ".action");
+    ASSERT_TRUE(action.open(QIODevice::WriteOnly));
+    action.write("exit 0");
+    action.close();
+
+    const ProgramRun confirmed = run({"--run-windows", setup});
+    EXPECT_EQ(confirmed.exitCode, 0) << confirmed.err.toStdString();
+    EXPECT_TRUE(confirmed.out.startsWith("Herausgeber: Kuvero Test AG (geprüft)\nSHA-256: "))
+        << confirmed.out.toStdString();
+    EXPECT_FALSE(StandInRecord(setup).isEmpty());
+
+    QFile file(setup);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    QFile::remove(setup + ".record");
+    const ProgramRun changed = run({"--run-windows", setup});
+    EXPECT_EQ(changed.exitCode, 1);
+    EXPECT_EQ(changed.err, setup +
+                               " wird nicht gestartet: Die Datei ist nach dem Signieren "
+                               "verändert worden, oder ihre Signatur ist ungültig.\n");
+    EXPECT_TRUE(StandInRecord(setup).isEmpty());
 }
 
 TEST_F(CommandLineTest, UnknownDoubleDashOptionIsAShortUsageError) {

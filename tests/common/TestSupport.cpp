@@ -28,6 +28,7 @@ namespace kv::test {
 
 int ScriptedUi::presentMessage(const QString& text, int style, const QString& title) {
     messages.push_back({text, style, title});
+    if (whileShown) whileShown(messages.back());
     if (answers.empty()) return 1;
     const int answer = answers.front();
     answers.pop_front();

@@ -30,6 +30,8 @@ class ScriptedUi final : public UserInterface {
     void processEvents() override {}
 
     std::deque<int> answers;  // next answers of presentMessage; empty queue answers 1 (OK)
+    // Runs while a message is shown, before its answer (what else happens meanwhile).
+    std::function<void(const ShownMessage&)> whileShown;
     std::vector<ShownMessage> messages;
     std::vector<ShownMessage> plainBoxes;  // style: 0 error, 1 information
     int busyCalls = 0;

@@ -8,12 +8,15 @@
 #include <QThread>
 #include <optional>
 
+#include "common/CodeSigning.h"
 #include "common/PackageServer.h"
+#include "common/TestAuthority.h"
 #include "platform/SupportLog.h"
 #include "selection/DownloadRoad.h"
 #include "selection/LaunchTestSupport.h"
 #include "settings/ModRegistry.h"
 #include "system/Download.h"
+#include "system/SetupSignature.h"
 #include "system/WinePrefixAhead.h"
 
 namespace kv {
@@ -198,14 +201,200 @@ TEST_F(DownloadRoadTest, NothingRunsWithoutTheUsersYes) {
     ui.answers = {kAnswerNo};
     EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(
-        ui.messages[0].text,
-        QStringLiteral("TAXNZH26setup.exe (293,0 kB) von 127.0.0.1 ist heruntergeladen.\r\n\r\n"
-                       "Jetzt installieren? Das Setup läuft unter Wine und stellt seine "
-                       "eigenen Fragen."));
-    EXPECT_EQ(ui.messages[0].style, kStyleYesNo + kStyleQuestion);
+    // An unsigned setup: its publisher cannot be checked, and No is the default answer.
+    EXPECT_EQ(ui.messages[0].text,
+              QStringLiteral("Herausgeber: kann nicht geprüft werden (das Setup ist nicht "
+                             "signiert)\r\nSHA-256: ") +
+                  QString::fromLatin1(FileSha256(setup)) +
+                  QStringLiteral("\r\n\r\nWarnung: Installieren Sie dieses Setup nur, wenn Sie "
+                                 "sicher wissen, woher es stammt.\r\n\r\n"
+                                 "TAXNZH26setup.exe (293,0 kB) von 127.0.0.1 ist "
+                                 "heruntergeladen.\r\n\r\nJetzt installieren? Das Setup läuft "
+                                 "unter Wine und stellt seine eigenen Fragen."));
+    EXPECT_EQ(ui.messages[0].style, kStyleYesNo + kStyleWarning + kStyleDefaultStep);
     EXPECT_EQ(cached(), QStringList{QStringLiteral("TAXNZH26setup.exe")});
     EXPECT_FALSE(QFileInfo::exists(cache() + QStringLiteral("/TAXNZH26setup.exe.record")));
+}
+
+// Every address on the way is trusted, not only the configured ones: an https list that
+// redirects to plain http sends the road to the browser, as an http list would; redirected to
+// https, it stays inside.
+TEST_F(DownloadRoadTest, AnHttpsListRedirectedToHttpSendsTheRoadToTheBrowser) {
+    const test::TestAuthority authority;
+    ASSERT_TRUE(authority.made());
+    const test::ScopedVariable trusted("KUVERO_TEST_CA_FILE",
+                                       QFile::encodeName(authority.authority()));
+    const auto plain = serve("{base}/TAXNZH26setup.exe");
+    const QString plainList = App().PackageServerUrl;
+    test::PackageServer secure("{\"list\": \"" + plain->base().toUtf8() +
+                                   "/s\", \"routes\": {\"/to-http\": {\"status\": 302, "
+                                   "\"location\": \"" +
+                                   plainList.toUtf8() +
+                                   "\"}, \"/to-https\": {\"status\": 301, \"location\": "
+                                   "\"{base}/list\"}}}",
+                               authority.serverOptions());
+    ASSERT_TRUE(secure.running());
+
+    App().PackageServerUrl = secure.base() + QStringLiteral("/to-http");
+    EXPECT_EQ(launch(), LaunchOutcome::EndProgram);
+    EXPECT_EQ(awaitLines(QStringLiteral("opened.txt")),
+              QStringList{plain->base() + QStringLiteral("/TAXNZH26setup.exe")});
+    EXPECT_EQ(cached(), QStringList());
+    EXPECT_FALSE(plain->requestPaths().contains(QStringLiteral("/TAXNZH26setup.exe")));
+
+    App().PackageServerUrl = secure.base() + QStringLiteral("/to-https");
+    ui.answers = {kAnswerNo};
+    EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+    EXPECT_EQ(cached(), QStringList{QStringLiteral("TAXNZH26setup.exe")});
+}
+
+// The demo's setup signed by an authority of the test's own, checked before the question.
+class SignedSetupTest : public DownloadRoadTest {
+  protected:
+    void SetUp() override {
+        DownloadRoadTest::SetUp();
+        using Options = test::Certified::Options;
+        const QString folder = path(QStringLiteral("signing"));
+        QDir().mkpath(folder);
+        authority_.emplace(folder, QStringLiteral("root"),
+                           Options{"Kuvero Test Code Authority", {}, -30, 30, true, nullptr});
+        publisher_.emplace(folder, QStringLiteral("publisher"),
+                           Options{"Kuvero Setup", "Kuvero Test AG", -30, 30, false, "codeSigning"},
+                           &*authority_);
+        ASSERT_TRUE(authority_->made() && publisher_->made());
+        test::Signing signing;
+        signing.chainFile = publisher_->certificateFile();
+        signing.keyFile = publisher_->keyFile();
+        QFile::remove(setup);
+        ASSERT_EQ(test::SignWithOsslsigncode(QStringLiteral(KUVERO_DEMO_SETUP), setup, signing),
+                  QString());
+    }
+    // The machine's settings: the test's authority trusted or not, and the policy.
+    void machine(bool trusted, const QByteArray& policy = {}) const {
+        QByteArray values;
+        if (trusted)
+            values += "\"DownloadTrustedPublishers\"=\"" +
+                      QFile::encodeName(authority_->certificateFile()) + "\"\n";
+        if (!policy.isEmpty()) values += "\"DownloadUnconfirmedPublisher\"=\"" + policy + "\"\n";
+        writeSettings(QStringLiteral("machine.reg"),
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvana\\Kuvero]\n" + values);
+    }
+    void change(const std::function<void(QByteArray&)>& how) const {
+        QFile file(setup);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        how(bytes);
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes);
+    }
+
+    std::optional<test::Certified> authority_, publisher_;
+};
+
+TEST_F(SignedSetupTest, TheQuestionNamesACheckedPublisherAndWarnsOfAnUnconfirmedOne) {
+    const auto server = serve("{base}/TAXNZH26setup.exe");
+    const QString sha256 = QString::fromLatin1(FileSha256(setup));
+    const struct {
+        bool trusted;
+        QString begins;
+        int style;
+    } cases[] = {
+        {true,
+         QStringLiteral("Herausgeber: Kuvero Test AG (geprüft)\r\nSHA-256: ") + sha256 +
+             QStringLiteral("\r\n\r\nTAXNZH26setup.exe ("),
+         kStyleYesNo + kStyleQuestion},
+        {false,
+         QStringLiteral("Herausgeber: Kuvero Test AG (nicht bestätigt: Diesem Herausgeber "
+                        "vertraut dieser Computer nicht)\r\nSHA-256: ") +
+             sha256 + QStringLiteral("\r\n\r\nWarnung: "),
+         kStyleYesNo + kStyleWarning + kStyleDefaultStep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trusted);
+        machine(c.trusted);
+        ui.messages.clear();
+        ui.answers = {kAnswerNo};
+        EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.startsWith(c.begins)) << ui.messages[0].text.toStdString();
+        EXPECT_EQ(ui.messages[0].style, c.style);
+        EXPECT_EQ(cached(), QStringList{QStringLiteral("TAXNZH26setup.exe")});
+    }
+}
+
+TEST_F(SignedSetupTest, UnderTheRefusalSettingAnUnconfirmedSetupGetsAMessageAndDoesNotRun) {
+    machine(false, "refuse");
+    const auto server = serve("{base}/TAXNZH26setup.exe");
+    ui.answers = {kAnswerYes};
+    EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(
+        QStringLiteral("TAXNZH26setup.exe wird nicht installiert: Sein Herausgeber ist nicht "
+                       "bestätigt")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_EQ(ui.messages[0].style, kStyleError);
+    EXPECT_FALSE(supportLog().contains(QStringLiteral(": setup ")));
+}
+
+// A change anywhere in the signed part, or data after the signature: refused whatever the
+// settings, the file removed, a line in the support log, nothing run.
+TEST_F(SignedSetupTest, ASetupChangedAfterSigningIsRefusedAndRemoved) {
+    const struct {
+        const char* name;
+        std::function<void(QByteArray&)> how;
+    } cases[] = {
+        {"one byte of the code", [](QByteArray& b) { b[0x600] = char(b[0x600] ^ 1); }},
+        {"4 KiB after the signature", [](QByteArray& b) { b += QByteArray(4096, '\0'); }},
+    };
+    machine(true);
+    const QByteArray signedBytes = [this] {
+        QFile file(setup);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        change([&signedBytes, &c](QByteArray& b) {
+            b = signedBytes;
+            c.how(b);
+        });
+        const auto server = serve("{base}/TAXNZH26setup.exe");
+        ui.messages.clear();
+        ui.answers = {kAnswerYes};
+        EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text,
+                  QStringLiteral("TAXNZH26setup.exe wurde verworfen: Die Datei ist nach dem "
+                                 "Signieren verändert worden, oder ihre Signatur ist ungültig. Es "
+                                 "wurde nichts installiert. Bitte versuchen Sie es später "
+                                 "nochmals; besteht der Fehler weiter, wenden Sie sich an den "
+                                 "Support."));
+        EXPECT_EQ(ui.messages[0].style, kStyleError);
+        EXPECT_EQ(cached(), QStringList());
+        const QString log = supportLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("signature broken"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("refused and removed")));
+        EXPECT_FALSE(log.contains(QStringLiteral(": setup ")));
+    }
+}
+
+// The file that runs is the file that was checked: one replaced while the question is open is
+// not run.
+TEST_F(SignedSetupTest, ASetupChangedAfterItsCheckDoesNotRun) {
+    machine(true);
+    const auto server = serve("{base}/TAXNZH26setup.exe");
+    ui.whileShown = [this](const test::ShownMessage& shown) {
+        if (!shown.text.contains(QStringLiteral("Jetzt installieren?"))) return;
+        QFile file(cache() + QStringLiteral("/TAXNZH26setup.exe"));
+        if (file.open(QIODevice::Append)) file.write("x");
+    };
+    ui.answers = {kAnswerYes};
+    EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_TRUE(ui.messages[1].text.startsWith(
+        QStringLiteral("TAXNZH26setup.exe hat sich nach der Prüfung seiner Signatur verändert")));
+    EXPECT_EQ(cached(), QStringList());
+    EXPECT_FALSE(supportLog().contains(QStringLiteral(": setup ")));
 }
 
 // The setup under real Wine: the verdict is the canton program's file, not the exit code.

@@ -28,6 +28,7 @@ A reply (a server, a canton override or a route) is a text or an object with:
   "body_base64"       raw bytes instead of a text
   "repeat"            the body repeated this many times
   "status"            HTTP status (200)
+  "location"          a Location header (a redirection, with "status" 302 or the like)
   "delay"             seconds to wait before answering
   "never_answer"      accept the request and never send anything
   "trickle"           send the body one byte at a time, this many seconds apart, over and
@@ -150,10 +151,16 @@ class Handler(BaseHTTPRequestHandler):
                 text = text.replace("{" + key + "}", value)
             body = text.encode("cp1252", errors="replace")
         body *= int(entry.get("repeat", 1))
-        self.send(int(entry.get("status", 200)), body)
+        location = entry.get("location")
+        if location:
+            for key, value in values.items():
+                location = location.replace("{" + key + "}", value)
+        self.send(int(entry.get("status", 200)), body, location)
 
-    def send(self, status, body):
+    def send(self, status, body, location=None):
         self.send_response(status)
+        if location:
+            self.send_header("Location", location)
         self.send_header("Content-Type", "text/plain; charset=windows-1252")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")

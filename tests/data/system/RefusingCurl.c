@@ -76,3 +76,15 @@ void curl_slist_free_all(struct curl_slist* list) {
         (void (*)(struct curl_slist*))systemCurl("curl_slist_free_all");
     if (real) real(list);
 }
+
+CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
+    CURLcode (*real)(CURL*, CURLINFO, ...) =
+        (CURLcode(*)(CURL*, CURLINFO, ...))systemCurl("curl_easy_getinfo");
+    va_list arguments;
+    CURLcode result;
+    if (!real) return CURLE_FAILED_INIT;
+    va_start(arguments, info);
+    result = real(handle, info, va_arg(arguments, void*));
+    va_end(arguments);
+    return result;
+}

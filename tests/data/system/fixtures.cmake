@@ -64,3 +64,12 @@ if(TARGET test_system)
     add_dependencies(test_system kv_refusing_curl)
     target_compile_definitions(test_system PRIVATE KUVERO_REFUSING_CURL="${kv_refusing_curl_dir}")
 endif()
+
+# The demo's setup, which the signature tests sign with the tests' own authorities.
+foreach(kv_test test_system test_selection)
+    if(TARGET ${kv_test})
+        add_dependencies(${kv_test} kv_demo_setup)
+        target_compile_definitions(${kv_test} PRIVATE
+            KUVERO_DEMO_SETUP="${CMAKE_BINARY_DIR}/tools/demo-setup/kuvero-demo-setup.exe")
+    endif()
+endforeach()
