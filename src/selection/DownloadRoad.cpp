@@ -1,6 +1,7 @@
 #include "selection/DownloadRoad.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -29,6 +30,8 @@ namespace {
 const QString kTurnedOff = QStringLiteral("DownloadInBrowser");
 const QString kLimitSetting = QStringLiteral("DownloadLimitMB");
 constexpr qint64 kDefaultLimitMB = 8192;
+// Parts and kept setups that no try has touched for this long are no longer of use.
+constexpr int kKeptDays = 30;
 // For the tests' own certificate authority; never set on a user's machine.
 constexpr char kTestAuthorities[] = "KUVERO_TEST_CA_FILE";
 
@@ -96,7 +99,8 @@ QString FailureText(const DownloadResult& result, const QString& file, const QSt
             //: Download failure: another HTTP status. %1: file name, %2: host, %3: the status.
             //% "Der Server %2 hat die Datei %1 nicht geliefert (HTTP-Status %3). Bitte "
             //% "versuchen Sie es später nochmals."
-            return qtTrId("download.serverError").arg(file, host).arg(result.httpStatus);
+            return qtTrId("download.serverError")
+                .arg(file, host, QString::number(result.httpStatus));
         case DownloadFailure::CertificateRefused:
             //: Download failure: the server's certificate is not trusted. %1: file, %2: host.
             //% "Die Verbindung zu %2 wurde abgelehnt, weil dem Zertifikat des Servers nicht "
@@ -115,8 +119,7 @@ QString FailureText(const DownloadResult& result, const QString& file, const QSt
             //% "Von %2 ist seit %3 Sekunden nichts mehr angekommen. Was von %1 schon "
             //% "heruntergeladen ist, bleibt erhalten: der nächste Versuch setzt dort fort."
             return qtTrId("download.stalled")
-                .arg(file, host)
-                .arg(CurrentDownloadLimits().stallSeconds);
+                .arg(file, host, QString::number(CurrentDownloadLimits().stallSeconds));
         case DownloadFailure::ShortReply:
             //: Download failure: the reply ended before its announced length. %1: file, %2: host.
             //% "%2 hat die Verbindung beendet, bevor %1 vollständig war. Was schon angekommen "
@@ -137,6 +140,27 @@ QString FailureText(const DownloadResult& result, const QString& file, const QSt
             //% "%1 von %2 ist kein Windows-Setup und wurde verworfen. Bitte versuchen Sie es "
             //% "später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support."
             return qtTrId("download.notSetup").arg(file, host);
+        case DownloadFailure::RedirectRefused:
+            //: Download failure: the server redirected to an address without https, or too often.
+            //: %1: file name, %2: host.
+            //% "%2 hat den Download von %1 an eine Adresse weitergeleitet, die nicht sicher ist "
+            //% "(kein https), oder zu oft weitergeleitet; es wurde nichts heruntergeladen. Bitte "
+            //% "wenden Sie sich an den Support."
+            return qtTrId("download.redirectRefused").arg(file, host);
+        case DownloadFailure::FolderUnusable:
+            //: Download failure: the download folder cannot be made or written. %1: file name,
+            //: %2: the folder.
+            //% "Der Ordner %2 kann nicht angelegt oder beschrieben werden; %1 wurde nicht "
+            //% "heruntergeladen. Prüfen Sie die Rechte des Ordners, oder wenden Sie sich an Ihren "
+            //% "Administrator."
+            return qtTrId("download.folderUnusable").arg(file, folder);
+        case DownloadFailure::NotRenamed:
+            //: Download failure: complete, but the file could not take its name. %1: file name,
+            //: %2: the folder.
+            //% "%1 ist vollständig heruntergeladen, kann im Ordner %2 aber nicht unter seinem "
+            //% "Namen abgelegt werden. Die Datei bleibt erhalten: der nächste Versuch setzt dort "
+            //% "fort. Besteht der Fehler weiter, wenden Sie sich an Ihren Administrator."
+            return qtTrId("download.notRenamed").arg(file, folder);
         case DownloadFailure::None:
         case DownloadFailure::Cancelled:
             break;
@@ -149,14 +173,17 @@ QString Describe(const LaunchRequest& launch) {
 }
 
 QString LoggedResult(const DownloadResult& result) {
-    static const char* const names[] = {"complete",     "cancelled",           "not found",
-                                        "server error", "certificate refused", "no connection",
-                                        "stalled",      "short reply",         "disk full",
-                                        "too large",    "not a Windows setup", "network library"};
+    static const char* const names[] = {
+        "complete",         "cancelled",           "not found",
+        "server error",     "certificate refused", "no connection",
+        "stalled",          "short reply",         "disk full",
+        "too large",        "not a Windows setup", "network library",
+        "redirect refused", "folder unusable",     "not renamed"};
     QString text = QLatin1String(names[int(result.failure)]);
     if (result.httpStatus != 0) text += QStringLiteral(", HTTP %1").arg(result.httpStatus);
     text += QStringLiteral(", %1 bytes on disk").arg(result.size);
     if (result.resumed) text += QStringLiteral(", resumed");
+    if (result.wasWhole) text += QStringLiteral(", already whole");
     if (!result.detail.isEmpty()) text += QStringLiteral(" (") + result.detail + QLatin1Char(')');
     return text;
 }
@@ -186,7 +213,7 @@ QString SetupCommandLine(const QString& file) {
 
 // The downloaded setup named by what its bytes say it is, so that Wine runs it as such.
 QString NamedByKind(const QString& file) {
-    if (NamedLikeWindowsSetup(file)) return file;
+    if (!QFileInfo(file).isFile() || NamedLikeWindowsSetup(file)) return file;
     const QString named =
         file + (IsWindowsExecutable(file) ? QStringLiteral(".exe") : QStringLiteral(".msi"));
     QFile::remove(named);
@@ -212,9 +239,19 @@ QString CantonName(const LaunchRequest& launch) {
     return BuiltinText(launch.canton) + QLatin1Char(' ') + launch.year;
 }
 
+// A setup kept under the name of its kind (NamedByKind) takes the job's name again, so that the
+// download finds it and asks the server whether it is still the file offered.
+void TakeUpKeptByKind(const DownloadJob& job) {
+    const QString file = QDir(job.folder).filePath(job.name);
+    if (NamedLikeWindowsSetup(job.name) || QFileInfo::exists(file)) return;
+    for (const QString& kind : {QStringLiteral(".exe"), QStringLiteral(".msi")}) {
+        if (QFileInfo(file + kind).isFile() && QFile::rename(file + kind, file)) return;
+    }
+}
+
 // Runs the setup through the starter in the family's prefix and waits for it, the window
-// painting and noting the installation.
-LaunchOutcome Install(const LaunchRequest& launch, const QString& file) {
+// painting and noting the installation. The file and its record go once it has installed.
+LaunchOutcome Install(const LaunchRequest& launch, const QString& file, const QString& record) {
     AwaitWinePrefix();
     const FileStamp before = StampOf(launch);
     QString reason;
@@ -246,6 +283,7 @@ LaunchOutcome Install(const LaunchRequest& launch, const QString& file) {
                  installed ? QStringLiteral("installed") : QStringLiteral("not installed")));
     if (installed) {
         QFile::remove(file);
+        QFile::remove(record);
         if (App().SelectionWindow) App().SelectionWindow->checkInstallations();
         //: Question once a canton program is installed. %1: canton and year.
         //% "Das Programm für %1 ist installiert. Möchten Sie es jetzt starten?"
@@ -317,10 +355,13 @@ std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
     const QString host = QUrl(route.target).host();
     Log(Describe(launch) + QStringLiteral(": downloading ") + route.loggedTarget +
         QStringLiteral(" to ") + job.folder + QLatin1Char('/') + job.name);
+    TakeUpKeptByKind(job);
     FileDownload download(job);
     const DownloadChoice choice = WatchDownload(download, {BuiltinText(launch.canton), job.name});
+    // What older tries left goes now that this one has ended: the start paid nothing for it.
+    Ui().waitWithoutInput([&download] { return download.finished(); });
+    CleanDownloads(job.folder, job.name, QDateTime::currentDateTime().addDays(-kKeptDays));
     if (choice != DownloadChoice::Finished) {
-        Ui().waitWithoutInput([&download] { return download.finished(); });
         Log(Describe(launch) +
             (choice == DownloadChoice::InBrowser ? QStringLiteral(": the user chose the browser; ")
                                                  : QStringLiteral(": cancelled by the user; ")) +
@@ -341,7 +382,7 @@ std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
     Log(Describe(launch) + QStringLiteral(": installing ") + QFileInfo(file).fileName() +
         (confirmed ? QStringLiteral(": confirmed") : QStringLiteral(": declined; the file stays")));
     if (!confirmed) return LaunchOutcome::KeepWindow;
-    return Install(launch, file);
+    return Install(launch, file, KeptRecordOf(QDir(job.folder).filePath(job.name)));
 }
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QWindow>
 
 #include "common/PackageServer.h"
 #include "dialogs/SkinnedButton.h"
@@ -113,6 +114,30 @@ TEST_F(DownloadDialogTest, TheKeyboardCancelsOrChoosesTheBrowser) {
                                       QStringLiteral("Im Browser herunterladen"),
                                       QStringLiteral("Fortschritt des Downloads")}));
     }
+}
+
+// The dialog opens over the program's window also when the program has not got the focus (on
+// Wayland it does not even learn which window has): its transient parent is what makes the
+// compositor place it there. Here a window that is no widget of the program holds the focus.
+TEST_F(DownloadDialogTest, WithoutTheFocusTheDialogStillOpensOverTheProgramsWindow) {
+    QWidget window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow elsewhere;
+    elsewhere.resize(50, 50);
+    elsewhere.show();
+    elsewhere.requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), &elsewhere);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    FileDownload download(job());
+    QWindow* parent = nullptr;
+    test::WhenModalShown([&parent](QWidget* dialog) {
+        parent = dialog->windowHandle()->transientParent();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    DownloadDialogScope scope;
+    EXPECT_EQ(AwaitEnd(download, WatchDownload(download, shown())), DownloadChoice::Cancelled);
+    EXPECT_EQ(parent, window.windowHandle());
 }
 
 }  // namespace

@@ -96,8 +96,10 @@ class DownloadRoadTest : public test::LaunchInstallationTest {
         auto server = std::make_unique<test::PackageServer>(
             "{\"list\": \"{base}/s\", \"servers\": {\"s\": \"bereit|1.0.0.0|-|-|" + target +
             "\"}, \"files\": {\"/TAXNZH26setup.exe\": {\"path\": \"" + QFile::encodeName(setup) +
-            "\"" + setupOptions + "}, \"/page\": \"" +
-            QFile::encodeName(path(QStringLiteral("served/page.html"))) + "\"}}");
+            "\"" + setupOptions + "}, \"/TAXNZH26setup\": \"" + QFile::encodeName(setup) +
+            "\", \"/page\": \"" + QFile::encodeName(path(QStringLiteral("served/page.html"))) +
+            "\"}, \"routes\": {\"/moved\": {\"status\": 302, \"location\": "
+            "\"{base}/TAXNZH26setup.exe\"}}}");
         EXPECT_TRUE(server->running());
         App().PackageServerUrl = server->base() + QStringLiteral("/list");
         return server;
@@ -107,6 +109,23 @@ class DownloadRoadTest : public test::LaunchInstallationTest {
     }
     QString cache() const { return cacheDir.path() + QStringLiteral("/kuvero/downloads"); }
     QStringList cached() const { return QDir(cache()).entryList(QDir::Files); }
+    // A file in the downloads folder, last changed `days` ago.
+    void keep(const QString& name, const QByteArray& bytes, int days = 0) const {
+        QDir().mkpath(cache());
+        QFile file(cache() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addDays(-days),
+                         QFileDevice::FileModificationTime);
+    }
+    static QString confirmation(const char* file) {
+        return QStringLiteral(
+                   "%1 (293,0 kB) von 127.0.0.1 ist heruntergeladen.\r\n\r\n"
+                   "Jetzt installieren? Das Setup läuft unter Wine und stellt seine "
+                   "eigenen Fragen.")
+            .arg(QLatin1String(file));
+    }
     QString program() const { return path(QStringLiteral("Kuvero Install/PGMS/TAXNZH26.exe")); }
 
     ScriptedWatcher watcher;
@@ -198,14 +217,122 @@ TEST_F(DownloadRoadTest, NothingRunsWithoutTheUsersYes) {
     ui.answers = {kAnswerNo};
     EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(
-        ui.messages[0].text,
-        QStringLiteral("TAXNZH26setup.exe (293,0 kB) von 127.0.0.1 ist heruntergeladen.\r\n\r\n"
-                       "Jetzt installieren? Das Setup läuft unter Wine und stellt seine "
-                       "eigenen Fragen."));
+    EXPECT_EQ(ui.messages[0].text, confirmation("TAXNZH26setup.exe"));
     EXPECT_EQ(ui.messages[0].style, kStyleYesNo + kStyleQuestion);
-    EXPECT_EQ(cached(), QStringList{QStringLiteral("TAXNZH26setup.exe")});
-    EXPECT_FALSE(QFileInfo::exists(cache() + QStringLiteral("/TAXNZH26setup.exe.record")));
+    EXPECT_EQ(cached(), (QStringList{QStringLiteral("TAXNZH26setup.exe"),
+                                     QStringLiteral("TAXNZH26setup.exe.validator")}));
+}
+
+// A part that holds the whole setup (a kill during the last flush, a cancel as the last bytes
+// came) is the downloaded setup: the server answers 416, and the question names the file and its
+// size. Nothing outside the downloads folder is touched (a ".msi" in the current folder stays).
+TEST_F(DownloadRoadTest, AWholePartIsTheDownloadedSetup) {
+    const auto server = serve("{base}/TAXNZH26setup.exe", ", \"etag\": \"\\\"v1\\\"\"");
+    QFile served(setup);
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    keep(QStringLiteral("TAXNZH26setup.exe.part"), served.readAll());
+    keep(QStringLiteral("TAXNZH26setup.exe.part.validator"),
+         (server->base() + QStringLiteral("/TAXNZH26setup.exe\n\"v1\"\n300002\n")).toUtf8());
+    const QString savedCurrent = QDir::currentPath();
+    const QString stray = writeFile(QStringLiteral("current/.msi"), "not ours");
+    QDir::setCurrent(path(QStringLiteral("current")));
+    ui.answers = {kAnswerNo};
+    const LaunchOutcome outcome = launch();
+    QDir::setCurrent(savedCurrent);
+    EXPECT_EQ(outcome, LaunchOutcome::KeepWindow);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, confirmation("TAXNZH26setup.exe"));
+    EXPECT_EQ(cached(), (QStringList{QStringLiteral("TAXNZH26setup.exe"),
+                                     QStringLiteral("TAXNZH26setup.exe.validator")}));
+    EXPECT_TRUE(QFileInfo::exists(stray));
+}
+
+// A setup kept after a No is offered again at the next click through the same question, without
+// a download: the server is only asked whether it is still the file offered. Also for a setup
+// whose name took the ending of its kind.
+TEST_F(DownloadRoadTest, AKeptSetupIsOfferedAgainWithoutADownload) {
+    const struct {
+        const char* target;
+        const char* file;
+        const char* job;
+    } cases[] = {
+        {"{base}/TAXNZH26setup.exe", "TAXNZH26setup.exe", "TAXNZH26setup.exe"},
+        {"{base}/TAXNZH26setup", "TAXNZH26setup.exe", "TAXNZH26setup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        QDir(cache()).removeRecursively();
+        ui.messages.clear();
+        const auto server = serve(c.target);
+        const QString taken = QStringLiteral(
+            "ZH 2025 N: download complete, HTTP 416, 300002 bytes on disk, resumed, already whole");
+        const qsizetype takenBefore = supportLog().count(taken);
+        ui.answers = {kAnswerNo, kAnswerNo};
+        launch();
+        launch();
+        ASSERT_EQ(ui.messages.size(), 2u);
+        EXPECT_EQ(ui.messages[0].text, confirmation(c.file));
+        EXPECT_EQ(ui.messages[1].text, confirmation(c.file));
+        EXPECT_EQ(supportLog().count(taken), takenBefore + 1);
+        EXPECT_EQ(cached(), (QStringList{QString::fromUtf8(c.file),
+                                         QString::fromUtf8(c.job) + QStringLiteral(".validator")}));
+    }
+}
+
+// Parts and kept setups that no try has touched for 30 days go after the next download; newer
+// ones stay.
+TEST_F(DownloadRoadTest, OldPartsAndKeptSetupsGoAfterTheNextDownload) {
+    const auto server = serve("{base}/TAXNZH26setup.exe");
+    keep(QStringLiteral("TAXNBE26setup.exe"), "MZ old", 40);
+    keep(QStringLiteral("TAXNBE26setup.exe.validator"), "record", 40);
+    keep(QStringLiteral("TAXNLU26setup.exe.part"), "MZ", 31);
+    keep(QStringLiteral("TAXNGE26setup.exe"), "MZ recent", 5);
+    ui.answers = {kAnswerNo};
+    launch();
+    EXPECT_EQ(cached(),
+              (QStringList{QStringLiteral("TAXNGE26setup.exe"), QStringLiteral("TAXNZH26setup.exe"),
+                           QStringLiteral("TAXNZH26setup.exe.validator")}));
+}
+
+// A refused redirection, a folder that cannot be made and a name that cannot be taken each say
+// what happened, not that the connection was lost.
+TEST_F(DownloadRoadTest, TheRedirectionTheFolderAndTheNameAreToldAsSuch) {
+    enum class InTheWay { Nothing, FileForTheFolder, FolderForTheFile };
+    const struct {
+        const char* name;
+        const char* target;
+        InTheWay inTheWay;
+        const char* says;
+    } cases[] = {
+        {"a redirection to plain http", "{base}/moved", InTheWay::Nothing,
+         "127.0.0.1 hat den Download von moved an eine Adresse weitergeleitet, die nicht sicher "
+         "ist"},
+        {"a file in the folder's place", "{base}/TAXNZH26setup.exe", InTheWay::FileForTheFolder,
+         "kann nicht angelegt oder beschrieben werden; TAXNZH26setup.exe wurde nicht "
+         "heruntergeladen"},
+        {"a folder in the file's place", "{base}/TAXNZH26setup.exe", InTheWay::FolderForTheFile,
+         "TAXNZH26setup.exe ist vollständig heruntergeladen, kann im Ordner"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        QFile::remove(cache());
+        QDir(cache()).removeRecursively();
+        if (c.inTheWay == InTheWay::FileForTheFolder) {
+            QDir().mkpath(QFileInfo(cache()).path());
+            QFile file(cache());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else if (c.inTheWay == InTheWay::FolderForTheFile) {
+            QDir().mkpath(cache() + QStringLiteral("/TAXNZH26setup.exe/in-the-way"));
+        }
+        const auto server = serve(c.target);
+        EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.contains(QString::fromUtf8(c.says)))
+            << ui.messages[0].text.toStdString();
+        EXPECT_EQ(ui.messages[0].title, QStringLiteral("Fehler beim Herunterladen"));
+    }
+    QFile::remove(cache());
 }
 
 // The setup under real Wine: the verdict is the canton program's file, not the exit code.
@@ -246,7 +373,9 @@ TEST_F(WineSetupTest, ASetupThatInstallsTurnsTheSlotAndStartsTheProgram) {
     EXPECT_EQ(
         test::AwaitStandInRecord(program()).value(0),
         QStringLiteral("\"Z:") + windowsForm(program()) + QStringLiteral("\"<0000000000><  >"));
+    // The setup and its record go; the stand-in's own files (.action, .record) stay.
     EXPECT_FALSE(cached().contains(QStringLiteral("TAXNZH26setup.exe")));
+    EXPECT_FALSE(cached().contains(QStringLiteral("TAXNZH26setup.exe.validator")));
     const QString log = supportLog();
     EXPECT_TRUE(log.contains(QStringLiteral("ZH 2025 N: installing TAXNZH26setup.exe: confirmed")));
     EXPECT_TRUE(log.contains(QStringLiteral("installed\n"))) << log.toStdString();

@@ -28,6 +28,7 @@ A reply (a server, a canton override or a route) is a text or an object with:
   "body_base64"       raw bytes instead of a text
   "repeat"            the body repeated this many times
   "status"            HTTP status (200)
+  "location"          a Location header (with "status" 302: a redirection)
   "delay"             seconds to wait before answering
   "never_answer"      accept the request and never send anything
   "trickle"           send the body one byte at a time, this many seconds apart, over and
@@ -41,6 +42,7 @@ object with:
   "path"          the file
   "etag"          the ETag sent (default: one made from size and modification time)
   "rate"          bytes per second at most (the default sends as fast as it can)
+  "delay"         seconds to wait before answering
   "stall_after"   stop sending once the file's byte at this offset is reached, keeping the
                   connection open (a server that stalls)
   "short_by"      announce the whole length but end the connection this many bytes early
@@ -131,10 +133,16 @@ class Handler(BaseHTTPRequestHandler):
                 text = text.replace("{" + key + "}", value)
             body = text.encode("cp1252", errors="replace")
         body *= int(entry.get("repeat", 1))
-        self.send(int(entry.get("status", 200)), body)
+        location = entry.get("location")
+        if location:
+            for key, value in values.items():
+                location = location.replace("{" + key + "}", value)
+        self.send(int(entry.get("status", 200)), body, location)
 
-    def send(self, status, body):
+    def send(self, status, body, location=None):
         self.send_response(status)
+        if location:
+            self.send_header("Location", location)
         self.send_header("Content-Type", "text/plain; charset=windows-1252")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")
@@ -164,6 +172,8 @@ class Handler(BaseHTTPRequestHandler):
             count = self.server.file_requests.get(path, 0)
             self.server.file_requests[path] = count + 1
         failing = count < int(entry.get("fail_times", 1 << 30))
+        if entry.get("delay"):
+            time.sleep(float(entry["delay"]))
         try:
             info = os.stat(entry["path"])
         except OSError:
