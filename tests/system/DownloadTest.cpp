@@ -203,7 +203,7 @@ TEST_F(DownloadTest, APartThatIsAlreadyWholeFinishesAsADownload) {
         {"the whole file", bytes, kSetupSize, true},
         {"the whole file, no size recorded", bytes, -1, true},
         {"longer than the file", bytes + QByteArray(1000, 'x'), -1, false},
-        {"begun as a file of another size", QByteArray(1000, 'x'), kSetupSize + 5, false},
+        {"begun as a file of another size", "MZ" + QByteArray(998, 'x'), kSetupSize + 5, false},
     };
     const auto server = serve(", \"etag\": \"\\\"v1\\\"\"");
     for (const auto& c : cases) {
