@@ -11,8 +11,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "base/AppState.h"
 #include "platform/UserInterface.h"
@@ -140,6 +142,50 @@ void takeUpKept(const JobFiles& files, const QString& url) {
         QFile::remove(files.validator);
 }
 
+// Writes a part back to disk on a thread of its own while its bytes come: each range of
+// kWriteBackBytes is started as soon as it is written, and the range before it waited for, so
+// that the flush at the end waits for the last range or two only. The thread that receives the
+// bytes never waits for the disk. Ends (and joins) before the part's file is closed.
+class WriteBack {
+  public:
+    WriteBack(int fd, qint64 from) : fd_(fd), written_(from), started_(from), done_(from) {
+        worker_ = std::jthread([this](const std::stop_token& stop) { run(stop); });
+    }
+    // The part holds the bytes up to `written`.
+    void reached(qint64 written) {
+        {
+            const std::lock_guard lock(mutex_);
+            written_ = written;
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void run(const std::stop_token& stop) {
+        std::unique_lock lock(mutex_);
+        while (wake_.wait(lock, stop, [this] { return written_ - started_ >= kWriteBackBytes; })) {
+            const qint64 to = written_;
+            lock.unlock();
+            ::sync_file_range(fd_, started_, to - started_, SYNC_FILE_RANGE_WRITE);
+            if (started_ > done_)
+                ::sync_file_range(fd_, done_, started_ - done_,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER);
+            done_ = started_;
+            started_ = to;
+            lock.lock();
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    qint64 written_;       // guarded by mutex_
+    qint64 started_;       // the worker's: the bytes before it are being written back
+    qint64 done_;          // the worker's: the bytes before it are on disk
+    std::jthread worker_;  // last: stopped and joined first
+};
+
 // One transfer: the headers of the last response, the part it writes and why it stopped.
 struct Transfer {
     const DownloadJob* job = nullptr;
@@ -162,9 +208,8 @@ struct Transfer {
     OpenFile part;
     QByteArray head;
     qint64 onDisk = 0;
-    bool whole = false;   // the part was the whole file already: the body is not written
-    qint64 waitFrom = 0;  // the range written back, not yet waited for: waitFrom..sentFrom
-    qint64 sentFrom = 0;  // the bytes after it are not yet written back
+    bool whole = false;  // the part was the whole file already: the body is not written
+    std::unique_ptr<WriteBack> writeBack;  // after `part`: ends before the file is closed
     // Why the transfer was ended here; restart: once more from the first byte.
     DownloadFailure failure = DownloadFailure::None;
     QString detail;
@@ -282,7 +327,7 @@ bool failWriting(Transfer& transfer, int error) {
 // The part on disk, ready for the body's bytes, and the figures the watcher reads.
 bool takePart(Transfer& transfer, qint64 total) {
     if (!openPart(transfer, total)) return failWriting(transfer, errno);
-    transfer.onDisk = transfer.waitFrom = transfer.sentFrom = transfer.offset;
+    transfer.onDisk = transfer.offset;
     transfer.state->received = transfer.offset;
     transfer.state->total = total;
     transfer.state->replyFrom = transfer.offset;
@@ -316,20 +361,14 @@ bool headAllowed(const Transfer& transfer) {
     return !transfer.job->needsSetup || LooksLikeWindowsSetup(transfer.head);
 }
 
-// Starts writing back the bytes that came since the last range, then waits for the range before
-// it: the disk works while the bytes come, and at most two ranges are ever in its queue. A
-// failure here shows in the flush at the end.
+// The bytes written so far go to disk while more come; a part of less than a range needs no
+// thread for it.
 void writeBack(Transfer& transfer) {
-    if (transfer.onDisk - transfer.sentFrom < kWriteBackBytes) return;
-    const int fd = transfer.part.get();
-    ::sync_file_range(fd, transfer.sentFrom, transfer.onDisk - transfer.sentFrom,
-                      SYNC_FILE_RANGE_WRITE);
-    if (transfer.sentFrom > transfer.waitFrom)
-        ::sync_file_range(
-            fd, transfer.waitFrom, transfer.sentFrom - transfer.waitFrom,
-            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-    transfer.waitFrom = transfer.sentFrom;
-    transfer.sentFrom = transfer.onDisk;
+    if (!transfer.writeBack) {
+        if (transfer.onDisk - transfer.offset < kWriteBackBytes) return;
+        transfer.writeBack = std::make_unique<WriteBack>(transfer.part.get(), transfer.offset);
+    }
+    transfer.writeBack->reached(transfer.onDisk);
 }
 
 bool writeAll(Transfer& transfer, const char* data, qint64 bytes) {
@@ -413,6 +452,7 @@ DownloadResult complete(Transfer& transfer) {
         return Failed(DownloadFailure::ShortReply, transfer.status, {}, transfer.onDisk);
     const JobFiles& files = *transfer.files;
     // On disk before it is called complete: a reboot right after keeps the whole file.
+    transfer.writeBack.reset();
     if (::fdatasync(transfer.part.get()) != 0)
         return Failed(writeFailure(errno), transfer.status,
                       files.part + QStringLiteral(": ") + systemError(errno), transfer.onDisk);

@@ -116,19 +116,11 @@ TEST_F(DownloadDialogTest, TheKeyboardCancelsOrChoosesTheBrowser) {
     }
 }
 
-// The dialog opens over the program's window also when the program has not got the focus (on
-// Wayland it does not even learn which window has): its transient parent is what makes the
-// compositor place it there. Here a window that is no widget of the program holds the focus.
+// The dialog opens over the program's window also when the program has not got the focus: its
+// transient parent is what makes the compositor place it there.
 TEST_F(DownloadDialogTest, WithoutTheFocusTheDialogStillOpensOverTheProgramsWindow) {
-    QWidget window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QWindow elsewhere;
-    elsewhere.resize(50, 50);
-    elsewhere.show();
-    elsewhere.requestActivate();
-    QTRY_COMPARE(QGuiApplication::focusWindow(), &elsewhere);
-    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    const test::FocusElsewhere focus;
+    ASSERT_TRUE(focus.ready());
     FileDownload download(job());
     QWindow* parent = nullptr;
     test::WhenModalShown([&parent](QWidget* dialog) {
@@ -137,7 +129,7 @@ TEST_F(DownloadDialogTest, WithoutTheFocusTheDialogStillOpensOverTheProgramsWind
     });
     DownloadDialogScope scope;
     EXPECT_EQ(AwaitEnd(download, WatchDownload(download, shown())), DownloadChoice::Cancelled);
-    EXPECT_EQ(parent, window.windowHandle());
+    EXPECT_EQ(parent, focus.program.windowHandle());
 }
 
 }  // namespace

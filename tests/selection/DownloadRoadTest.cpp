@@ -98,6 +98,8 @@ class DownloadRoadTest : public test::LaunchInstallationTest {
             "\"}, \"files\": {\"/TAXNZH26setup.exe\": {\"path\": \"" + QFile::encodeName(setup) +
             "\"" + setupOptions + "}, \"/TAXNZH26setup\": \"" + QFile::encodeName(setup) +
             "\", \"/page\": \"" + QFile::encodeName(path(QStringLiteral("served/page.html"))) +
+            "\", \"/Wartung.exe\": \"" +
+            QFile::encodeName(path(QStringLiteral("served/page.html"))) +
             "\"}, \"routes\": {\"/moved\": {\"status\": 302, \"location\": "
             "\"{base}/TAXNZH26setup.exe\"}}}");
         EXPECT_TRUE(server->running());
@@ -167,19 +169,53 @@ TEST_F(DownloadRoadTest, WhatDoesNotQualifyGoesToTheBrowser) {
     }
 }
 
-// A setup's name that leads to nothing, or to something else, is said and leaves nothing.
+// A setup's name that leads to nothing or to something else, a refused redirection, a folder
+// that cannot be made and a name that cannot be taken: each is said as what happened, with what
+// to do, and leaves nothing but a whole part.
 TEST_F(DownloadRoadTest, ARefusedDownloadIsToldWithWhatToDo) {
-    writeFile(QStringLiteral("served/TAXNZH26setup.exe"), "<html>Wartung</html>");
+    enum class InTheWay { Nothing, FileForTheFolder, FolderForTheFile };
     const struct {
         const char* target;
+        InTheWay inTheWay;
         const char* says;
+        QStringList leaves;
     } cases[] = {
-        {"{base}/missing.exe", "ist auf dem Server 127.0.0.1 nicht vorhanden"},
-        {"{base}/TAXNZH26setup.exe", "TAXNZH26setup.exe von 127.0.0.1 ist kein Windows-Setup"},
+        {"{base}/missing.exe",
+         InTheWay::Nothing,
+         "ist auf dem Server 127.0.0.1 nicht vorhanden",
+         {}},
+        {"{base}/Wartung.exe",
+         InTheWay::Nothing,
+         "Wartung.exe von 127.0.0.1 ist kein Windows-Setup",
+         {}},
+        {"{base}/moved",
+         InTheWay::Nothing,
+         "127.0.0.1 hat den Download von moved an eine Adresse weitergeleitet, die nicht sicher "
+         "ist",
+         {}},
+        {"{base}/TAXNZH26setup.exe",
+         InTheWay::FileForTheFolder,
+         "kann nicht angelegt oder beschrieben werden; TAXNZH26setup.exe wurde nicht "
+         "heruntergeladen",
+         {}},
+        {"{base}/TAXNZH26setup.exe",
+         InTheWay::FolderForTheFile,
+         "TAXNZH26setup.exe ist vollständig heruntergeladen, kann im Ordner",
+         {QStringLiteral("TAXNZH26setup.exe.part"),
+          QStringLiteral("TAXNZH26setup.exe.part.validator")}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
+        SCOPED_TRACE(c.says);
         ui.messages.clear();
+        QFile::remove(cache());
+        QDir(cache()).removeRecursively();
+        if (c.inTheWay == InTheWay::FileForTheFolder) {
+            QDir().mkpath(QFileInfo(cache()).path());
+            QFile file(cache());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else if (c.inTheWay == InTheWay::FolderForTheFile) {
+            QDir().mkpath(cache() + QStringLiteral("/TAXNZH26setup.exe/in-the-way"));
+        }
         const auto server = serve(c.target);
         EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -187,9 +223,10 @@ TEST_F(DownloadRoadTest, ARefusedDownloadIsToldWithWhatToDo) {
             << ui.messages[0].text.toStdString();
         EXPECT_EQ(ui.messages[0].title, QStringLiteral("Fehler beim Herunterladen"));
         EXPECT_EQ(ui.messages[0].style, kStyleError);
-        EXPECT_EQ(cached(), QStringList());
+        EXPECT_EQ(cached(), c.leaves);
         EXPECT_TRUE(lines(QStringLiteral("opened.txt")).isEmpty());
     }
+    QFile::remove(cache());
 }
 
 // Cancel keeps the window and the part; "in the browser instead" hands the target over and ends.
@@ -292,47 +329,6 @@ TEST_F(DownloadRoadTest, OldPartsAndKeptSetupsGoAfterTheNextDownload) {
     EXPECT_EQ(cached(),
               (QStringList{QStringLiteral("TAXNGE26setup.exe"), QStringLiteral("TAXNZH26setup.exe"),
                            QStringLiteral("TAXNZH26setup.exe.validator")}));
-}
-
-// A refused redirection, a folder that cannot be made and a name that cannot be taken each say
-// what happened, not that the connection was lost.
-TEST_F(DownloadRoadTest, TheRedirectionTheFolderAndTheNameAreToldAsSuch) {
-    enum class InTheWay { Nothing, FileForTheFolder, FolderForTheFile };
-    const struct {
-        const char* name;
-        const char* target;
-        InTheWay inTheWay;
-        const char* says;
-    } cases[] = {
-        {"a redirection to plain http", "{base}/moved", InTheWay::Nothing,
-         "127.0.0.1 hat den Download von moved an eine Adresse weitergeleitet, die nicht sicher "
-         "ist"},
-        {"a file in the folder's place", "{base}/TAXNZH26setup.exe", InTheWay::FileForTheFolder,
-         "kann nicht angelegt oder beschrieben werden; TAXNZH26setup.exe wurde nicht "
-         "heruntergeladen"},
-        {"a folder in the file's place", "{base}/TAXNZH26setup.exe", InTheWay::FolderForTheFile,
-         "TAXNZH26setup.exe ist vollständig heruntergeladen, kann im Ordner"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ui.messages.clear();
-        QFile::remove(cache());
-        QDir(cache()).removeRecursively();
-        if (c.inTheWay == InTheWay::FileForTheFolder) {
-            QDir().mkpath(QFileInfo(cache()).path());
-            QFile file(cache());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        } else if (c.inTheWay == InTheWay::FolderForTheFile) {
-            QDir().mkpath(cache() + QStringLiteral("/TAXNZH26setup.exe/in-the-way"));
-        }
-        const auto server = serve(c.target);
-        EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_TRUE(ui.messages[0].text.contains(QString::fromUtf8(c.says)))
-            << ui.messages[0].text.toStdString();
-        EXPECT_EQ(ui.messages[0].title, QStringLiteral("Fehler beim Herunterladen"));
-    }
-    QFile::remove(cache());
 }
 
 // The setup under real Wine: the verdict is the canton program's file, not the exit code.

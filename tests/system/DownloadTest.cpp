@@ -242,6 +242,29 @@ TEST_F(DownloadTest, AKeptFileIsTakenAgainWhileTheServerOffersIt) {
     EXPECT_TRUE(Read(result.file) == changed);
 }
 
+// A file of several write-back ranges (8 MB), resumed from an odd offset, ends with the server's
+// bytes; a cancel while its ranges go to disk ends the try at once and keeps the part.
+TEST_F(DownloadTest, AFileOfSeveralWriteBackRangesArrivesWholeAndACancelEndsIt) {
+    const QByteArray bytes = SetupBytes(20 * 1024 * 1024 + 3);
+    writeFile(QStringLiteral("served/setup.exe"), bytes);
+    {
+        const auto server = serve(", \"etag\": \"\\\"v1\\\"\"");
+        leavePart(*server, bytes.left(5 * 1024 * 1024 + 1), "\"v1\"", bytes.size());
+        const DownloadResult result = download(job(*server));
+        EXPECT_EQ(result.failure, DownloadFailure::None);
+        EXPECT_TRUE(result.resumed);
+        EXPECT_TRUE(Read(result.file) == bytes);
+    }
+    QDir(folder).removeRecursively();
+    const auto slow = serve(", \"rate\": 8000000");
+    FileDownload running(job(*slow));
+    QDeadlineTimer deadline(60000);
+    while (running.received() < 12 * 1024 * 1024 && !deadline.hasExpired()) QThread::msleep(5);
+    running.cancel();
+    EXPECT_EQ(AwaitResult(running).failure, DownloadFailure::Cancelled);
+    EXPECT_GE(QFileInfo(part()).size(), 12 * 1024 * 1024);
+}
+
 // The rate counts the bytes of the reply only: a resumed part is on disk before the reply begins
 // and is no rate. Each poll here counts as a second, so the rate of a poll is the bytes it saw.
 TEST_F(DownloadTest, TheRateOfAResumeCountsOnlyTheBytesOfTheReply) {
