@@ -316,10 +316,19 @@ LaunchOutcome Install(const LaunchRequest& launch, const QString& file, const QS
     return LaunchOutcome::KeepWindow;
 }
 
+QString DownloadFolder() {
+    return UserCacheFolder() + QStringLiteral("/downloads");
+}
+
+// Parts and kept setups no try has touched for kKeptDays go, but a job's own files.
+void CleanDownloadFolder(const QString& keepPrefix) {
+    CleanDownloads(DownloadFolder(), keepPrefix, QDateTime::currentDateTime().addDays(-kKeptDays));
+}
+
 DownloadJob JobFor(const LaunchRequest& launch, const DownloadRoute& route) {
     DownloadJob job;
     job.url = route.target;
-    job.folder = UserCacheFolder() + QStringLiteral("/downloads");
+    job.folder = DownloadFolder();
     job.name = DownloadName(launch, route.target);
     job.maxBytes = SizeLimit();
     job.needsSetup = true;
@@ -346,6 +355,10 @@ bool DownloadStaysInside(const DownloadRoute& route) {
            TrustedDownloadAddress(route.target);
 }
 
+void CleanOldDownloads() {
+    if (!UserCacheFolder().isEmpty()) CleanDownloadFolder(QString());
+}
+
 std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
                                                 const DownloadRoute& route) {
     if (!DownloadStaysInside(route)) return std::nullopt;
@@ -360,7 +373,7 @@ std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
     const DownloadChoice choice = WatchDownload(download, {BuiltinText(launch.canton), job.name});
     // What older tries left goes now that this one has ended: the start paid nothing for it.
     Ui().waitWithoutInput([&download] { return download.finished(); });
-    CleanDownloads(job.folder, job.name, QDateTime::currentDateTime().addDays(-kKeptDays));
+    CleanDownloadFolder(job.name);
     if (choice != DownloadChoice::Finished) {
         Log(Describe(launch) +
             (choice == DownloadChoice::InBrowser ? QStringLiteral(": the user chose the browser; ")

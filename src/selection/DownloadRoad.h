@@ -30,6 +30,11 @@ bool DownloadStaysInside(const DownloadRoute& route);
 // An address that may carry what is run here: https, or http on a loopback address.
 bool TrustedDownloadAddress(const QString& address);
 
+// Removes what downloads left in the user's cache and no try has touched for 30 days (parts, and
+// setups kept after a No or a failure); for the work after the first paint, which it costs a
+// look at one folder.
+void CleanOldDownloads();
+
 // Takes the road inside. Nothing when the target goes to the browser after all (it is no Windows
 // setup, or the user chose the browser): the caller hands it over as before.
 std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,
