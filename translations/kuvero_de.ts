@@ -1285,6 +1285,21 @@ Copyright (C) 2026 Corvana
         <extracomment>Download failure: the file is not a Windows setup. %1: file name, %2: host.</extracomment>
         <translation>%1 von %2 ist kein Windows-Setup und wurde verworfen. Bitte versuchen Sie es später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support.</translation>
     </message>
+    <message id="download.redirectRefused">
+        <source>%2 hat den Download von %1 an eine Adresse weitergeleitet, die nicht sicher ist (kein https), oder zu oft weitergeleitet; es wurde nichts heruntergeladen. Bitte wenden Sie sich an den Support.</source>
+        <extracomment>Download failure: the server redirected to an address without https, or too often. %1: file name, %2: host.</extracomment>
+        <translation>%2 hat den Download von %1 an eine Adresse weitergeleitet, die nicht sicher ist (kein https), oder zu oft weitergeleitet; es wurde nichts heruntergeladen. Bitte wenden Sie sich an den Support.</translation>
+    </message>
+    <message id="download.folderUnusable">
+        <source>Der Ordner %2 kann nicht angelegt oder beschrieben werden; %1 wurde nicht heruntergeladen. Prüfen Sie die Rechte des Ordners, oder wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Download failure: the download folder cannot be made or written. %1: file name, %2: the folder.</extracomment>
+        <translation>Der Ordner %2 kann nicht angelegt oder beschrieben werden; %1 wurde nicht heruntergeladen. Prüfen Sie die Rechte des Ordners, oder wenden Sie sich an Ihren Administrator.</translation>
+    </message>
+    <message id="download.notRenamed">
+        <source>%1 ist vollständig heruntergeladen, kann im Ordner %2 aber nicht unter seinem Namen abgelegt werden. Die Datei bleibt erhalten: der nächste Versuch setzt dort fort. Besteht der Fehler weiter, wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Download failure: complete, but the file could not take its name. %1: file name, %2: the folder.</extracomment>
+        <translation>%1 ist vollständig heruntergeladen, kann im Ordner %2 aber nicht unter seinem Namen abgelegt werden. Die Datei bleibt erhalten: der nächste Versuch setzt dort fort. Besteht der Fehler weiter, wenden Sie sich an Ihren Administrator.</translation>
+    </message>
     <message id="download.confirm">
         <source>%1 (%2) von %3 ist heruntergeladen.<byte value="xd"/>
 <byte value="xd"/>

@@ -1285,6 +1285,21 @@ Copyright (C) 2026 Corvana
         <extracomment>Download failure: the file is not a Windows setup. %1: file name, %2: host.</extracomment>
         <translation>%1 de %2 n&apos;est pas un programme d&apos;installation Windows et a été rejeté. Veuillez réessayer plus tard ; si l&apos;erreur persiste, adressez-vous au support.</translation>
     </message>
+    <message id="download.redirectRefused">
+        <source>%2 hat den Download von %1 an eine Adresse weitergeleitet, die nicht sicher ist (kein https), oder zu oft weitergeleitet; es wurde nichts heruntergeladen. Bitte wenden Sie sich an den Support.</source>
+        <extracomment>Download failure: the server redirected to an address without https, or too often. %1: file name, %2: host.</extracomment>
+        <translation>%2 a redirigé le téléchargement de %1 vers une adresse qui n&apos;est pas sûre (pas de https), ou l&apos;a redirigé trop souvent ; rien n&apos;a été téléchargé. Veuillez vous adresser au support.</translation>
+    </message>
+    <message id="download.folderUnusable">
+        <source>Der Ordner %2 kann nicht angelegt oder beschrieben werden; %1 wurde nicht heruntergeladen. Prüfen Sie die Rechte des Ordners, oder wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Download failure: the download folder cannot be made or written. %1: file name, %2: the folder.</extracomment>
+        <translation>Le dossier %2 ne peut pas être créé ou écrit ; %1 n&apos;a pas été téléchargé. Vérifiez les droits du dossier, ou adressez-vous à votre administrateur.</translation>
+    </message>
+    <message id="download.notRenamed">
+        <source>%1 ist vollständig heruntergeladen, kann im Ordner %2 aber nicht unter seinem Namen abgelegt werden. Die Datei bleibt erhalten: der nächste Versuch setzt dort fort. Besteht der Fehler weiter, wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Download failure: complete, but the file could not take its name. %1: file name, %2: the folder.</extracomment>
+        <translation>%1 est entièrement téléchargé, mais ne peut pas être enregistré sous son nom dans le dossier %2. Le fichier est conservé : le prochain essai reprendra à cet endroit. Si l&apos;erreur persiste, adressez-vous à votre administrateur.</translation>
+    </message>
     <message id="download.confirm">
         <source>%1 (%2) von %3 ist heruntergeladen.<byte value="xd"/>
 <byte value="xd"/>

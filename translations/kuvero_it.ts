@@ -1285,6 +1285,21 @@ Copyright (C) 2026 Corvana
         <extracomment>Download failure: the file is not a Windows setup. %1: file name, %2: host.</extracomment>
         <translation>%1 da %2 non è un programma di installazione Windows ed è stato scartato. Riprovi più tardi; se l&apos;errore persiste, si rivolga al supporto.</translation>
     </message>
+    <message id="download.redirectRefused">
+        <source>%2 hat den Download von %1 an eine Adresse weitergeleitet, die nicht sicher ist (kein https), oder zu oft weitergeleitet; es wurde nichts heruntergeladen. Bitte wenden Sie sich an den Support.</source>
+        <extracomment>Download failure: the server redirected to an address without https, or too often. %1: file name, %2: host.</extracomment>
+        <translation>%2 ha reindirizzato il download di %1 a un indirizzo non sicuro (senza https), o lo ha reindirizzato troppe volte; non è stato scaricato nulla. Si rivolga al supporto.</translation>
+    </message>
+    <message id="download.folderUnusable">
+        <source>Der Ordner %2 kann nicht angelegt oder beschrieben werden; %1 wurde nicht heruntergeladen. Prüfen Sie die Rechte des Ordners, oder wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Download failure: the download folder cannot be made or written. %1: file name, %2: the folder.</extracomment>
+        <translation>La cartella %2 non può essere creata o scritta; %1 non è stato scaricato. Verifichi i diritti della cartella, o si rivolga al suo amministratore.</translation>
+    </message>
+    <message id="download.notRenamed">
+        <source>%1 ist vollständig heruntergeladen, kann im Ordner %2 aber nicht unter seinem Namen abgelegt werden. Die Datei bleibt erhalten: der nächste Versuch setzt dort fort. Besteht der Fehler weiter, wenden Sie sich an Ihren Administrator.</source>
+        <extracomment>Download failure: complete, but the file could not take its name. %1: file name, %2: the folder.</extracomment>
+        <translation>%1 è stato scaricato completamente, ma non può essere salvato con il suo nome nella cartella %2. Il file viene conservato: il prossimo tentativo riprenderà da lì. Se l&apos;errore persiste, si rivolga al suo amministratore.</translation>
+    </message>
     <message id="download.confirm">
         <source>%1 (%2) von %3 ist heruntergeladen.<byte value="xd"/>
 <byte value="xd"/>

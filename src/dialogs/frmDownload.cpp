@@ -1,6 +1,5 @@
 #include "dialogs/frmDownload.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -9,6 +8,7 @@
 #include "dialogs/DesignFont.h"
 #include "dialogs/PictureCache.h"
 #include "dialogs/SkinnedButton.h"
+#include "dialogs/modMsgBoxCV.h"
 #include "selection/gui/Twips.h"
 
 namespace kv {
@@ -131,7 +131,7 @@ void frmDownload::Refresh() {
     }
     const qint64 received = download_.received();
     const qint64 total = download_.total();
-    speed_.sample(received, clock_.elapsed());
+    speed_.sample(download_, clock_.elapsed());
     if (total > 0) {
         progress_->setRange(0, 1000);
         progress_->setValue(int(received * 1000 / total));
@@ -168,7 +168,9 @@ void frmDownload::reject() {
 }
 
 DownloadChoice DownloadDialogScope::watch(FileDownload& download, const DownloadShown& shown) {
-    frmDownload dialog(download, shown, QApplication::activeWindow());
+    // Over the program's window also when another program has the focus: on Wayland the
+    // compositor places a dialog over its transient parent only.
+    frmDownload dialog(download, shown, DialogOwner(nullptr));
     return dialog.ShowModal();
 }
 

@@ -208,9 +208,9 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
         return LaunchOutcome::KeepWindow;
     }
     const QString& target = status.downloadTarget;
-    if (const std::optional<LaunchOutcome> inside = TakeDownloadInside(
-            launch, {App().PackageServerUrl, offer.readyServer, target, MaskedForLog(target),
-                                     offer.redirects}))
+    if (const std::optional<LaunchOutcome> inside =
+            TakeDownloadInside(launch, {App().PackageServerUrl, offer.readyServer, target,
+                                        MaskedForLog(target), offer.redirects}))
         return *inside;
     SupportLog(
         QStringLiteral("download"),

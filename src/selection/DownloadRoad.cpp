@@ -33,6 +33,8 @@ const QString kTurnedOff = QStringLiteral("DownloadInBrowser");
 const QString kLimitSetting = QStringLiteral("DownloadLimitMB");
 const QString kShareSetting = QStringLiteral("SetupShare");
 constexpr qint64 kDefaultLimitMB = 8192;
+// Parts and kept setups that no try has touched for this long are no longer of use.
+constexpr int kKeptDays = 30;
 // For the tests' own certificate authority; never set on a user's machine.
 constexpr char kTestAuthorities[] = "KUVERO_TEST_CA_FILE";
 
@@ -100,7 +102,8 @@ QString FailureText(const DownloadResult& result, const QString& file, const QSt
             //: Download failure: another HTTP status. %1: file name, %2: host, %3: the status.
             //% "Der Server %2 hat die Datei %1 nicht geliefert (HTTP-Status %3). Bitte "
             //% "versuchen Sie es später nochmals."
-            return qtTrId("download.serverError").arg(file, host).arg(result.httpStatus);
+            return qtTrId("download.serverError")
+                .arg(file, host, QString::number(result.httpStatus));
         case DownloadFailure::CertificateRefused:
             //: Download failure: the server's certificate is not trusted. %1: file, %2: host.
             //% "Die Verbindung zu %2 wurde abgelehnt, weil dem Zertifikat des Servers nicht "
@@ -119,8 +122,7 @@ QString FailureText(const DownloadResult& result, const QString& file, const QSt
             //% "Von %2 ist seit %3 Sekunden nichts mehr angekommen. Was von %1 schon "
             //% "heruntergeladen ist, bleibt erhalten: der nächste Versuch setzt dort fort."
             return qtTrId("download.stalled")
-                .arg(file, host)
-                .arg(CurrentDownloadLimits().stallSeconds);
+                .arg(file, host, QString::number(CurrentDownloadLimits().stallSeconds));
         case DownloadFailure::ShortReply:
             //: Download failure: the reply ended before its announced length. %1: file, %2: host.
             //% "%2 hat die Verbindung beendet, bevor %1 vollständig war. Was schon angekommen "
@@ -141,6 +143,27 @@ QString FailureText(const DownloadResult& result, const QString& file, const QSt
             //% "%1 von %2 ist kein Windows-Setup und wurde verworfen. Bitte versuchen Sie es "
             //% "später nochmals; besteht der Fehler weiter, wenden Sie sich an den Support."
             return qtTrId("download.notSetup").arg(file, host);
+        case DownloadFailure::RedirectRefused:
+            //: Download failure: the server redirected to an address without https, or too often.
+            //: %1: file name, %2: host.
+            //% "%2 hat den Download von %1 an eine Adresse weitergeleitet, die nicht sicher ist "
+            //% "(kein https), oder zu oft weitergeleitet; es wurde nichts heruntergeladen. Bitte "
+            //% "wenden Sie sich an den Support."
+            return qtTrId("download.redirectRefused").arg(file, host);
+        case DownloadFailure::FolderUnusable:
+            //: Download failure: the download folder cannot be made or written. %1: file name,
+            //: %2: the folder.
+            //% "Der Ordner %2 kann nicht angelegt oder beschrieben werden; %1 wurde nicht "
+            //% "heruntergeladen. Prüfen Sie die Rechte des Ordners, oder wenden Sie sich an Ihren "
+            //% "Administrator."
+            return qtTrId("download.folderUnusable").arg(file, folder);
+        case DownloadFailure::NotRenamed:
+            //: Download failure: complete, but the file could not take its name. %1: file name,
+            //: %2: the folder.
+            //% "%1 ist vollständig heruntergeladen, kann im Ordner %2 aber nicht unter seinem "
+            //% "Namen abgelegt werden. Die Datei bleibt erhalten: der nächste Versuch setzt dort "
+            //% "fort. Besteht der Fehler weiter, wenden Sie sich an Ihren Administrator."
+            return qtTrId("download.notRenamed").arg(file, folder);
         case DownloadFailure::None:
         case DownloadFailure::Cancelled:
             break;
@@ -153,14 +176,17 @@ QString Describe(const LaunchRequest& launch) {
 }
 
 QString LoggedResult(const DownloadResult& result) {
-    static const char* const names[] = {"complete",     "cancelled",           "not found",
-                                        "server error", "certificate refused", "no connection",
-                                        "stalled",      "short reply",         "disk full",
-                                        "too large",    "not a Windows setup", "network library"};
+    static const char* const names[] = {
+        "complete",         "cancelled",           "not found",
+        "server error",     "certificate refused", "no connection",
+        "stalled",          "short reply",         "disk full",
+        "too large",        "not a Windows setup", "network library",
+        "redirect refused", "folder unusable",     "not renamed"};
     QString text = QLatin1String(names[int(result.failure)]);
     if (result.httpStatus != 0) text += QStringLiteral(", HTTP %1").arg(result.httpStatus);
     text += QStringLiteral(", %1 bytes on disk").arg(result.size);
     if (result.resumed) text += QStringLiteral(", resumed");
+    if (result.wasWhole) text += QStringLiteral(", already whole");
     if (!result.detail.isEmpty()) text += QStringLiteral(" (") + result.detail + QLatin1Char(')');
     return text;
 }
@@ -190,7 +216,7 @@ QString SetupCommandLine(const QString& file) {
 
 // The downloaded setup named by what its bytes say it is, so that Wine runs it as such.
 QString NamedByKind(const QString& file) {
-    if (NamedLikeWindowsSetup(file)) return file;
+    if (!QFileInfo(file).isFile() || NamedLikeWindowsSetup(file)) return file;
     const QString named =
         file + (IsWindowsExecutable(file) ? QStringLiteral(".exe") : QStringLiteral(".msi"));
     QFile::remove(named);
@@ -236,6 +262,7 @@ SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps
     // What Wine runs is the file that was checked: a change since then is refused.
     if (!StillAsChecked(report.checked)) {
         QFile::remove(report.file);
+        if (!report.record.isEmpty()) QFile::remove(report.record);
         Log(Describe(launch) + QStringLiteral(": the setup changed after its check; removed"));
         report.verdict = SetupVerdict::Changed;
         return report;
@@ -267,6 +294,7 @@ SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps
                  installed ? QStringLiteral("installed") : QStringLiteral("not installed")));
     if (installed) {
         QFile::remove(report.file);
+        if (!report.record.isEmpty()) QFile::remove(report.record);
         report.verdict = SetupVerdict::Installed;
     } else if (!report.exitCode || *report.exitCode >= kFirstExceptionCode) {
         report.verdict = SetupVerdict::Crashed;
@@ -274,6 +302,16 @@ SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps
         report.verdict = SetupVerdict::NotInstalled;
     }
     return report;
+}
+
+// A setup kept under the name of its kind (NamedByKind) takes the job's name again, so that the
+// download finds it and asks the server whether it is still the file offered.
+void TakeUpKeptByKind(const DownloadJob& job) {
+    const QString file = QDir(job.folder).filePath(job.name);
+    if (NamedLikeWindowsSetup(job.name) || QFileInfo::exists(file)) return;
+    for (const QString& kind : {QStringLiteral(".exe"), QStringLiteral(".msi")}) {
+        if (QFileInfo(file + kind).isFile() && QFile::rename(file + kind, file)) return;
+    }
 }
 
 // The canton program is installed: the window shows it, and the user may start it at once.
@@ -291,10 +329,19 @@ LaunchOutcome OfferToStart(const LaunchRequest& launch) {
     return LaunchSelectedCanton(installedLaunch);
 }
 
+QString DownloadFolder() {
+    return UserCacheFolder() + QStringLiteral("/downloads");
+}
+
+// Parts and kept setups no try has touched for kKeptDays go, but a job's own files.
+void CleanDownloadFolder(const QString& keepPrefix) {
+    CleanDownloads(DownloadFolder(), keepPrefix, QDateTime::currentDateTime().addDays(-kKeptDays));
+}
+
 DownloadJob JobFor(const LaunchRequest& launch, const DownloadRoute& route) {
     DownloadJob job;
     job.url = route.target;
-    job.folder = UserCacheFolder() + QStringLiteral("/downloads");
+    job.folder = DownloadFolder();
     job.name = DownloadName(launch, route.target);
     job.maxBytes = SizeLimit();
     job.needsSetup = true;
@@ -308,10 +355,13 @@ bool DownloadSetup(const LaunchRequest& launch, const DownloadRoute& route, cons
     Log(Describe(launch) + QStringLiteral(": downloading ") + route.loggedTarget +
         QStringLiteral(" to ") + job.folder + QLatin1Char('/') + job.name);
     if (steps.onStep) steps.onStep(SetupStep::Download);
+    TakeUpKeptByKind(job);
     FileDownload download(job);
     const DownloadChoice choice = WatchDownload(download, {BuiltinText(launch.canton), job.name});
+    // What older tries left goes now that this one has ended: the start paid nothing for it.
+    Ui().waitWithoutInput([&download] { return download.finished(); });
+    CleanDownloadFolder(job.name);
     if (choice != DownloadChoice::Finished) {
-        Ui().waitWithoutInput([&download] { return download.finished(); });
         report.download = download.result();
         Log(Describe(launch) +
             (choice == DownloadChoice::InBrowser ? QStringLiteral(": the user chose the browser; ")
@@ -333,6 +383,7 @@ bool DownloadSetup(const LaunchRequest& launch, const DownloadRoute& route, cons
         return false;
     }
     report.file = NamedByKind(report.download.file);
+    report.record = KeptRecordOf(QDir(job.folder).filePath(job.name));
     return true;
 }
 
@@ -361,6 +412,8 @@ std::optional<QString> CheckSetup(const LaunchRequest& launch, const SetupRoadSt
     if (refused)
         Log(Describe(launch) + QStringLiteral(": ") + QFileInfo(report.file).fileName() +
             QStringLiteral(" refused: ") + *refused);
+    // A setup the check removed leaves no record of a download to take up again.
+    if (!report.record.isEmpty() && !QFileInfo::exists(report.file)) QFile::remove(report.record);
     return refused;
 }
 
@@ -417,8 +470,7 @@ QString TakeFromShare(const LaunchRequest& launch, const OfficeShare& office,
     report.file = NamedByKind(target);
     report.download.size = office.now.size;
     report.fromShare = true;
-    if (CheckSetup(launch, steps, report) &&
-        report.checked.admission != SetupAdmission::Refused) {
+    if (CheckSetup(launch, steps, report) && report.checked.admission != SetupAdmission::Refused) {
         Log(Describe(launch) + QStringLiteral(": the share's ") + job.name +
             QStringLiteral(" failed the check; downloading it anew"));
         report.file.clear();
@@ -543,6 +595,10 @@ QString SetupFailureText(const LaunchRequest& launch, const SetupReport& report)
             break;
     }
     return {};
+}
+
+void CleanOldDownloads() {
+    if (!UserCacheFolder().isEmpty()) CleanDownloadFolder(QString());
 }
 
 std::optional<LaunchOutcome> TakeDownloadInside(const LaunchRequest& launch,

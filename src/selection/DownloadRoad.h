@@ -9,8 +9,8 @@
 // Errors: every failure is told to the user through ShowMessage, with what to do; nothing is
 // thrown. The support log records each step.
 #include <QString>
-#include <functional>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "selection/CantonLaunch.h"
@@ -37,6 +37,11 @@ bool SetupRoadAvailable(const DownloadRoute& route);
 
 // An address that may carry what is run here: https, or http on a loopback address.
 bool TrustedDownloadAddress(const QString& address);
+
+// Removes what downloads left in the user's cache and no try has touched for 30 days (parts, and
+// setups kept after a No or a failure); for the work after the first paint, which it costs a
+// look at one folder.
+void CleanOldDownloads();
 
 // Takes the road inside. Nothing when the target goes to the browser after all (it is no Windows
 // setup, or the user chose the browser): the caller hands it over as before.
@@ -76,9 +81,10 @@ struct SetupRoadSteps {
 struct SetupReport {
     SetupVerdict verdict = SetupVerdict::DownloadFailed;
     DownloadResult download;
-    QString file;    // the setup that was checked (and run)
+    QString file;          // the setup that was checked (and run)
     CheckedSetup checked;  // what its check found: signature, publisher, admission
-    QString reason;  // why it was not started, or refused
+    QString record;        // the kept download's record (its validator), gone with the file
+    QString reason;        // why it was not started, or refused
     std::optional<quint32> exitCode;
     QString host, folder, name;  // where it came from, and where and as what it is kept
     bool fromShare = false;      // the setup checked is a copy from the office's share

@@ -4,14 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "base/AppState.h"
 #include "platform/UserInterface.h"
@@ -21,6 +24,8 @@ namespace kv {
 namespace {
 
 constexpr long kBufferBytes = 256 * 1024;
+// Written back to disk in ranges of this size while the bytes come.
+constexpr qint64 kWriteBackBytes = 8 * 1024 * 1024;
 // Enough to tell a PE file ("MZ") and a Windows Installer package (8 bytes of signature).
 constexpr qsizetype kHeadBytes = 8;
 const QByteArray kMsiSignature = QByteArray::fromHex("d0cf11e0a1b11ae1");
@@ -72,12 +77,14 @@ QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The files of one job: the part, the record of the file begun, the complete file.
+// The files of one job: the part, the record of the file begun, the complete file and its
+// record.
 struct JobFiles {
     explicit JobFiles(const DownloadJob& job)
         : part(QDir(job.folder).filePath(job.name + QStringLiteral(".part"))),
           validator(part + QStringLiteral(".validator")),
-          complete(QDir(job.folder).filePath(job.name)) {}
+          complete(QDir(job.folder).filePath(job.name)),
+          completeValidator(KeptRecordOf(complete)) {}
     void discardPart() const {
         QFile::remove(part);
         QFile::remove(validator);
@@ -85,6 +92,7 @@ struct JobFiles {
     QString part;
     QString validator;
     QString complete;
+    QString completeValidator;
 };
 
 // "If-Range" needs a strong validator: an ETag that is not weak, else Last-Modified.
@@ -93,22 +101,90 @@ QByteArray strongValidator(const QByteArray& etag, const QByteArray& lastModifie
     return lastModified;
 }
 
-// The record beside the part: the address on its first line, the validator on its second.
-QByteArray savedValidator(const JobFiles& files, const QString& url) {
-    QFile file(files.validator);
+// The record beside a part or a complete file: the address on its first line, the validator on
+// its second, the file's whole size on its third when the server told it.
+struct Record {
+    QByteArray validator;
+    qint64 total = -1;
+};
+
+Record savedRecord(const QString& path, const QString& url) {
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = file.read(64 * 1024).split('\n');
     if (lines.size() < 2 || lines[0] != url.toUtf8()) return {};
-    return lines[1].trimmed();
+    bool ok = false;
+    const qint64 total = lines.value(2).trimmed().toLongLong(&ok);
+    return {lines[1].trimmed(), ok && total >= 0 ? total : -1};
 }
 
-bool saveValidator(const JobFiles& files, const QString& url, const QByteArray& validator) {
-    QFile::remove(files.validator);
-    if (validator.isEmpty()) return true;  // the server offers none: a later try starts over
-    QFile file(files.validator);
+bool saveRecord(const QString& path, const QString& url, const Record& record) {
+    QFile::remove(path);
+    if (record.validator.isEmpty()) return true;  // the server offers none: a later try starts over
+    QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) &&
-           file.write(url.toUtf8() + '\n' + validator + '\n') > 0 && file.flush();
+           file.write(url.toUtf8() + '\n' + record.validator + '\n' +
+                      QByteArray::number(record.total) + '\n') > 0 &&
+           file.commit();
 }
+
+bool renameFile(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A complete file kept from an earlier job becomes the part again, with its record, so that the
+// server is asked whether it is still the file offered. A part of a try under way wins.
+void takeUpKept(const JobFiles& files, const QString& url) {
+    if (QFileInfo::exists(files.part) || !QFileInfo(files.complete).isFile()) return;
+    if (savedRecord(files.completeValidator, url).validator.isEmpty()) return;
+    if (renameFile(files.completeValidator, files.validator) &&
+        !renameFile(files.complete, files.part))
+        QFile::remove(files.validator);
+}
+
+// Writes a part back to disk on a thread of its own while its bytes come: each range of
+// kWriteBackBytes is started as soon as it is written, and the range before it waited for, so
+// that the flush at the end waits for the last range or two only. The thread that receives the
+// bytes never waits for the disk. Ends (and joins) before the part's file is closed.
+class WriteBack {
+  public:
+    WriteBack(int fd, qint64 from) : fd_(fd), written_(from), started_(from), done_(from) {
+        worker_ = std::jthread([this](const std::stop_token& stop) { run(stop); });
+    }
+    // The part holds the bytes up to `written`.
+    void reached(qint64 written) {
+        {
+            const std::lock_guard lock(mutex_);
+            written_ = written;
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void run(const std::stop_token& stop) {
+        std::unique_lock lock(mutex_);
+        while (wake_.wait(lock, stop, [this] { return written_ - started_ >= kWriteBackBytes; })) {
+            const qint64 to = written_;
+            lock.unlock();
+            ::sync_file_range(fd_, started_, to - started_, SYNC_FILE_RANGE_WRITE);
+            if (started_ > done_)
+                ::sync_file_range(fd_, done_, started_ - done_,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER);
+            done_ = started_;
+            started_ = to;
+            lock.lock();
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    qint64 written_;       // guarded by mutex_
+    qint64 started_;       // the worker's: the bytes before it are being written back
+    qint64 done_;          // the worker's: the bytes before it are on disk
+    std::jthread worker_;  // last: stopped and joined first
+};
 
 // One transfer: the headers of the last response, the part it writes and why it stopped.
 struct Transfer {
@@ -117,11 +193,14 @@ struct Transfer {
     FileDownload::State* state = nullptr;
     std::stop_token stop;
     qint64 offset = 0;       // the bytes of the part asked to be resumed from
+    qint64 partTotal = -1;   // the whole size of the file the part was begun as, when known
     bool connected = false;  // a connection to the server was made
     // The response's headers.
     long status = 0;
     qint64 contentLength = -1;
-    qint64 rangeStart = -1;
+    qint64 rangeStart = -1;  // Content-Range: "bytes START-END/TOTAL", "bytes */TOTAL"
+    qint64 rangeEnd = -1;
+    qint64 rangeTotal = -1;
     QByteArray etag;
     QByteArray lastModified;
     // The part.
@@ -129,6 +208,8 @@ struct Transfer {
     OpenFile part;
     QByteArray head;
     qint64 onDisk = 0;
+    bool whole = false;  // the part was the whole file already: the body is not written
+    std::unique_ptr<WriteBack> writeBack;  // after `part`: ends before the file is closed
     // Why the transfer was ended here; restart: once more from the first byte.
     DownloadFailure failure = DownloadFailure::None;
     QString detail;
@@ -147,12 +228,32 @@ QByteArray headerValue(const QByteArray& line, const char* name) {
     return line.mid(colon + 1).trimmed();
 }
 
+// "bytes START-END/TOTAL" (206) or "bytes */TOTAL" (416); TOTAL may be "*" (unknown).
+void parseContentRange(Transfer& transfer, const QByteArray& value) {
+    if (!value.startsWith("bytes ")) return;
+    const QList<QByteArray> parts = value.mid(6).split('/');
+    if (parts.size() != 2) return;
+    bool ok = false;
+    const qint64 total = parts[1].trimmed().toLongLong(&ok);
+    transfer.rangeTotal = ok && total >= 0 ? total : -1;
+    const QList<QByteArray> span = parts[0].trimmed().split('-');
+    bool startOk = false;
+    bool endOk = false;
+    const qint64 start = span.value(0).toLongLong(&startOk);
+    const qint64 end = span.value(1).toLongLong(&endOk);
+    if (span.size() == 2 && startOk && endOk && start >= 0 && end >= start) {
+        transfer.rangeStart = start;
+        transfer.rangeEnd = end;
+    }
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* userData) {
     auto* transfer = static_cast<Transfer*>(userData);
     const QByteArray line(data, qsizetype(size * count));
     if (line.startsWith("HTTP/")) {  // a new response (after a redirection, or 100 Continue)
         transfer->status = line.split(' ').value(1).toLong();
         transfer->contentLength = transfer->rangeStart = -1;
+        transfer->rangeEnd = transfer->rangeTotal = -1;
         transfer->etag.clear();
         transfer->lastModified.clear();
     } else if (const QByteArray length = headerValue(line, "content-length"); !length.isEmpty()) {
@@ -160,10 +261,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* userData) {
         const qint64 value = length.toLongLong(&ok);
         transfer->contentLength = ok && value >= 0 ? value : -1;
     } else if (const QByteArray range = headerValue(line, "content-range"); !range.isEmpty()) {
-        // "bytes START-END/TOTAL"
-        bool ok = false;
-        const qint64 start = range.mid(6).split('-').value(0).toLongLong(&ok);
-        transfer->rangeStart = range.startsWith("bytes ") && ok ? start : -1;
+        parseContentRange(*transfer, range);
     } else if (const QByteArray etag = headerValue(line, "etag"); !etag.isEmpty()) {
         transfer->etag = etag;
     } else if (const QByteArray modified = headerValue(line, "last-modified");
@@ -179,66 +277,110 @@ bool roomFor(const Transfer& transfer) {
     return !storage.isValid() || storage.bytesAvailable() >= transfer.contentLength;
 }
 
-bool openPart(Transfer& transfer) {
+// The part to write: continued, or begun anew. A new part is emptied before its record names
+// the new file, so that no record ever pairs a file with the bytes of another.
+bool openPart(Transfer& transfer, qint64 total) {
     const JobFiles& files = *transfer.files;
     if (transfer.offset > 0) {
         QFile existing(files.part);
         if (existing.open(QIODevice::ReadOnly)) transfer.head = existing.read(kHeadBytes);
         return transfer.part.open(files.part, O_WRONLY | O_APPEND);
     }
-    if (!saveValidator(files, transfer.job->url,
-                       strongValidator(transfer.etag, transfer.lastModified)))
-        return false;
-    return transfer.part.open(files.part, O_WRONLY | O_CREAT | O_TRUNC);
+    return transfer.part.open(files.part, O_WRONLY | O_CREAT | O_TRUNC) &&
+           saveRecord(files.validator, transfer.job->url,
+                      {strongValidator(transfer.etag, transfer.lastModified), total});
+}
+
+// A 206 continues the part when it begins at the part's end, runs to the file's end, and the
+// file's size is the one the part was begun as.
+bool continuesPart(const Transfer& transfer) {
+    if (transfer.rangeStart != transfer.offset) return false;
+    if (transfer.rangeTotal < 0) return true;  // a size the server does not tell
+    return transfer.rangeEnd + 1 == transfer.rangeTotal &&
+           (transfer.partTotal < 0 || transfer.rangeTotal == transfer.partTotal) &&
+           (transfer.contentLength < 0 ||
+            transfer.contentLength == transfer.rangeTotal - transfer.offset);
+}
+
+// A 416 for the bytes after the part's end says the part is the whole file when the server's
+// size ("bytes */TOTAL") is the part's.
+bool partIsWhole(const Transfer& transfer) {
+    return transfer.offset > 0 && transfer.rangeTotal == transfer.offset &&
+           (transfer.partTotal < 0 || transfer.partTotal == transfer.offset);
+}
+
+bool restartFromFirstByte(Transfer& transfer) {
+    transfer.restart = true;  // the part no longer fits the file on the server
+    return false;
+}
+
+DownloadFailure writeFailure(int error) {
+    return error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull
+                                              : DownloadFailure::FolderUnusable;
+}
+
+bool failWriting(Transfer& transfer, int error) {
+    return transfer.fail(writeFailure(error),
+                         transfer.files->part + QStringLiteral(": ") + systemError(error));
+}
+
+// The part on disk, ready for the body's bytes, and the figures the watcher reads.
+bool takePart(Transfer& transfer, qint64 total) {
+    if (!openPart(transfer, total)) return failWriting(transfer, errno);
+    transfer.onDisk = transfer.offset;
+    transfer.state->received = transfer.offset;
+    transfer.state->total = total;
+    transfer.state->replyFrom = transfer.offset;
+    return true;
 }
 
 // The first bytes of the body: is it the file asked for, and is there room for it?
 bool begin(Transfer& transfer) {
     transfer.begun = true;
-    if (transfer.status == 416 ||
-        (transfer.status == 206 && transfer.rangeStart != transfer.offset)) {
-        transfer.restart = true;  // the part no longer fits the file on the server
-        return false;
+    if (transfer.status == 416) {
+        if (!partIsWhole(transfer)) return restartFromFirstByte(transfer);
+        transfer.whole = true;
+        return takePart(transfer, transfer.offset);
     }
+    if (transfer.status == 206 && !continuesPart(transfer)) return restartFromFirstByte(transfer);
     if (transfer.status == 200) transfer.offset = 0;  // the file has changed, or no range offered
     if (transfer.status == 404 || transfer.status == 410)
         return transfer.fail(DownloadFailure::NotFound);
     if (transfer.status != 200 && transfer.status != 206)
         return transfer.fail(DownloadFailure::ServerError);
-    const qint64 total = transfer.contentLength < 0 ? -1 : transfer.offset + transfer.contentLength;
+    const qint64 total = transfer.status == 206 && transfer.rangeTotal >= 0 ? transfer.rangeTotal
+                         : transfer.contentLength < 0                       ? -1
+                                                      : transfer.offset + transfer.contentLength;
     if (transfer.job->maxBytes > 0 && total > transfer.job->maxBytes)
         return transfer.fail(DownloadFailure::TooLarge, QString::number(total));
     if (!roomFor(transfer)) return transfer.fail(DownloadFailure::DiskFull, QString::number(total));
-    if (!openPart(transfer)) {
-        const int error = errno;
-        return transfer.fail(error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull
-                                                                : DownloadFailure::NoConnection,
-                             transfer.files->part + QStringLiteral(": ") + systemError(error));
-    }
-    transfer.onDisk = transfer.offset;
-    transfer.state->received = transfer.offset;
-    transfer.state->total = total;
-    return true;
+    return takePart(transfer, total);
 }
 
 bool headAllowed(const Transfer& transfer) {
     return !transfer.job->needsSetup || LooksLikeWindowsSetup(transfer.head);
 }
 
+// The bytes written so far go to disk while more come; a part of less than a range needs no
+// thread for it.
+void writeBack(Transfer& transfer) {
+    if (!transfer.writeBack) {
+        if (transfer.onDisk - transfer.offset < kWriteBackBytes) return;
+        transfer.writeBack = std::make_unique<WriteBack>(transfer.part.get(), transfer.offset);
+    }
+    transfer.writeBack->reached(transfer.onDisk);
+}
+
 bool writeAll(Transfer& transfer, const char* data, qint64 bytes) {
     while (bytes > 0) {
         const ssize_t n = ::write(transfer.part.get(), data, size_t(bytes));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            return transfer.fail(error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull
-                                                                    : DownloadFailure::NoConnection,
-                                 transfer.files->part + QStringLiteral(": ") + systemError(error));
-        }
+        if (n <= 0) return failWriting(transfer, n < 0 ? errno : ENOSPC);
         data += n;
         bytes -= n;
         transfer.onDisk += n;
     }
+    writeBack(transfer);
     return true;
 }
 
@@ -246,6 +388,7 @@ size_t onBody(char* data, size_t size, size_t count, void* userData) {
     auto* transfer = static_cast<Transfer*>(userData);
     const qint64 bytes = qint64(size * count);
     if (!transfer->begun && !begin(*transfer)) return 0;
+    if (transfer->whole) return size_t(bytes);  // the text of a 416 is no part of the file
     if (transfer->head.size() < kHeadBytes) {
         transfer->head += QByteArray(data, std::min(bytes, kHeadBytes - transfer->head.size()));
         if (transfer->head.size() >= kHeadBytes && !headAllowed(*transfer))
@@ -283,6 +426,13 @@ DownloadFailure failureOf(CURLcode code, const Transfer& transfer) {
             return transfer.connected ? DownloadFailure::Stalled : DownloadFailure::NoConnection;
         case CURLE_PARTIAL_FILE:
             return DownloadFailure::ShortReply;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return DownloadFailure::RedirectRefused;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            // The address itself is checked before; a redirection led elsewhere.
+            return transfer.status >= 300 && transfer.status < 400
+                       ? DownloadFailure::RedirectRefused
+                       : DownloadFailure::NoConnection;
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_CERTPROBLEM:
@@ -302,16 +452,21 @@ DownloadResult complete(Transfer& transfer) {
         return Failed(DownloadFailure::ShortReply, transfer.status, {}, transfer.onDisk);
     const JobFiles& files = *transfer.files;
     // On disk before it is called complete: a reboot right after keeps the whole file.
-    if (::fdatasync(transfer.part.get()) != 0 ||
-        ::rename(QFile::encodeName(files.part).constData(),
-                 QFile::encodeName(files.complete).constData()) != 0)
-        return Failed(errno == ENOSPC ? DownloadFailure::DiskFull : DownloadFailure::NoConnection,
-                      transfer.status, systemError(errno));
+    transfer.writeBack.reset();
+    if (::fdatasync(transfer.part.get()) != 0)
+        return Failed(writeFailure(errno), transfer.status,
+                      files.part + QStringLiteral(": ") + systemError(errno), transfer.onDisk);
+    if (!renameFile(files.part, files.complete))
+        return Failed(DownloadFailure::NotRenamed, transfer.status,
+                      files.complete + QStringLiteral(": ") + systemError(errno), transfer.onDisk);
     transfer.part.close();
-    QFile::remove(files.validator);
+    // The record stays with the complete file: the next job for it asks whether it is current.
+    if (!renameFile(files.validator, files.completeValidator))
+        QFile::remove(files.completeValidator);
     DownloadResult result =
         Failed(DownloadFailure::None, transfer.status, {}, transfer.onDisk, transfer.offset > 0);
     result.file = files.complete;
+    result.wasWhole = transfer.whole;
     return result;
 }
 
@@ -326,14 +481,15 @@ DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const
     transfer.files = &files;
     transfer.state = &state;
     transfer.stop = stop;
-    const QByteArray validator = savedValidator(files, job.url);
+    const Record record = savedRecord(files.validator, job.url);
     const qint64 partSize = QFileInfo(files.part).size();
     Headers headers(nullptr, lib.slistFreeAll);
     QByteArray range;
-    if (!validator.isEmpty() && partSize > 0) {
+    if (!record.validator.isEmpty() && partSize > 0) {
         transfer.offset = partSize;
+        transfer.partTotal = record.total;
         range = QByteArray::number(partSize) + '-';
-        headers.reset(lib.slistAppend(nullptr, ("If-Range: " + validator).constData()));
+        headers.reset(lib.slistAppend(nullptr, ("If-Range: " + record.validator).constData()));
     }
     const QByteArray url = job.url.toUtf8();
     const QByteArray authorities = QFile::encodeName(job.certificateAuthorities);
@@ -368,12 +524,16 @@ DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const
         return Failed(DownloadFailure::NetworkLibrary, 0, options.refused());
 
     const CURLcode code = lib.perform(curl.get());
+    DownloadResult result =
+        transfer.failure != DownloadFailure::None
+            ? Failed(transfer.failure, transfer.status, transfer.detail, transfer.onDisk)
+        : code == CURLE_OK
+            ? complete(transfer)
+            : Failed(failureOf(code, transfer), transfer.status, QString::fromUtf8(errorText),
+                     transfer.onDisk, transfer.offset > 0);
+    // Read after complete(): a reply without a body begins there.
     *restart = transfer.restart;
-    if (transfer.failure != DownloadFailure::None)
-        return Failed(transfer.failure, transfer.status, transfer.detail, transfer.onDisk);
-    if (code == CURLE_OK) return complete(transfer);
-    return Failed(failureOf(code, transfer), transfer.status, QString::fromUtf8(errorText),
-                  transfer.onDisk, transfer.offset > 0);
+    return result;
 }
 
 // What stays in the way of the next try goes: a part of a file that is not there, not wanted or
@@ -396,8 +556,10 @@ DownloadResult run(const curl::Library& library, const DownloadJob& job, FileDow
     if (!library.problem.isEmpty())
         return Failed(DownloadFailure::NetworkLibrary, 0, library.problem);
     if (!QDir().mkpath(job.folder))
-        return Failed(DownloadFailure::NoConnection, 0, job.folder + QStringLiteral(": not made"));
+        return Failed(DownloadFailure::FolderUnusable, 0,
+                      job.folder + QStringLiteral(": not made"));
     const JobFiles files(job);
+    takeUpKept(files, job.url);
     bool restart = false;
     DownloadResult result = attempt(library.functions, job, files, state, stop, &restart);
     if (restart) {
@@ -453,6 +615,18 @@ bool LooksLikeWindowsSetup(const QByteArray& firstBytes) {
     return firstBytes.startsWith("MZ") || firstBytes.startsWith(kMsiSignature);
 }
 
+QString KeptRecordOf(const QString& completeFile) {
+    return completeFile + QStringLiteral(".validator");
+}
+
+void CleanDownloads(const QString& folder, const QString& keepPrefix, const QDateTime& olderThan) {
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        if (!keepPrefix.isEmpty() && entry.fileName().startsWith(keepPrefix)) continue;
+        if (entry.lastModified() < olderThan) QFile::remove(entry.filePath());
+    }
+}
+
 bool NamedLikeWindowsSetup(const QString& fileName) {
     return fileName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ||
            fileName.endsWith(QLatin1String(".msi"), Qt::CaseInsensitive);
@@ -498,6 +672,10 @@ DownloadChoice WatchDownload(FileDownload& download, const DownloadShown& shown)
 QString SizeText(qint64 bytes) {
     return QLocale(App().CurrentLanguageCode)
         .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+void TransferRate::sample(const FileDownload& download, qint64 milliseconds) {
+    if (download.replyFrom() >= 0) sample(download.received(), milliseconds);
 }
 
 void TransferRate::sample(qint64 bytes, qint64 milliseconds) {

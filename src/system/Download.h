@@ -9,8 +9,15 @@
 // Errors: every way the transfer ends is a DownloadResult with its failure; nothing is thrown.
 // What stays on disk after a failure is what helps the next try: the part after a cancel, a stall,
 // a lost connection or a short reply; nothing after a refusal (404, a file too large, one that is
-// no Windows setup, a full disk).
+// no Windows setup, a full disk). A complete file keeps its record ("NAME.validator"): the next
+// job for it asks the server whether it is still the file offered (a range request from its end,
+// which the server answers with 416 for the same file) and finishes without a download when it
+// is.
+//
+// The bytes go to disk while they come (written back every few megabytes), so that the flush
+// before the file is called complete waits for the last few megabytes only.
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <atomic>
@@ -33,21 +40,25 @@ enum class DownloadFailure {
     TooLarge,            // above the size ceiling
     NotWindowsSetup,     // the first bytes are no PE file and no Windows Installer package
     NetworkLibrary,      // libcurl cannot be used
+    RedirectRefused,     // a redirection to an address that is not allowed (no https), or too many
+    FolderUnusable,      // the folder cannot be made, or the file not written in it
+    NotRenamed,          // complete, but the part could not take the file's name
 };
 
 struct DownloadResult {
     DownloadFailure failure = DownloadFailure::None;
     long httpStatus = 0;
-    QString detail;        // the network library's or the file system's word, for the support log
-    QString file;          // the complete file (success only)
-    qint64 size = 0;       // its size, or what is on disk after a failure
-    bool resumed = false;  // the transfer continued a part left by an earlier try
+    QString detail;         // the network library's or the file system's word, for the support log
+    QString file;           // the complete file (success only)
+    qint64 size = 0;        // its size, or what is on disk after a failure
+    bool resumed = false;   // the transfer continued a part left by an earlier try
+    bool wasWhole = false;  // the part or kept file on disk was already the whole file
 };
 
 struct DownloadJob {
-    QString url;  // https, or plain http where the caller trusts the address (a loopback one)
-    QString folder;           // native path of the folder for NAME.part and NAME
-    QString name;             // NAME: a plain file name
+    QString url;     // https, or plain http where the caller trusts the address (a loopback one)
+    QString folder;  // native path of the folder for NAME.part and NAME
+    QString name;    // NAME: a plain file name
     qint64 maxBytes = 0;      // the ceiling; 0 for none
     bool needsSetup = false;  // the first bytes must say PE file or Windows Installer package
     QString certificateAuthorities;  // a file of trusted authorities instead of the system's
@@ -59,6 +70,13 @@ bool LooksLikeWindowsSetup(const QByteArray& firstBytes);
 
 // A file name that names a Windows setup: it ends in ".exe" or ".msi" (any letter case).
 bool NamedLikeWindowsSetup(const QString& fileName);
+
+// The record kept beside a complete file ("NAME.validator"); it goes with the file.
+QString KeptRecordOf(const QString& completeFile);
+
+// Removes the files of a downloads folder last changed before olderThan: parts and kept setups
+// that no try has touched since. Files whose names begin with keepPrefix (a job's) stay.
+void CleanDownloads(const QString& folder, const QString& keepPrefix, const QDateTime& olderThan);
 
 // Time limits; tests shorten them.
 struct DownloadLimits {
@@ -81,6 +99,9 @@ class FileDownload {
     const DownloadJob& job() const { return job_; }
     qint64 received() const { return state_->received.load(); }  // bytes on disk, part included
     qint64 total() const { return state_->total.load(); }        // -1 while unknown
+    // The bytes on disk that the running reply continues (a resumed part), -1 until a reply has
+    // begun.
+    qint64 replyFrom() const { return state_->replyFrom.load(); }
     bool finished() const { return state_->finished.load(); }
     void cancel();
     // Once finished() is true.
@@ -89,6 +110,7 @@ class FileDownload {
     struct State {
         std::atomic<qint64> received{0};
         std::atomic<qint64> total{-1};
+        std::atomic<qint64> replyFrom{-1};
         std::atomic_bool finished{false};
         DownloadResult result;
     };
@@ -102,9 +124,11 @@ class FileDownload {
 // A size as the user's language writes it ("1,5 MB" in German).
 QString SizeText(qint64 bytes);
 
-// Rate and time left from the bytes seen over the last seconds.
+// Rate and time left from the bytes seen over the last seconds. Samples count only the bytes of
+// the running reply: none before it has begun, so that the part of an earlier try is no rate.
 class TransferRate {
   public:
+    void sample(const FileDownload& download, qint64 milliseconds);
     void sample(qint64 bytes, qint64 milliseconds);
     double bytesPerSecond() const { return rate_; }
     // -1 while unknown (no rate yet, or no total).

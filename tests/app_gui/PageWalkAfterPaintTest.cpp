@@ -1,14 +1,17 @@
 // The walk of every page of the product database, met through the real program: it runs once the
 // selection window has painted, repairs a damaged page it finds, and is not repeated at the next
-// start while the file stays unchanged. The test binary runs as kuvero-start in a child process
-// that closes its window once the walks have ended (and reports any dialog it met).
+// start while the file stays unchanged; in the same work after the first paint, old downloads
+// leave the user's cache. The test binary runs as kuvero-start in a child process that closes its
+// window once the walks have ended (and reports any dialog it met).
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 #include "ProgramChild.h"
 #include "common/TestSupport.h"
@@ -122,6 +125,26 @@ TEST_F(PageWalkAfterPaintTest, ASoundDatabaseIsWalkedOnceAndNotAgainAtTheNextSta
     EXPECT_EQ(supportLog().count(product + ": every page walked in "), 1)
         << supportLog().toStdString();
     EXPECT_TRUE(backups().isEmpty());
+}
+
+// Parts and setups that downloads left and no try has touched for 30 days go once the window has
+// painted; newer ones stay.
+TEST_F(PageWalkAfterPaintTest, OldDownloadsLeaveTheCacheAfterTheFirstPaint) {
+    const QString downloads = cacheDir.filePath(QStringLiteral("kuvero/downloads"));
+    QDir().mkpath(downloads);
+    for (const auto& [name, days] :
+         {std::pair{"TAXNBE26setup.exe", 40}, std::pair{"TAXNLU26setup.exe.part", 31},
+          std::pair{"TAXNGE26setup.exe", 5}}) {
+        QFile file(downloads + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("MZ");
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addDays(-days),
+                         QFileDevice::FileModificationTime);
+    }
+    EXPECT_EQ(runProgram().exitCode, 0);
+    EXPECT_EQ(QDir(downloads).entryList(QDir::Files),
+              QStringList{QStringLiteral("TAXNGE26setup.exe")});
 }
 
 // A page the start does not read: found by the walk after the window has painted.

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "base/AppState.h"
@@ -32,6 +33,25 @@ inline void WhenModalShown(std::function<void(QWidget*)> act, const QWidget* not
     });
     timer->start();
 }
+
+// The program's window shown, and a window that is no widget of the program holding the focus,
+// as another program's would (on Wayland the program does not even learn which window has it).
+class FocusElsewhere {
+  public:
+    FocusElsewhere() {
+        program.show();
+        exposed = QTest::qWaitForWindowExposed(&program);
+        other.resize(50, 50);
+        other.show();
+        other.requestActivate();
+        for (int wait = 0; wait < 100 && QGuiApplication::focusWindow() != &other; ++wait)
+            QTest::qWait(20);
+    }
+    bool ready() const { return exposed && QApplication::activeWindow() == nullptr; }
+    QWidget program;
+    bool exposed = false;
+    QWindow other;
+};
 
 // A Windows cursor file: an icon file of type 2 whose directory entry holds the hot spot.
 inline QByteArray CursorFile(int hotX, int hotY) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QWindow>
 
 #include "common/PackageServer.h"
 #include "dialogs/SkinnedButton.h"
@@ -113,6 +114,22 @@ TEST_F(DownloadDialogTest, TheKeyboardCancelsOrChoosesTheBrowser) {
                                       QStringLiteral("Im Browser herunterladen"),
                                       QStringLiteral("Fortschritt des Downloads")}));
     }
+}
+
+// The dialog opens over the program's window also when the program has not got the focus: its
+// transient parent is what makes the compositor place it there.
+TEST_F(DownloadDialogTest, WithoutTheFocusTheDialogStillOpensOverTheProgramsWindow) {
+    const test::FocusElsewhere focus;
+    ASSERT_TRUE(focus.ready());
+    FileDownload download(job());
+    QWindow* parent = nullptr;
+    test::WhenModalShown([&parent](QWidget* dialog) {
+        parent = dialog->windowHandle()->transientParent();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    DownloadDialogScope scope;
+    EXPECT_EQ(AwaitEnd(download, WatchDownload(download, shown())), DownloadChoice::Cancelled);
+    EXPECT_EQ(parent, focus.program.windowHandle());
 }
 
 }  // namespace

@@ -375,22 +375,14 @@ TEST_F(MessageDialogTest, MessageWhileAnotherIsOpenGetsItsOwnDialog) {
 // what makes the compositor place it there, and what keeps it above the window. Here a window
 // that is no widget of the program holds the focus, as another program's would.
 TEST_F(MessageDialogTest, WithoutTheFocusAMessageStillOpensOverTheProgramsWindow) {
-    QWidget window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QWindow elsewhere;
-    elsewhere.resize(50, 50);
-    elsewhere.show();
-    elsewhere.requestActivate();
-    for (int wait = 0; wait < 100 && QGuiApplication::focusWindow() != &elsewhere; ++wait)
-        QTest::qWait(20);
-    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    const test::FocusElsewhere focus;
+    ASSERT_TRUE(focus.ready());
     MessageDialog().winId();
     MessageDialog().windowHandle()->setTransientParent(nullptr);  // from an earlier message
     QWindow* parent = nullptr;
     Run("Nachricht", 0, "Titel", "&OK", false,
         [&parent](frmMsgBoxCV& dialog) { parent = dialog.windowHandle()->transientParent(); });
-    EXPECT_EQ(parent, window.windowHandle());
+    EXPECT_EQ(parent, focus.program.windowHandle());
 }
 
 TEST_F(MessageDialogTest, ButtonKindsBeyondTheSetsHaveFixedCaptions) {

@@ -99,8 +99,12 @@ class DownloadRoadTest : public test::LaunchInstallationTest {
         auto server = std::make_unique<test::PackageServer>(
             "{\"list\": \"{base}/s\", \"servers\": {\"s\": \"bereit|1.0.0.0|-|-|" + target +
             "\"}, \"files\": {\"/TAXNZH26setup.exe\": {\"path\": \"" + QFile::encodeName(setup) +
-            "\"" + setupOptions + "}, \"/page\": \"" +
-            QFile::encodeName(path(QStringLiteral("served/page.html"))) + "\"}}");
+            "\"" + setupOptions + "}, \"/TAXNZH26setup\": \"" + QFile::encodeName(setup) +
+            "\", \"/page\": \"" + QFile::encodeName(path(QStringLiteral("served/page.html"))) +
+            "\", \"/Wartung.exe\": \"" +
+            QFile::encodeName(path(QStringLiteral("served/page.html"))) +
+            "\"}, \"routes\": {\"/moved\": {\"status\": 302, \"location\": "
+            "\"{base}/TAXNZH26setup.exe\"}}}");
         EXPECT_TRUE(server->running());
         App().PackageServerUrl = server->base() + QStringLiteral("/list");
         return server;
@@ -110,6 +114,27 @@ class DownloadRoadTest : public test::LaunchInstallationTest {
     }
     QString cache() const { return cacheDir.path() + QStringLiteral("/kuvero/downloads"); }
     QStringList cached() const { return QDir(cache()).entryList(QDir::Files); }
+    // A file in the downloads folder, last changed `days` ago.
+    void keep(const QString& name, const QByteArray& bytes, int days = 0) const {
+        QDir().mkpath(cache());
+        QFile file(cache() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addDays(-days),
+                         QFileDevice::FileModificationTime);
+    }
+    // The question before the stand-in setup, which is unsigned, runs.
+    QString confirmation(const char* file) const {
+        return QStringLiteral(
+                   "Herausgeber: kann nicht geprüft werden (das Setup ist nicht signiert)\r\n"
+                   "SHA-256: %1\r\n\r\nWarnung: Installieren Sie dieses Setup nur, wenn Sie "
+                   "sicher wissen, woher es stammt.\r\n\r\n"
+                   "%2 (293,0 kB) von 127.0.0.1 ist heruntergeladen.\r\n\r\n"
+                   "Jetzt installieren? Das Setup läuft unter Wine und stellt seine "
+                   "eigenen Fragen.")
+            .arg(QString::fromLatin1(FileSha256(setup)), QLatin1String(file));
+    }
     QString program() const { return path(QStringLiteral("Kuvero Install/PGMS/TAXNZH26.exe")); }
 
     ScriptedWatcher watcher;
@@ -151,19 +176,53 @@ TEST_F(DownloadRoadTest, WhatDoesNotQualifyGoesToTheBrowser) {
     }
 }
 
-// A setup's name that leads to nothing, or to something else, is said and leaves nothing.
+// A setup's name that leads to nothing or to something else, a refused redirection, a folder
+// that cannot be made and a name that cannot be taken: each is said as what happened, with what
+// to do, and leaves nothing but a whole part.
 TEST_F(DownloadRoadTest, ARefusedDownloadIsToldWithWhatToDo) {
-    writeFile(QStringLiteral("served/TAXNZH26setup.exe"), "<html>Wartung</html>");
+    enum class InTheWay { Nothing, FileForTheFolder, FolderForTheFile };
     const struct {
         const char* target;
+        InTheWay inTheWay;
         const char* says;
+        QStringList leaves;
     } cases[] = {
-        {"{base}/missing.exe", "ist auf dem Server 127.0.0.1 nicht vorhanden"},
-        {"{base}/TAXNZH26setup.exe", "TAXNZH26setup.exe von 127.0.0.1 ist kein Windows-Setup"},
+        {"{base}/missing.exe",
+         InTheWay::Nothing,
+         "ist auf dem Server 127.0.0.1 nicht vorhanden",
+         {}},
+        {"{base}/Wartung.exe",
+         InTheWay::Nothing,
+         "Wartung.exe von 127.0.0.1 ist kein Windows-Setup",
+         {}},
+        {"{base}/moved",
+         InTheWay::Nothing,
+         "127.0.0.1 hat den Download von moved an eine Adresse weitergeleitet, die nicht sicher "
+         "ist",
+         {}},
+        {"{base}/TAXNZH26setup.exe",
+         InTheWay::FileForTheFolder,
+         "kann nicht angelegt oder beschrieben werden; TAXNZH26setup.exe wurde nicht "
+         "heruntergeladen",
+         {}},
+        {"{base}/TAXNZH26setup.exe",
+         InTheWay::FolderForTheFile,
+         "TAXNZH26setup.exe ist vollständig heruntergeladen, kann im Ordner",
+         {QStringLiteral("TAXNZH26setup.exe.part"),
+          QStringLiteral("TAXNZH26setup.exe.part.validator")}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
+        SCOPED_TRACE(c.says);
         ui.messages.clear();
+        QFile::remove(cache());
+        QDir(cache()).removeRecursively();
+        if (c.inTheWay == InTheWay::FileForTheFolder) {
+            QDir().mkpath(QFileInfo(cache()).path());
+            QFile file(cache());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else if (c.inTheWay == InTheWay::FolderForTheFile) {
+            QDir().mkpath(cache() + QStringLiteral("/TAXNZH26setup.exe/in-the-way"));
+        }
         const auto server = serve(c.target);
         EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
         ASSERT_EQ(ui.messages.size(), 1u);
@@ -171,9 +230,10 @@ TEST_F(DownloadRoadTest, ARefusedDownloadIsToldWithWhatToDo) {
             << ui.messages[0].text.toStdString();
         EXPECT_EQ(ui.messages[0].title, QStringLiteral("Fehler beim Herunterladen"));
         EXPECT_EQ(ui.messages[0].style, kStyleError);
-        EXPECT_EQ(cached(), QStringList());
+        EXPECT_EQ(cached(), c.leaves);
         EXPECT_TRUE(lines(QStringLiteral("opened.txt")).isEmpty());
     }
+    QFile::remove(cache());
 }
 
 // Cancel keeps the window and the part; "in the browser instead" hands the target over and ends.
@@ -212,8 +272,80 @@ TEST_F(DownloadRoadTest, NothingRunsWithoutTheUsersYes) {
                                  "heruntergeladen.\r\n\r\nJetzt installieren? Das Setup läuft "
                                  "unter Wine und stellt seine eigenen Fragen."));
     EXPECT_EQ(ui.messages[0].style, kStyleYesNo + kStyleWarning + kStyleDefaultStep);
-    EXPECT_EQ(cached(), QStringList{QStringLiteral("TAXNZH26setup.exe")});
+    EXPECT_EQ(cached(), (QStringList{QStringLiteral("TAXNZH26setup.exe"),
+                                     QStringLiteral("TAXNZH26setup.exe.validator")}));
     EXPECT_FALSE(QFileInfo::exists(cache() + QStringLiteral("/TAXNZH26setup.exe.record")));
+}
+
+// A part that holds the whole setup (a kill during the last flush, a cancel as the last bytes
+// came) is the downloaded setup: the server answers 416, and the question names the file and its
+// size. Nothing outside the downloads folder is touched (a ".msi" in the current folder stays).
+TEST_F(DownloadRoadTest, AWholePartIsTheDownloadedSetup) {
+    const auto server = serve("{base}/TAXNZH26setup.exe", ", \"etag\": \"\\\"v1\\\"\"");
+    QFile served(setup);
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    keep(QStringLiteral("TAXNZH26setup.exe.part"), served.readAll());
+    keep(QStringLiteral("TAXNZH26setup.exe.part.validator"),
+         (server->base() + QStringLiteral("/TAXNZH26setup.exe\n\"v1\"\n300002\n")).toUtf8());
+    const QString savedCurrent = QDir::currentPath();
+    const QString stray = writeFile(QStringLiteral("current/.msi"), "not ours");
+    QDir::setCurrent(path(QStringLiteral("current")));
+    ui.answers = {kAnswerNo};
+    const LaunchOutcome outcome = launch();
+    QDir::setCurrent(savedCurrent);
+    EXPECT_EQ(outcome, LaunchOutcome::KeepWindow);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, confirmation("TAXNZH26setup.exe"));
+    EXPECT_EQ(cached(), (QStringList{QStringLiteral("TAXNZH26setup.exe"),
+                                     QStringLiteral("TAXNZH26setup.exe.validator")}));
+    EXPECT_TRUE(QFileInfo::exists(stray));
+}
+
+// A setup kept after a No is offered again at the next click through the same question, without
+// a download: the server is only asked whether it is still the file offered. Also for a setup
+// whose name took the ending of its kind.
+TEST_F(DownloadRoadTest, AKeptSetupIsOfferedAgainWithoutADownload) {
+    const struct {
+        const char* target;
+        const char* file;
+        const char* job;
+    } cases[] = {
+        {"{base}/TAXNZH26setup.exe", "TAXNZH26setup.exe", "TAXNZH26setup.exe"},
+        {"{base}/TAXNZH26setup", "TAXNZH26setup.exe", "TAXNZH26setup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        QDir(cache()).removeRecursively();
+        ui.messages.clear();
+        const auto server = serve(c.target);
+        const QString taken = QStringLiteral(
+            "ZH 2025 N: download complete, HTTP 416, 300002 bytes on disk, resumed, already whole");
+        const qsizetype takenBefore = supportLog().count(taken);
+        ui.answers = {kAnswerNo, kAnswerNo};
+        launch();
+        launch();
+        ASSERT_EQ(ui.messages.size(), 2u);
+        EXPECT_EQ(ui.messages[0].text, confirmation(c.file));
+        EXPECT_EQ(ui.messages[1].text, confirmation(c.file));
+        EXPECT_EQ(supportLog().count(taken), takenBefore + 1);
+        EXPECT_EQ(cached(), (QStringList{QString::fromUtf8(c.file),
+                                         QString::fromUtf8(c.job) + QStringLiteral(".validator")}));
+    }
+}
+
+// Parts and kept setups that no try has touched for 30 days go after the next download; newer
+// ones stay.
+TEST_F(DownloadRoadTest, OldPartsAndKeptSetupsGoAfterTheNextDownload) {
+    const auto server = serve("{base}/TAXNZH26setup.exe");
+    keep(QStringLiteral("TAXNBE26setup.exe"), "MZ old", 40);
+    keep(QStringLiteral("TAXNBE26setup.exe.validator"), "record", 40);
+    keep(QStringLiteral("TAXNLU26setup.exe.part"), "MZ", 31);
+    keep(QStringLiteral("TAXNGE26setup.exe"), "MZ recent", 5);
+    ui.answers = {kAnswerNo};
+    launch();
+    EXPECT_EQ(cached(),
+              (QStringList{QStringLiteral("TAXNGE26setup.exe"), QStringLiteral("TAXNZH26setup.exe"),
+                           QStringLiteral("TAXNZH26setup.exe.validator")}));
 }
 
 // Every address on the way is trusted, not only the configured ones: an https list that
@@ -245,7 +377,8 @@ TEST_F(DownloadRoadTest, AnHttpsListRedirectedToHttpSendsTheRoadToTheBrowser) {
     App().PackageServerUrl = secure.base() + QStringLiteral("/to-https");
     ui.answers = {kAnswerNo};
     EXPECT_EQ(launch(), LaunchOutcome::KeepWindow);
-    EXPECT_EQ(cached(), QStringList{QStringLiteral("TAXNZH26setup.exe")});
+    EXPECT_EQ(cached(), (QStringList{QStringLiteral("TAXNZH26setup.exe"),
+                                     QStringLiteral("TAXNZH26setup.exe.validator")}));
 }
 
 // The demo's setup signed by an authority of the test's own, checked before the question.
@@ -319,7 +452,8 @@ TEST_F(SignedSetupTest, TheQuestionNamesACheckedPublisherAndWarnsOfAnUnconfirmed
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_TRUE(ui.messages[0].text.startsWith(c.begins)) << ui.messages[0].text.toStdString();
         EXPECT_EQ(ui.messages[0].style, c.style);
-        EXPECT_EQ(cached(), QStringList{QStringLiteral("TAXNZH26setup.exe")});
+        EXPECT_EQ(cached(), (QStringList{QStringLiteral("TAXNZH26setup.exe"),
+                                         QStringLiteral("TAXNZH26setup.exe.validator")}));
     }
 }
 
@@ -439,7 +573,9 @@ TEST_F(WineSetupTest, ASetupThatInstallsTurnsTheSlotAndStartsTheProgram) {
     EXPECT_EQ(
         test::AwaitStandInRecord(program()).value(0),
         QStringLiteral("\"Z:") + windowsForm(program()) + QStringLiteral("\"<0000000000><  >"));
+    // The setup and its record go; the stand-in's own files (.action, .record) stay.
     EXPECT_FALSE(cached().contains(QStringLiteral("TAXNZH26setup.exe")));
+    EXPECT_FALSE(cached().contains(QStringLiteral("TAXNZH26setup.exe.validator")));
     const QString log = supportLog();
     EXPECT_TRUE(log.contains(QStringLiteral("ZH 2025 N: installing TAXNZH26setup.exe: confirmed")));
     EXPECT_TRUE(log.contains(QStringLiteral("installed\n"))) << log.toStdString();

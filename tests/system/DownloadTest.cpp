@@ -134,6 +134,15 @@ class DownloadTest : public test::KvTest {
         return AwaitResult(running);
     }
     QString part() const { return folder + QStringLiteral("/setup.exe.part"); }
+    // A part left by an earlier try, with its record (the address, the ETag, the whole size).
+    void leavePart(const test::PackageServer& server, const QByteArray& bytes, const char* etag,
+                   qint64 total) const {
+        writeFile(QStringLiteral("cache/setup.exe.part"), bytes);
+        writeFile(QStringLiteral("cache/setup.exe.part.validator"),
+                  (server.base() + QStringLiteral("/setup.exe\n") + QLatin1String(etag) +
+                   QStringLiteral("\n%1\n").arg(total))
+                      .toUtf8());
+    }
     QStringList left() const { return QDir(folder).entryList(QDir::Files); }
 
     QString source;
@@ -164,7 +173,8 @@ TEST_F(DownloadTest, AKilledDownloadResumesAndEndsWithTheServersBytes) {
     EXPECT_TRUE(result.resumed);
     EXPECT_EQ(result.file, folder + QStringLiteral("/setup.exe"));
     EXPECT_TRUE(Read(result.file) == Read(source));
-    EXPECT_EQ(left(), QStringList{QStringLiteral("setup.exe")});
+    EXPECT_EQ(left(),
+              (QStringList{QStringLiteral("setup.exe"), QStringLiteral("setup.exe.validator")}));
 }
 
 // A part of an older version of the file (another ETag) is not continued: the file starts over.
@@ -177,6 +187,101 @@ TEST_F(DownloadTest, APartOfAnotherVersionStartsOver) {
     EXPECT_EQ(result.failure, DownloadFailure::None);
     EXPECT_FALSE(result.resumed);
     EXPECT_TRUE(Read(result.file) == Read(source));
+}
+
+// The server answers the bytes after a part with 416 when the part is the whole file ("bytes
+// */N", N its size): that is a finished download, not an empty one. A part that is longer than
+// the file, or one begun as a file of another size, starts over.
+TEST_F(DownloadTest, APartThatIsAlreadyWholeFinishesAsADownload) {
+    const QByteArray bytes = Read(source);
+    const struct {
+        const char* name;
+        QByteArray part;
+        qint64 recordedTotal;
+        bool whole;
+    } cases[] = {
+        {"the whole file", bytes, kSetupSize, true},
+        {"the whole file, no size recorded", bytes, -1, true},
+        {"longer than the file", bytes + QByteArray(1000, 'x'), -1, false},
+        {"begun as a file of another size", "MZ" + QByteArray(998, 'x'), kSetupSize + 5, false},
+    };
+    const auto server = serve(", \"etag\": \"\\\"v1\\\"\"");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        leavePart(*server, c.part, "\"v1\"", c.recordedTotal);
+        const DownloadResult result = download(job(*server));
+        EXPECT_EQ(result.failure, DownloadFailure::None);
+        EXPECT_EQ(result.wasWhole, c.whole);
+        EXPECT_EQ(result.resumed, c.whole);
+        EXPECT_EQ(result.size, kSetupSize);
+        EXPECT_EQ(result.file, folder + QStringLiteral("/setup.exe"));
+        EXPECT_TRUE(Read(result.file) == bytes);
+        EXPECT_EQ(left(), (QStringList{QStringLiteral("setup.exe"),
+                                       QStringLiteral("setup.exe.validator")}));
+    }
+}
+
+// A complete file keeps its record: the next job asks the server and takes it without a
+// download while it is the file offered, and downloads it anew once the server has another.
+TEST_F(DownloadTest, AKeptFileIsTakenAgainWhileTheServerOffersIt) {
+    {
+        const auto server = serve(", \"etag\": \"\\\"v1\\\"\"");
+        EXPECT_FALSE(download(job(*server)).wasWhole);
+        const DownloadResult again = download(job(*server));
+        EXPECT_EQ(again.failure, DownloadFailure::None);
+        EXPECT_TRUE(again.wasWhole);
+        EXPECT_TRUE(Read(again.file) == Read(source));
+    }
+    const QByteArray changed = SetupBytes(kSetupSize - 100).replace(2, 3, "new");
+    writeFile(QStringLiteral("served/setup.exe"), changed);
+    const auto server = serve(", \"etag\": \"\\\"v2\\\"\"");
+    const DownloadResult result = download(job(*server));
+    EXPECT_EQ(result.failure, DownloadFailure::None);
+    EXPECT_FALSE(result.wasWhole);
+    EXPECT_TRUE(Read(result.file) == changed);
+}
+
+// A file of several write-back ranges (8 MB), resumed from an odd offset, ends with the server's
+// bytes; a cancel while its ranges go to disk ends the try at once and keeps the part.
+TEST_F(DownloadTest, AFileOfSeveralWriteBackRangesArrivesWholeAndACancelEndsIt) {
+    const QByteArray bytes = SetupBytes(20 * 1024 * 1024 + 3);
+    writeFile(QStringLiteral("served/setup.exe"), bytes);
+    {
+        const auto server = serve(", \"etag\": \"\\\"v1\\\"\"");
+        leavePart(*server, bytes.left(5 * 1024 * 1024 + 1), "\"v1\"", bytes.size());
+        const DownloadResult result = download(job(*server));
+        EXPECT_EQ(result.failure, DownloadFailure::None);
+        EXPECT_TRUE(result.resumed);
+        EXPECT_TRUE(Read(result.file) == bytes);
+    }
+    QDir(folder).removeRecursively();
+    const auto slow = serve(", \"rate\": 8000000");
+    FileDownload running(job(*slow));
+    QDeadlineTimer deadline(60000);
+    while (running.received() < 12 * 1024 * 1024 && !deadline.hasExpired()) QThread::msleep(5);
+    running.cancel();
+    EXPECT_EQ(AwaitResult(running).failure, DownloadFailure::Cancelled);
+    EXPECT_GE(QFileInfo(part()).size(), 12 * 1024 * 1024);
+}
+
+// The rate counts the bytes of the reply only: a resumed part is on disk before the reply begins
+// and is no rate. Each poll here counts as a second, so the rate of a poll is the bytes it saw.
+TEST_F(DownloadTest, TheRateOfAResumeCountsOnlyTheBytesOfTheReply) {
+    constexpr qint64 kRest = 200000;
+    const auto server = serve(", \"etag\": \"\\\"v1\\\"\", \"delay\": 1, \"rate\": 400000");
+    leavePart(*server, Read(source).left(kSetupSize - kRest), "\"v1\"", kSetupSize);
+    FileDownload running(job(*server));
+    TransferRate rate;
+    double highest = 0;
+    for (qint64 second = 0; !running.finished(); ++second) {
+        rate.sample(running, second * 1000);
+        highest = std::max(highest, rate.bytesPerSecond());
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(AwaitResult(running).resumed);
+    EXPECT_GT(highest, 0);
+    EXPECT_LE(highest, double(kRest));
 }
 
 // A reply cut short, and a cancel, keep the part; the next try resumes it to the whole file.
@@ -248,17 +353,44 @@ TEST_F(DownloadTest, EachRefusalHasItsOwnFailureAndLeavesNothing) {
         {"announced beyond the free space", ", \"length\": 1000000000000000000",
          QStringLiteral("/setup.exe"), 0, DownloadFailure::DiskFull},
         {"no setup", {}, QStringLiteral("/page.exe"), 0, DownloadFailure::NotWindowsSetup},
+        {"redirected to plain http",
+         {},
+         QStringLiteral("/moved.exe"),
+         0,
+         DownloadFailure::RedirectRefused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto server = std::make_unique<test::PackageServer>(
             "{\"files\": {\"/setup.exe\": {\"path\": \"" + QFile::encodeName(source) + "\"" +
-            c.entry + "}, \"/page.exe\": \"" + QFile::encodeName(path("served/page.exe")) + "\"}}");
+            c.entry + "}, \"/page.exe\": \"" + QFile::encodeName(path("served/page.exe")) +
+            "\"}, \"routes\": {\"/moved.exe\": {\"status\": 302, \"location\": "
+            "\"{base}/setup.exe\"}}}");
         DownloadJob refused = job(*server, c.file);
         refused.maxBytes = c.maxBytes;
         EXPECT_EQ(download(refused).failure, c.failure);
         EXPECT_EQ(left(), QStringList());
     }
+}
+
+// A folder that cannot be made, and a complete part that cannot take its name (a folder is in
+// the way), are told as such. The whole part stays and finishes at the next try.
+TEST_F(DownloadTest, AFolderThatCannotBeMadeAndANameThatCannotBeTakenAreTold) {
+    const auto server = serve();
+    writeFile(QStringLiteral("file"), "no folder");
+    DownloadJob nowhere = job(*server);
+    nowhere.folder = path(QStringLiteral("file/cache"));
+    EXPECT_EQ(download(nowhere).failure, DownloadFailure::FolderUnusable);
+
+    writeFile(QStringLiteral("cache/setup.exe/in-the-way"), "x");
+    const DownloadResult blocked = download(job(*server));
+    EXPECT_EQ(blocked.failure, DownloadFailure::NotRenamed);
+    EXPECT_EQ(QFileInfo(part()).size(), kSetupSize);
+    QDir(folder + QStringLiteral("/setup.exe")).removeRecursively();
+    const DownloadResult next = download(job(*server));
+    EXPECT_EQ(next.failure, DownloadFailure::None);
+    EXPECT_TRUE(next.wasWhole);
+    EXPECT_TRUE(Read(next.file) == Read(source));
 }
 
 // The disk fills while the file is written: the write fails with ENOSPC (the part leads to

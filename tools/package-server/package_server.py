@@ -42,6 +42,7 @@ object with:
   "path"          the file
   "etag"          the ETag sent (default: one made from size and modification time)
   "rate"          bytes per second at most (the default sends as fast as it can)
+  "delay"         seconds to wait before answering
   "stall_after"   stop sending once the file's byte at this offset is reached, keeping the
                   connection open (a server that stalls)
   "short_by"      announce the whole length but end the connection this many bytes early
@@ -191,6 +192,8 @@ class Handler(BaseHTTPRequestHandler):
             if not head:
                 self.server.file_requests[path] = count + 1
         failing = count < int(entry.get("fail_times", 1 << 30))
+        if entry.get("delay"):
+            time.sleep(float(entry["delay"]))
         try:
             info = os.stat(entry["path"])
         except OSError:

@@ -16,6 +16,7 @@
 #include "dialogs/GuiUserInterface.h"
 #include "dialogs/frmDownload.h"
 #include "platform/UserInterface.h"
+#include "selection/DownloadRoad.h"
 #include "selection/gui/frmAuswahlKanton.h"
 #include "startup/StartUp.h"
 #include "storage/DeferredWalks.h"
@@ -33,6 +34,7 @@ const QString kAppId = QStringLiteral("ch.corvana.KuveroStart");
 // - The walk of every page of the databases opened so far (and of those opened later), which
 //   grows with the files: the open reads only their header and schema.
 // - The launch tokens of this start, which have served the window now on the screen: forgotten.
+// - Parts and setups that downloads left in the user's cache and no try has touched for long.
 class AfterFirstPaint final : public QObject {
   public:
     explicit AfterFirstPaint(QWidget* window) : QObject(window) {
@@ -47,6 +49,7 @@ class AfterFirstPaint final : public QObject {
             QTimer::singleShot(0, this, [] {
                 StartDeferredWalks();
                 ForgetOwnLaunchTokens();
+                CleanOldDownloads();
                 QApplication::setWindowIcon(
                     QIcon::fromTheme(kAppId, QIcon(QStringLiteral(":/msgbox/kuvero.png"))));
             });
