@@ -62,7 +62,8 @@ TEST_F(DownloadDialogTest, ShowsTheFiguresAndClosesItselfWhenTheDownloadEnds) {
     QString bytesSeen;
     QString rateSeen;
     test::WhenModalShown([&](QWidget*) {
-        QTRY_VERIFY(dialog.lblRate()->text().contains(QStringLiteral(", noch ")));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return dialog.lblRate()->text().contains(QStringLiteral(", noch ")); }, 10000));
         bytesSeen = dialog.lblBytes()->text();
         rateSeen = dialog.lblRate()->text();
         // The picture of the documentation (docs/images/download-dialog.png) is made this way.

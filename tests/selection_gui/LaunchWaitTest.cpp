@@ -96,7 +96,8 @@ TEST_F(LaunchWaitTest, TimerTicksWaitUntilTheLaunchIsOver) {
     EXPECT_FALSE(installedDuringWait);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(window->isVisible());
-    QTRY_VERIFY(window->model().CantonInstalled[kZH]);
+    // QTRY_VERIFY would record a time-out with QTest only, where the test runner never sees it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->model().CantonInstalled[kZH]; }, 10000));
     EXPECT_EQ("ZHNC.gif", picture(kZH));
 }
 
