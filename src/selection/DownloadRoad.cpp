@@ -21,6 +21,7 @@
 #include "system/SetupShare.h"
 #include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"
+#include "system/WineDrivePaths.h"
 #include "system/WinePrefixAhead.h"
 #include "system/WineStart.h"
 #include "text/BuiltinText.h"

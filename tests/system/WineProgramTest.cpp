@@ -21,6 +21,7 @@
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "system/WineStart.h"
+#include "system/WineStartFailure.h"
 
 namespace kv {
 namespace {
