@@ -18,6 +18,7 @@
 #include "settings/ModRegistry.h"
 #include "system/ChildProcesses.h"
 #include "system/Download.h"
+#include "system/DownloadProgress.h"
 #include "system/SetupShare.h"
 #include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
 #include <QStorageInfo>
 
@@ -16,7 +15,6 @@
 #include <memory>
 #include <mutex>
 
-#include "base/AppState.h"
 #include "platform/UserInterface.h"
 #include "system/CurlLibrary.h"
 
@@ -29,11 +27,6 @@ constexpr qint64 kWriteBackBytes = 8 * 1024 * 1024;
 // Enough to tell a PE file ("MZ") and a Windows Installer package (8 bytes of signature).
 constexpr qsizetype kHeadBytes = 8;
 const QByteArray kMsiSignature = QByteArray::fromHex("d0cf11e0a1b11ae1");
-
-DownloadWatcher*& watcher() {
-    static DownloadWatcher* current = nullptr;
-    return current;
-}
 
 DownloadLimits& limits() {
     static DownloadLimits value;
@@ -657,40 +650,6 @@ FileDownload::~FileDownload() {
 
 void FileDownload::cancel() {
     worker_.request_stop();
-}
-
-void SetDownloadWatcher(DownloadWatcher* value) {
-    watcher() = value;
-}
-
-DownloadChoice WatchDownload(FileDownload& download, const DownloadShown& shown) {
-    if (watcher()) return watcher()->watch(download, shown);
-    Ui().waitWithoutInput([&download] { return download.finished(); });
-    return DownloadChoice::Finished;
-}
-
-QString SizeText(qint64 bytes) {
-    return QLocale(App().CurrentLanguageCode)
-        .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
-
-void TransferRate::sample(const FileDownload& download, qint64 milliseconds) {
-    if (download.replyFrom() >= 0) sample(download.received(), milliseconds);
-}
-
-void TransferRate::sample(qint64 bytes, qint64 milliseconds) {
-    if (lastBytes_ >= 0 && milliseconds > lastMs_) {
-        const double now = double(bytes - lastBytes_) * 1000.0 / double(milliseconds - lastMs_);
-        // Smoothed, so that the time left does not jump with every sample.
-        rate_ = rate_ <= 0 ? now : 0.7 * rate_ + 0.3 * now;
-    }
-    lastBytes_ = bytes;
-    lastMs_ = milliseconds;
-}
-
-qint64 TransferRate::secondsLeft(qint64 received, qint64 total) const {
-    if (total < 0 || rate_ <= 0) return -1;
-    return qint64(double(std::max<qint64>(0, total - received)) / rate_ + 0.5);
 }
 
 RemoteFile AskFileInfo(const DownloadJob& job) {

@@ -16,6 +16,7 @@
 #include "selection/LaunchTestSupport.h"
 #include "settings/ModRegistry.h"
 #include "system/Download.h"
+#include "system/DownloadProgress.h"
 #include "system/SetupSignature.h"
 #include "system/WinePrefixAhead.h"
 
