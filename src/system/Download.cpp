@@ -66,6 +66,18 @@ DownloadResult Failed(DownloadFailure failure, long status = 0, const QString& d
     return result;
 }
 
+// A transfer that ended with the complete file under its name.
+DownloadResult Succeeded(const QString& file, long status, qint64 size, bool resumed,
+                         bool wasWhole) {
+    DownloadResult result;
+    result.httpStatus = status;
+    result.file = file;
+    result.size = size;
+    result.resumed = resumed;
+    result.wasWhole = wasWhole;
+    return result;
+}
+
 QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -456,11 +468,8 @@ DownloadResult complete(Transfer& transfer) {
     // The record stays with the complete file: the next job for it asks whether it is current.
     if (!renameFile(files.validator, files.completeValidator))
         QFile::remove(files.completeValidator);
-    DownloadResult result =
-        Failed(DownloadFailure::None, transfer.status, {}, transfer.onDisk, transfer.offset > 0);
-    result.file = files.complete;
-    result.wasWhole = transfer.whole;
-    return result;
+    return Succeeded(files.complete, transfer.status, transfer.onDisk, transfer.offset > 0,
+                     transfer.whole);
 }
 
 DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const JobFiles& files,

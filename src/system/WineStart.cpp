@@ -18,7 +18,7 @@
 #include "system/ChildProcesses.h"
 #include "system/Descriptor.h"
 #include "system/WineDrivePaths.h"
-#include "system/WinePrefixAhead.h"
+#include "system/WineReadyAhead.h"
 #include "system/WineStartFailure.h"
 #include "system/WineStarter.h"
 
@@ -47,7 +47,7 @@ std::shared_ptr<StarterReport> reportOf(qint64 processId) {
     return entry == reports().byProcess.end() ? nullptr : entry->second;
 }
 
-// The starter made ready ahead of a start (PrepareWindowsProgramStart).
+// The starter made ready ahead of a start (MakeStarterReady).
 struct ReadyStarter {
     std::mutex mutex;
     std::unique_ptr<Starter> starter;
@@ -145,7 +145,7 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
     return run.pid;
 }
 
-void PrepareWindowsProgramStart() {
+void MakeStarterReady() {
     const QString wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
     const QString starter = starterPath();
     if (wine.isEmpty() || starter.isEmpty() || !prefixExists()) return;

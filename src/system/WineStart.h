@@ -53,7 +53,7 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
 // the time before the user's click. Only where Wine and the user's prefix are there (a first start
 // that makes the prefix waits for it as before). A starter that gets no request ends with this
 // program; one of another prefix is not used.
-void PrepareWindowsProgramStart();
+void MakeStarterReady();
 
 // True for a process id that StartWindowsProgram returned, until the id is given to another
 // program (ForgetWindowsProgram).
