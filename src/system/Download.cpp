@@ -57,25 +57,23 @@ class OpenFile {
 
 DownloadResult Failed(DownloadFailure failure, long status = 0, const QString& detail = {},
                       qint64 size = 0, bool resumed = false) {
-    DownloadResult result;
-    result.failure = failure;
-    result.httpStatus = status;
-    result.detail = detail;
-    result.size = size;
-    result.resumed = resumed;
-    return result;
+    return {.failure = failure,
+            .httpStatus = status,
+            .detail = detail,
+            .file = {},
+            .size = size,
+            .resumed = resumed};
 }
 
 // A transfer that ended with the complete file under its name.
 DownloadResult Succeeded(const QString& file, long status, qint64 size, bool resumed,
                          bool wasWhole) {
-    DownloadResult result;
-    result.httpStatus = status;
-    result.file = file;
-    result.size = size;
-    result.resumed = resumed;
-    result.wasWhole = wasWhole;
-    return result;
+    return {.httpStatus = status,
+            .detail = {},
+            .file = file,
+            .size = size,
+            .resumed = resumed,
+            .wasWhole = wasWhole};
 }
 
 QString systemError(int error) {
