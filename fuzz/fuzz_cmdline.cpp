@@ -4,7 +4,7 @@
 // rules split back into themselves.
 #include "FuzzSupport.h"
 #include "system/WindowsCommandLine.h"
-#include "system/WineStart.h"
+#include "system/WineDrivePaths.h"
 
 namespace {
 

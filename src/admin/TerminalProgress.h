@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "system/Download.h"
+#include "system/DownloadProgress.h"
 
 namespace kv {
 

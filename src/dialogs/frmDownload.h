@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include "system/Download.h"
+#include "system/DownloadProgress.h"
 
 class QLabel;
 class QProgressBar;

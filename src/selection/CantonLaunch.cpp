@@ -14,7 +14,7 @@
 #include "system/FileVersion.h"
 #include "system/HttpFetch.h"
 #include "system/ShellProcess.h"
-#include "system/WinePrefixAhead.h"
+#include "system/WineReadyAhead.h"
 #include "system/WineStart.h"
 #include "text/BuiltinText.h"
 #include "text/Catalogue.h"
@@ -87,11 +87,6 @@ QString LoggedList(const QStringList& addresses) {
     return shown.join(QStringLiteral("; "));
 }
 
-// "ZH 2010 N": what the support log names a launch by.
-QString Describe(const LaunchRequest& launch) {
-    return launch.canton + QLatin1Char(' ') + launch.year + QLatin1Char(' ') + launch.mode;
-}
-
 LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     if (App().SelectionWindow) App().SelectionWindow->setNormalWindowState();
     AwaitWinePrefix();
@@ -104,7 +99,7 @@ LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
     const bool staysOpen = App().CommandLine.join(QLatin1Char(' ')) == QLatin1String("autologin");
     SupportLog(
         QStringLiteral("launch"),
-        Describe(launch) + QStringLiteral(" ") + launch.programPath +
+        LaunchLogName(launch) + QStringLiteral(" ") + launch.programPath +
             (process == 0 ? QStringLiteral(": not started: ") + reason
              : staysOpen
                  ? QStringLiteral(": started, process %1; the window stays open "
@@ -123,7 +118,7 @@ LaunchOutcome StartInstalledProgram(const LaunchRequest& launch) {
         RegWriteValue(RegRoot::CurrentUser, App().ProductKey, setting.name, setting.value);
     if (!staysOpen) return LaunchOutcome::EndProgram;
     // The window stays: the next Windows program finds its starter ready, as the first did.
-    if (IsWindowsProgram(process)) PrepareWindowsProgramStart();
+    if (IsWindowsProgram(process)) MakeStarterReady();
     return LaunchOutcome::KeepWindow;
 }
 
@@ -214,13 +209,17 @@ LaunchOutcome TakeDownloadRoad(const LaunchRequest& launch, bool definitiveForms
         return *inside;
     SupportLog(
         QStringLiteral("download"),
-        Describe(launch) + QStringLiteral(": handed to the browser: ") + MaskedForLog(target));
+        LaunchLogName(launch) + QStringLiteral(": handed to the browser: ") + MaskedForLog(target));
     if (App().SelectionWindow) App().SelectionWindow->removeWindowHook();
     ShellExecute(QStringLiteral("open"), target, QString());
     return LaunchOutcome::EndProgram;
 }
 
 }  // namespace
+
+QString LaunchLogName(const LaunchRequest& launch) {
+    return launch.canton + QLatin1Char(' ') + launch.year + QLatin1Char(' ') + launch.mode;
+}
 
 PackageOffer AskPackageServers(const LaunchRequest& launch) {
     const QString databaseFile = launch.mode == QLatin1String("J") ? QStringLiteral("KuveroJur.mdb")
@@ -233,7 +232,7 @@ PackageOffer AskPackageServers(const LaunchRequest& launch) {
         ServerEntries(FetchUrlText(App().PackageServerUrl, 0, deadline, &listRedirects));
     // The address is followed by a blank: the log masks a link's query up to the next blank.
     SupportLog(QStringLiteral("download"),
-               Describe(launch) + QStringLiteral(": server list ") +
+               LaunchLogName(launch) + QStringLiteral(": server list ") +
                    MaskedForLog(App().PackageServerUrl) +
                    (servers.isEmpty() ? QStringLiteral(" gave no answer")
                                       : QStringLiteral(" names ") + LoggedList(servers)));

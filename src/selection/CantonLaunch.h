@@ -64,6 +64,9 @@ PackageOffer AskPackageServers(const LaunchRequest& launch);
 // provisional forms) when there is none or it is no number.
 int FormsLevel(const QString& versionText);
 
+// "ZH 2010 N": what the support log names a launch by.
+QString LaunchLogName(const LaunchRequest& launch);
+
 // The status query of one download server for the launch's canton, year and mode.
 QString StatusQueryUrl(const LaunchRequest& launch, const QString& server, bool fullPackage);
 

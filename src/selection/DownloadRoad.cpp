@@ -18,10 +18,12 @@
 #include "settings/ModRegistry.h"
 #include "system/ChildProcesses.h"
 #include "system/Download.h"
+#include "system/DownloadProgress.h"
 #include "system/SetupShare.h"
 #include "system/ShellProcess.h"
 #include "system/WindowsCommandLine.h"
-#include "system/WinePrefixAhead.h"
+#include "system/WineDrivePaths.h"
+#include "system/WineReadyAhead.h"
 #include "system/WineStart.h"
 #include "text/BuiltinText.h"
 
@@ -29,7 +31,7 @@ namespace kv {
 namespace {
 
 // Machine settings of the administrator (docs/settings.md).
-const QString kTurnedOff = QStringLiteral("DownloadInBrowser");
+const QString kDownloadInBrowserSetting = QStringLiteral("DownloadInBrowser");
 const QString kLimitSetting = QStringLiteral("DownloadLimitMB");
 const QString kShareSetting = QStringLiteral("SetupShare");
 constexpr qint64 kDefaultLimitMB = 8192;
@@ -171,10 +173,6 @@ QString FailureText(const DownloadResult& result, const QString& file, const QSt
     return {};
 }
 
-QString Describe(const LaunchRequest& launch) {
-    return launch.canton + QLatin1Char(' ') + launch.year + QLatin1Char(' ') + launch.mode;
-}
-
 QString LoggedResult(const DownloadResult& result) {
     static const char* const names[] = {
         "complete",         "cancelled",           "not found",
@@ -192,14 +190,14 @@ QString LoggedResult(const DownloadResult& result) {
 }
 
 // What the canton program's file is now; an install has happened when it appears or changes.
-struct FileStamp {
+struct ProgramFileState {
     bool exists = false;
     qint64 size = 0;
     QDateTime modified;
-    bool operator==(const FileStamp&) const = default;
+    bool operator==(const ProgramFileState&) const = default;
 };
 
-FileStamp StampOf(const LaunchRequest& launch) {
+ProgramFileState ProgramFileStateOf(const LaunchRequest& launch) {
     const QFileInfo info(fsys::NativePath(launch.programPath));
     if (!info.isFile()) return {};
     return {true, info.size(), info.lastModified()};
@@ -215,7 +213,7 @@ QString SetupCommandLine(const QString& file) {
 }
 
 // The downloaded setup named by what its bytes say it is, so that Wine runs it as such.
-QString NamedByKind(const QString& file) {
+QString WithEndingOfItsKind(const QString& file) {
     if (!QFileInfo(file).isFile() || NamedLikeWindowsSetup(file)) return file;
     const QString named =
         file + (IsWindowsExecutable(file) ? QStringLiteral(".exe") : QStringLiteral(".msi"));
@@ -258,12 +256,12 @@ QString ExitCodeText(const std::optional<quint32>& code) {
 SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps,
                         SetupReport report) {
     AwaitWinePrefix();
-    const FileStamp before = StampOf(launch);
+    const ProgramFileState before = ProgramFileStateOf(launch);
     // What Wine runs is the file that was checked: a change since then is refused.
     if (!StillAsChecked(report.checked)) {
         QFile::remove(report.file);
         if (!report.record.isEmpty()) QFile::remove(report.record);
-        Log(Describe(launch) + QStringLiteral(": the setup changed after its check; removed"));
+        Log(LaunchLogName(launch) + QStringLiteral(": the setup changed after its check; removed"));
         report.verdict = SetupVerdict::Changed;
         return report;
     }
@@ -273,7 +271,7 @@ SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps
     // A setup may hand over to its installer and end: judged once every process it started has
     // ended.
     const qint64 process = StartProgram(commandLine, &report.reason, {}, WaitFor::ProcessTree);
-    Log(Describe(launch) + QStringLiteral(": setup ") + commandLine +
+    Log(LaunchLogName(launch) + QStringLiteral(": setup ") + commandLine +
         (process == 0 ? QStringLiteral(": not started: ") + report.reason
                       : QStringLiteral(": started, process %1").arg(process)));
     if (process == 0) {
@@ -283,12 +281,12 @@ SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps
     if (steps.onStep) steps.onStep(SetupStep::Run);
     Ui().waitWithoutInput([process] { return child::EndStatus(pid_t(process)).has_value(); });
     report.exitCode = WindowsExitCode(process);
-    const FileStamp after = StampOf(launch);
+    const ProgramFileState after = ProgramFileStateOf(launch);
     // A setup that ended with 0 and left the program file as it was (the same version, found
     // there) has not failed.
     const bool installed =
         after.exists && (!(after == before) || (report.exitCode && *report.exitCode == 0));
-    Log(Describe(launch) +
+    Log(LaunchLogName(launch) +
         QStringLiteral(": setup ended with %1; %2 %3")
             .arg(ExitCodeText(report.exitCode), launch.programPath,
                  installed ? QStringLiteral("installed") : QStringLiteral("not installed")));
@@ -304,8 +302,8 @@ SetupReport RunAndJudge(const LaunchRequest& launch, const SetupRoadSteps& steps
     return report;
 }
 
-// A setup kept under the name of its kind (NamedByKind) takes the job's name again, so that the
-// download finds it and asks the server whether it is still the file offered.
+// A setup kept under the name of its kind (WithEndingOfItsKind) takes the job's name again, so that
+// the download finds it and asks the server whether it is still the file offered.
 void TakeUpKeptByKind(const DownloadJob& job) {
     const QString file = QDir(job.folder).filePath(job.name);
     if (NamedLikeWindowsSetup(job.name) || QFileInfo::exists(file)) return;
@@ -352,7 +350,7 @@ DownloadJob JobFor(const LaunchRequest& launch, const DownloadRoute& route) {
 // Downloads the setup from the server; false, with the report's verdict, when the road ends here.
 bool DownloadSetup(const LaunchRequest& launch, const DownloadRoute& route, const DownloadJob& job,
                    const SetupRoadSteps& steps, SetupReport& report) {
-    Log(Describe(launch) + QStringLiteral(": downloading ") + route.loggedTarget +
+    Log(LaunchLogName(launch) + QStringLiteral(": downloading ") + route.loggedTarget +
         QStringLiteral(" to ") + job.folder + QLatin1Char('/') + job.name);
     if (steps.onStep) steps.onStep(SetupStep::Download);
     TakeUpKeptByKind(job);
@@ -363,7 +361,7 @@ bool DownloadSetup(const LaunchRequest& launch, const DownloadRoute& route, cons
     CleanDownloadFolder(job.name);
     if (choice != DownloadChoice::Finished) {
         report.download = download.result();
-        Log(Describe(launch) +
+        Log(LaunchLogName(launch) +
             (choice == DownloadChoice::InBrowser ? QStringLiteral(": the user chose the browser; ")
                                                  : QStringLiteral(": cancelled by the user; ")) +
             LoggedResult(report.download));
@@ -372,7 +370,7 @@ bool DownloadSetup(const LaunchRequest& launch, const DownloadRoute& route, cons
         return false;
     }
     report.download = download.result();
-    Log(Describe(launch) + QStringLiteral(": download ") + LoggedResult(report.download));
+    Log(LaunchLogName(launch) + QStringLiteral(": download ") + LoggedResult(report.download));
     if (report.download.failure == DownloadFailure::NotWindowsSetup &&
         !NamedLikeWindowsSetup(job.name)) {
         report.verdict = SetupVerdict::InBrowser;  // a web page, or another file the browser's
@@ -382,7 +380,7 @@ bool DownloadSetup(const LaunchRequest& launch, const DownloadRoute& route, cons
         report.verdict = SetupVerdict::DownloadFailed;
         return false;
     }
-    report.file = NamedByKind(report.download.file);
+    report.file = WithEndingOfItsKind(report.download.file);
     report.record = KeptRecordOf(QDir(job.folder).filePath(job.name));
     return true;
 }
@@ -405,12 +403,12 @@ std::optional<QString> CheckSetup(const LaunchRequest& launch, const SetupRoadSt
     if (refused) {
         QFile::remove(report.file);
     } else {
-        report.checked = CheckDownloadedSetup(report.file, Describe(launch));
+        report.checked = CheckDownloadedSetup(report.file, LaunchLogName(launch));
         if (!report.checked.refusal.isEmpty())
             refused = QStringLiteral("signature ") + VerdictName(report.checked.signature.verdict);
     }
     if (refused)
-        Log(Describe(launch) + QStringLiteral(": ") + QFileInfo(report.file).fileName() +
+        Log(LaunchLogName(launch) + QStringLiteral(": ") + QFileInfo(report.file).fileName() +
             QStringLiteral(" refused: ") + *refused);
     // A setup the check removed leaves no record of a download to take up again.
     if (!report.record.isEmpty() && !QFileInfo::exists(report.file)) QFile::remove(report.record);
@@ -430,13 +428,13 @@ std::optional<OfficeShare> OfficeShareFor(const LaunchRequest& launch, const Dow
     if (folder.isEmpty()) return std::nullopt;
     const QString native = fsys::NativePath(folder);
     if (!QFileInfo(native).isDir()) {
-        Log(Describe(launch) + QStringLiteral(": the share of setups ") + native +
+        Log(LaunchLogName(launch) + QStringLiteral(": the share of setups ") + native +
             QStringLiteral(" is not there; downloading without it"));
         return std::nullopt;
     }
     const RemoteFile now = AskFileInfo(job);
     if (!now.known || now.validator.isEmpty()) {
-        Log(Describe(launch) + QStringLiteral(": the server tells no size and validator of ") +
+        Log(LaunchLogName(launch) + QStringLiteral(": the server tells no size and validator of ") +
             job.name +
             QStringLiteral(" (HTTP %1); downloading without the share").arg(now.httpStatus));
         return std::nullopt;
@@ -452,26 +450,27 @@ QString TakeFromShare(const LaunchRequest& launch, const OfficeShare& office,
     const QString target = QDir(job.folder).filePath(job.name);
     QDir().mkpath(job.folder);
     ShareTurn turn = AwaitShareTurn(office.share, office.now, target, [&] {
-        Log(Describe(launch) + QStringLiteral(": waiting for another workstation's download of ") +
-            job.name + QStringLiteral(" into the share"));
+        Log(LaunchLogName(launch) +
+            QStringLiteral(": waiting for another workstation's download of ") + job.name +
+            QStringLiteral(" into the share"));
         if (steps.onStep) steps.onStep(SetupStep::ShareWait);
     });
     lock = std::move(turn.lock);
     if (!turn.refused.isEmpty())
-        Log(Describe(launch) + QStringLiteral(": the share's ") + job.name +
+        Log(LaunchLogName(launch) + QStringLiteral(": the share's ") + job.name +
             QStringLiteral(" refused: ") + turn.refused +
             (turn.found.lookup == ShareLookup::Hit
                  ? QStringLiteral("; another workstation replaced it")
                  : QStringLiteral("; downloading it anew")));
     if (turn.found.lookup != ShareLookup::Hit) return {};
-    Log(Describe(launch) + QStringLiteral(": ") + job.name +
+    Log(LaunchLogName(launch) + QStringLiteral(": ") + job.name +
         QStringLiteral(" copied from the share ") + office.share.folder());
     if (steps.onStep) steps.onStep(SetupStep::ShareCopy);
-    report.file = NamedByKind(target);
+    report.file = WithEndingOfItsKind(target);
     report.download.size = office.now.size;
     report.fromShare = true;
     if (CheckSetup(launch, steps, report) && report.checked.admission != SetupAdmission::Refused) {
-        Log(Describe(launch) + QStringLiteral(": the share's ") + job.name +
+        Log(LaunchLogName(launch) + QStringLiteral(": the share's ") + job.name +
             QStringLiteral(" failed the check; downloading it anew"));
         report.file.clear();
         report.fromShare = false;
@@ -483,7 +482,7 @@ void PlaceIntoShare(const LaunchRequest& launch, const OfficeShare& office,
                     const SetupReport& report) {
     QString detail;
     const bool placed = office.share.place(report.file, office.now, &detail);
-    Log(Describe(launch) + QStringLiteral(": ") + QFileInfo(report.file).fileName() +
+    Log(LaunchLogName(launch) + QStringLiteral(": ") + QFileInfo(report.file).fileName() +
         (placed ? QStringLiteral(" placed into the share ") + office.share.folder()
                 : QStringLiteral(" not placed into the share: ") + detail));
 }
@@ -510,15 +509,15 @@ bool SetupRoadAvailable(const DownloadRoute& route) {
 }
 
 bool DownloadStaysInside(const DownloadRoute& route) {
-    if (SettingNumber(
-            RegReadText(RegRoot::LocalMachine, App().ProductKey, kTurnedOff, QString())) != 0)
+    if (SettingNumber(RegReadText(RegRoot::LocalMachine, App().ProductKey,
+                                  kDownloadInBrowserSetting, QString())) != 0)
         return false;
     return SetupRoadAvailable(route);
 }
 
 SetupReport RunSetupRoad(const LaunchRequest& launch, const DownloadRoute& route,
                          const SetupRoadSteps& steps) {
-    PrepareWindowsProgramsAhead();
+    MakeWineReadyAhead();
     const DownloadJob job = JobFor(launch, route);
     SetupReport report;
     report.host = QUrl(route.target).host();
@@ -543,7 +542,8 @@ SetupReport RunSetupRoad(const LaunchRequest& launch, const DownloadRoute& route
         return report;
     }
     const bool confirmed = !steps.confirm || steps.confirm(report.checked, report.download.size);
-    Log(Describe(launch) + QStringLiteral(": installing ") + QFileInfo(report.file).fileName() +
+    Log(LaunchLogName(launch) + QStringLiteral(": installing ") +
+        QFileInfo(report.file).fileName() +
         (confirmed ? QStringLiteral(": confirmed") : QStringLiteral(": declined; the file stays")));
     if (!confirmed) {
         report.verdict = SetupVerdict::Declined;

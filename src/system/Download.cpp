@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
 #include <QStorageInfo>
 
@@ -16,7 +15,6 @@
 #include <memory>
 #include <mutex>
 
-#include "base/AppState.h"
 #include "platform/UserInterface.h"
 #include "system/CurlLibrary.h"
 
@@ -29,11 +27,6 @@ constexpr qint64 kWriteBackBytes = 8 * 1024 * 1024;
 // Enough to tell a PE file ("MZ") and a Windows Installer package (8 bytes of signature).
 constexpr qsizetype kHeadBytes = 8;
 const QByteArray kMsiSignature = QByteArray::fromHex("d0cf11e0a1b11ae1");
-
-DownloadWatcher*& watcher() {
-    static DownloadWatcher* current = nullptr;
-    return current;
-}
 
 DownloadLimits& limits() {
     static DownloadLimits value;
@@ -64,13 +57,23 @@ class OpenFile {
 
 DownloadResult Failed(DownloadFailure failure, long status = 0, const QString& detail = {},
                       qint64 size = 0, bool resumed = false) {
-    DownloadResult result;
-    result.failure = failure;
-    result.httpStatus = status;
-    result.detail = detail;
-    result.size = size;
-    result.resumed = resumed;
-    return result;
+    return {.failure = failure,
+            .httpStatus = status,
+            .detail = detail,
+            .file = {},
+            .size = size,
+            .resumed = resumed};
+}
+
+// A transfer that ended with the complete file under its name.
+DownloadResult Succeeded(const QString& file, long status, qint64 size, bool resumed,
+                         bool wasWhole) {
+    return {.httpStatus = status,
+            .detail = {},
+            .file = file,
+            .size = size,
+            .resumed = resumed,
+            .wasWhole = wasWhole};
 }
 
 QString systemError(int error) {
@@ -463,11 +466,8 @@ DownloadResult complete(Transfer& transfer) {
     // The record stays with the complete file: the next job for it asks whether it is current.
     if (!renameFile(files.validator, files.completeValidator))
         QFile::remove(files.completeValidator);
-    DownloadResult result =
-        Failed(DownloadFailure::None, transfer.status, {}, transfer.onDisk, transfer.offset > 0);
-    result.file = files.complete;
-    result.wasWhole = transfer.whole;
-    return result;
+    return Succeeded(files.complete, transfer.status, transfer.onDisk, transfer.offset > 0,
+                     transfer.whole);
 }
 
 DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const JobFiles& files,
@@ -657,40 +657,6 @@ FileDownload::~FileDownload() {
 
 void FileDownload::cancel() {
     worker_.request_stop();
-}
-
-void SetDownloadWatcher(DownloadWatcher* value) {
-    watcher() = value;
-}
-
-DownloadChoice WatchDownload(FileDownload& download, const DownloadShown& shown) {
-    if (watcher()) return watcher()->watch(download, shown);
-    Ui().waitWithoutInput([&download] { return download.finished(); });
-    return DownloadChoice::Finished;
-}
-
-QString SizeText(qint64 bytes) {
-    return QLocale(App().CurrentLanguageCode)
-        .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
-
-void TransferRate::sample(const FileDownload& download, qint64 milliseconds) {
-    if (download.replyFrom() >= 0) sample(download.received(), milliseconds);
-}
-
-void TransferRate::sample(qint64 bytes, qint64 milliseconds) {
-    if (lastBytes_ >= 0 && milliseconds > lastMs_) {
-        const double now = double(bytes - lastBytes_) * 1000.0 / double(milliseconds - lastMs_);
-        // Smoothed, so that the time left does not jump with every sample.
-        rate_ = rate_ <= 0 ? now : 0.7 * rate_ + 0.3 * now;
-    }
-    lastBytes_ = bytes;
-    lastMs_ = milliseconds;
-}
-
-qint64 TransferRate::secondsLeft(qint64 received, qint64 total) const {
-    if (total < 0 || rate_ <= 0) return -1;
-    return qint64(double(std::max<qint64>(0, total - received)) / rate_ + 0.5);
 }
 
 RemoteFile AskFileInfo(const DownloadJob& job) {

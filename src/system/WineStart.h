@@ -16,6 +16,10 @@
 // The user's Wine prefix is used (WINEPREFIX, else
 // ~/.wine); a first start that creates the prefix takes a while, during which the windows keep
 // painting under the busy pointer.
+//
+// Here: the start and the bookkeeping of the programs started. The starter's protocol is
+// system/WineStarter.h, the verdict on a failed start and its wording system/WineStartFailure.h,
+// the Wine drive form of paths and command lines system/WineDrivePaths.h.
 #include <QString>
 
 #include <optional>
@@ -33,24 +37,6 @@ constexpr quint32 kFirstExceptionCode = 0xC0000000u;
 // of 32767 with the closing NUL).
 constexpr qsizetype kMaxWindowsCommandLine = 32766;
 
-// Why a Windows program was not started. Judged once for each start (WineStart.cpp), from what is
-// known of the program (its PE machine) and of the installation (wine, wine32), and only then from
-// what Wine answered: Wine answers the same failure with different codes on different machines.
-enum class WindowsStartFailure {
-    NeedsWine,           // Wine is not installed
-    NeedsWine32,         // a 32-bit program, and Wine's 32-bit support (wine32) is not installed
-    Wine32CannotRun,     // a 32-bit program, and wine32 is installed but the kernel cannot run it
-    Wine32StopsWine,     // Wine did not run: wine32, which Debian's wine picks, cannot run here
-    NotLoadable,         // Wine cannot load the file: damaged, or no Windows program
-    CommandLineTooLong,  // detail: the length of the command line
-    NotStartable         // anything else; detail: what failed (Wine's error, wine's exit status)
-};
-
-// The text of a failed Windows start in the current interface language; program as the user
-// named it.
-QString WindowsStartFailureText(WindowsStartFailure failure, const QString& program,
-                                const QString& detail);
-
 // Starts the Windows program nativeProgram, which the command line names as resolved tells.
 // Returns the id of a process that lasts as long as the program, 0 when the program was not
 // started; errorText (if given) then says why, in the current language.
@@ -67,7 +53,7 @@ qint64 StartWindowsProgram(const QString& nativeProgram, const QString& commandL
 // the time before the user's click. Only where Wine and the user's prefix are there (a first start
 // that makes the prefix waits for it as before). A starter that gets no request ends with this
 // program; one of another prefix is not used.
-void PrepareWindowsProgramStart();
+void MakeStarterReady();
 
 // True for a process id that StartWindowsProgram returned, until the id is given to another
 // program (ForgetWindowsProgram).
@@ -79,15 +65,5 @@ void ForgetWindowsProgram(qint64 processId);
 
 // The full exit code of a Windows program started here, once it has ended and reported it.
 std::optional<quint32> WindowsExitCode(qint64 processId);
-
-// How a Windows program under Wine names a Linux path: through the drive of the user's prefix
-// whose folder holds it ("C:\Program Files (x86)\..." for a file below drive_c), else through
-// Wine's default drive Z: for the root folder ("Z:" and the absolute path with backslashes).
-QString WineDrivePath(const QString& nativeAbsolutePath);
-
-// The command line as the Windows program receives it: the program's text replaced by its
-// Wine drive form, everything else unchanged.
-QString WineCommandLine(const QString& commandLine, const ResolvedCommandLine& resolved,
-                        const QString& nativeProgram);
 
 }  // namespace kv

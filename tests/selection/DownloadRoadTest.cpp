@@ -16,8 +16,9 @@
 #include "selection/LaunchTestSupport.h"
 #include "settings/ModRegistry.h"
 #include "system/Download.h"
+#include "system/DownloadProgress.h"
 #include "system/SetupSignature.h"
-#include "system/WinePrefixAhead.h"
+#include "system/WineReadyAhead.h"
 
 namespace kv {
 namespace {
@@ -673,7 +674,7 @@ class FirstWindowsStartTest : public test::LaunchInstallationTest {
 TEST_F(FirstWindowsStartTest, AClickWhileThePrefixIsMadeWaitsForItWithANote) {
     const QString program =
         test::InstallStandIn(path(QStringLiteral("Kuvero Install/PGMS/TAXNZH26.exe")));
-    PrepareWindowsProgramsAhead();
+    MakeWineReadyAhead();
     EXPECT_TRUE(WinePrefixBeingMade());
     EXPECT_EQ(
         LaunchSelectedCanton(CaptureLaunch(QStringLiteral("ZH"), QStringLiteral("2025"), false)),

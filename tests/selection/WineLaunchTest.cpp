@@ -10,7 +10,7 @@
 #include "selection/CantonLaunch.h"
 #include "selection/LaunchTestSupport.h"
 #include "settings/ModRegistry.h"
-#include "system/WineStart.h"
+#include "system/WineStartFailure.h"
 
 namespace kv {
 namespace {

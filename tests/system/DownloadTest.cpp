@@ -21,6 +21,7 @@
 #include "common/TestAuthority.h"
 #include "common/TestSupport.h"
 #include "system/Download.h"
+#include "system/DownloadProgress.h"
 
 namespace kv {
 namespace {

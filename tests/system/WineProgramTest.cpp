@@ -21,6 +21,7 @@
 #include "system/ProgramRunner.h"
 #include "system/ShellProcess.h"
 #include "system/WineStart.h"
+#include "system/WineStartFailure.h"
 
 namespace kv {
 namespace {
@@ -49,7 +50,7 @@ pid_t readyStarter() {
 // Makes a starter ready, tells its process id on standard output and waits to be ended.
 int MakeAStarterReady(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    PrepareWindowsProgramStart();
+    MakeStarterReady();
     QThread::sleep(2);  // mostly it waits for its request by then; earlier does as well
     std::printf("%d\n", int(readyStarter()));
     std::fflush(stdout);
@@ -477,7 +478,7 @@ TEST_F(WineProgramTest, AStarterMadeReadyAheadStartsTheNextProgramAsOfItsStart) 
     for (const bool endItFirst : {false, true}) {
         SCOPED_TRACE(endItFirst ? "ended" : "running");
         QFile::remove(program + ".record");
-        PrepareWindowsProgramStart();
+        MakeStarterReady();
         const pid_t ready = readyStarter();
         ASSERT_GT(ready, 0);
         if (endItFirst) ::kill(ready, SIGKILL);

@@ -26,7 +26,7 @@
 #include "storage/Database.h"
 #include "storage/SqliteSupport.h"
 #include "system/ChildProcesses.h"
-#include "system/WineStart.h"
+#include "system/WineStartFailure.h"
 #include "text/BuiltinText.h"
 #include "text/Languages.h"
 

@@ -27,7 +27,7 @@
 #include "selection/gui/PictureBox.h"
 #include "selection/gui/ReaderCaptions.h"
 #include "selection/gui/Twips.h"
-#include "selection/gui/WindowsStartAhead.h"
+#include "selection/gui/WineReadyAfterFirstPaint.h"
 #include "settings/ModRegistry.h"
 #include "startup/StartUp.h"
 #include "system/HttpFetch.h"
@@ -129,7 +129,7 @@ frmAuswahlKanton::frmAuswahlKanton(QWidget* parent, std::function<QDate()> today
     model_.relocateInstallation = [] { LocateInstallation(); };
     Load();
     App().SelectionWindow = this;
-    new WindowsStartAhead(this);
+    new WineReadyAfterFirstPaint(this);
 }
 
 frmAuswahlKanton::~frmAuswahlKanton() {
@@ -260,13 +260,13 @@ void frmAuswahlKanton::CreateControls() {
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(10000);
     connect(timer1_, &QTimer::timeout, this, [this] {
-        if (!Waiting()) Guarded([this] { Timer1_Timer(); });
+        if (!InsideLaunchOrNetworkWait()) Guarded([this] { Timer1_Timer(); });
     });
     timerAbx_ = new QTimer(this);
     timerAbx_->setObjectName(QStringLiteral("TimerAbx"));
     timerAbx_->setInterval(1000);
     connect(timerAbx_, &QTimer::timeout, this, [this] {
-        if (!Waiting()) Guarded([this] { TimerAbxTick(*this); });
+        if (!InsideLaunchOrNetworkWait()) Guarded([this] { TimerAbxTick(*this); });
     });
 }
 
@@ -738,14 +738,14 @@ void frmAuswahlKanton::ReleaseOnCanton(int slot) {
 // The timers and the activation run inside the nested event loops of a launch (the server
 // queries, the messages) and of every other network wait; there they would rebuild the grid,
 // end the program or forget the canton under the running launch.
-bool frmAuswahlKanton::Waiting() const {
+bool frmAuswahlKanton::InsideLaunchOrNetworkWait() const {
     return launches_ > 0 || NetworkWaitRunning();
 }
 
 // An activation that came while the window was waiting counts once the wait is over, as if it
 // had been queued behind the release.
 void frmAuswahlKanton::CatchUpActivation() {
-    if (!activatedWhileWaiting_ || Waiting()) return;
+    if (!activatedWhileWaiting_ || InsideLaunchOrNetworkWait()) return;
     activatedWhileWaiting_ = false;
     App().LastCanton.clear();
 }
@@ -801,7 +801,7 @@ void frmAuswahlKanton::OnLanguagePicked(int row) {
 
 bool frmAuswahlKanton::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        if (Waiting())
+        if (InsideLaunchOrNetworkWait())
             activatedWhileWaiting_ = true;
         else
             App().LastCanton.clear();

@@ -115,7 +115,7 @@ class frmAuswahlKanton final : public QWidget, public SelectionWindowHost, publi
     void OnFooterClick(Footer entry, bool fromIcon);
     void ReleaseOnCanton(int slot);
     bool HeldOnCanton(int slot) const;
-    bool Waiting() const;
+    bool InsideLaunchOrNetworkWait() const;
     void CatchUpActivation();
     void HighlightFooter(Footer entry, bool highlighted);
     void OnLanguagePicked(int row);

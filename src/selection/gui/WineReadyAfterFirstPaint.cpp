@@ -1,4 +1,4 @@
-#include "selection/gui/WindowsStartAhead.h"
+#include "selection/gui/WineReadyAfterFirstPaint.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -8,15 +8,16 @@
 #include "selection/SelectionModel.h"
 #include "selection/gui/frmAuswahlKanton.h"
 #include "system/ShellProcess.h"
-#include "system/WinePrefixAhead.h"
+#include "system/WineReadyAhead.h"
 
 namespace kv {
 
-WindowsStartAhead::WindowsStartAhead(frmAuswahlKanton* window) : QObject(window), window_(window) {
+WineReadyAfterFirstPaint::WineReadyAfterFirstPaint(frmAuswahlKanton* window)
+    : QObject(window), window_(window) {
     window->installEventFilter(this);
 }
 
-bool WindowsStartAhead::eventFilter(QObject* watched, QEvent* event) {
+bool WineReadyAfterFirstPaint::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint) {
         watched->removeEventFilter(this);
         // Queued: the paint of the whole window ends first.
@@ -27,14 +28,14 @@ bool WindowsStartAhead::eventFilter(QObject* watched, QEvent* event) {
 
 // Any canton program on show that is a Windows program: an installation may hold native ones
 // beside them, in any order. Two bytes of each installed program cost nothing after the paint.
-void WindowsStartAhead::prepare() {
+void WineReadyAfterFirstPaint::prepare() {
     SelectionModel& model = window_->model();
     for (int slot = 0; slot < kCantonSlots; ++slot) {
         if (!model.CantonInstalled[slot]) continue;
         const QString program =
             CantonProgramPath(model.selectJahr, App().CurrentMode, model.slotTag[slot]);
         if (IsWindowsExecutable(fsys::NativePath(program))) {
-            PrepareWindowsProgramsAhead();
+            MakeWineReadyAhead();
             return;
         }
     }

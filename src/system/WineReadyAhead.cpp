@@ -1,4 +1,4 @@
-#include "system/WinePrefixAhead.h"
+#include "system/WineReadyAhead.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -139,7 +139,7 @@ bool makingHere() {
         made = registryWritten(state.prefix);
         finish(state);
     }
-    if (made) PrepareWindowsProgramStart();
+    if (made) MakeStarterReady();
     return false;
 }
 
@@ -150,11 +150,11 @@ void settle() {
 
 }  // namespace
 
-void PrepareWindowsProgramsAhead() {
+void MakeWineReadyAhead() {
     if (WinePrefixBeingMade()) return;
     const QString prefix = wine::PrefixPath();
     if (registryWritten(prefix)) {
-        PrepareWindowsProgramStart();
+        MakeStarterReady();
         return;
     }
     const QString wineboot = QStandardPaths::findExecutable(QStringLiteral("wineboot"));

@@ -21,7 +21,7 @@
 #include "common/TestSupport.h"
 #include "platform/SupportLog.h"
 #include "system/ShellProcess.h"
-#include "system/WinePrefixAhead.h"
+#include "system/WineReadyAhead.h"
 
 namespace kv {
 namespace {
@@ -51,7 +51,7 @@ class CapturedStandardError {
     int saved_;
 };
 
-class WinePrefixAheadTest : public test::KvTest {
+class WineReadyAheadTest : public test::KvTest {
   protected:
     void SetUp() override {
         KvTest::SetUp();
@@ -74,7 +74,7 @@ class WinePrefixAheadTest : public test::KvTest {
 // Windows start meanwhile (here the exporter's) waits for the prefix. Wine talks (every library it
 // loads is a line here), and none of it reaches our standard error: the support log has it,
 // shortened.
-TEST_F(WinePrefixAheadTest, MadeWithoutWaitingForOtherProgramsAndWithoutAWordOnTheTerminal) {
+TEST_F(WineReadyAheadTest, MadeWithoutWaitingForOtherProgramsAndWithoutAWordOnTheTerminal) {
     const test::ScopedVariable talk("WINEDEBUG", "+loaddll");
     const QString beside =
         test::InstallStandIn(path(QStringLiteral("beside/Fernwartung.exe")), "wait");
@@ -82,7 +82,7 @@ TEST_F(WinePrefixAheadTest, MadeWithoutWaitingForOtherProgramsAndWithoutAWordOnT
         test::InstallStandIn(path(QStringLiteral("abx/ExportKuvero.EXE")), "exit 0");
     CapturedStandardError standardError;
 
-    PrepareWindowsProgramsAhead();
+    MakeWineReadyAhead();
     ASSERT_TRUE(WinePrefixBeingMade());
     QProcess besideRun;
     besideRun.setStandardOutputFile(QProcess::nullDevice());
@@ -115,7 +115,7 @@ TEST_F(WinePrefixAheadTest, MadeWithoutWaitingForOtherProgramsAndWithoutAWordOnT
 // being made, and ends once it is made.
 int MakeThePrefixAhead(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    PrepareWindowsProgramsAhead();
+    MakeWineReadyAhead();
     std::printf("%d\n", WinePrefixBeingMade() ? 1 : 0);
     std::fflush(stdout);
     QTimer look;
