@@ -470,6 +470,20 @@ DownloadResult complete(Transfer& transfer) {
                      transfer.whole);
 }
 
+// What a download and its HEAD request both ask: the job's address (plain http only where the
+// caller trusts it, DownloadJob::url; redirections lead to https only), the connection's time
+// limit and the job's authorities.
+void setJobOptions(curl::Options& options, const DownloadJob& job, const QByteArray& url,
+                   const QByteArray& authorities, const DownloadLimits& limits) {
+    options.setBasics(url.constData(), limits.stallSeconds);
+    options.onlyProtocols(isPlainHttp(job.url) ? "http,https" : "https",
+                          long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    options.allowRedirects("https", long(CURLPROTO_HTTPS));
+    options.set("CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    if (!authorities.isEmpty())
+        options.set("CURLOPT_CAINFO", CURLOPT_CAINFO, authorities.constData());
+}
+
 DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const JobFiles& files,
                        FileDownload::State& state, const std::stop_token& stop, bool* restart) {
     using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
@@ -494,17 +508,8 @@ DownloadResult attempt(const curl::Functions& lib, const DownloadJob& job, const
     const QByteArray url = job.url.toUtf8();
     const QByteArray authorities = QFile::encodeName(job.certificateAuthorities);
     char errorText[CURL_ERROR_SIZE] = {};
-    const DownloadLimits current = CurrentDownloadLimits();
     curl::Options options(lib, curl.get());
-    options.setBasics(url.constData(), current.stallSeconds);
-    // The address itself may be plain http where the caller trusts it (DownloadJob::url);
-    // redirections lead to https only.
-    options.onlyProtocols(isPlainHttp(job.url) ? "http,https" : "https",
-                          long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    options.allowRedirects("https", long(CURLPROTO_HTTPS));
-    options.set("CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT, current.connectSeconds);
-    if (!authorities.isEmpty())
-        options.set("CURLOPT_CAINFO", CURLOPT_CAINFO, authorities.constData());
+    setJobOptions(options, job, url, authorities, CurrentDownloadLimits());
     options.set("CURLOPT_BUFFERSIZE", CURLOPT_BUFFERSIZE, kBufferBytes);
     if (!range.isEmpty()) options.set("CURLOPT_RANGE", CURLOPT_RANGE, range.constData());
     if (headers) options.set("CURLOPT_HTTPHEADER", CURLOPT_HTTPHEADER, headers.get());
@@ -583,14 +588,8 @@ RemoteFile askFileInfo(const curl::Functions& lib, const DownloadJob& job) {
     char errorText[CURL_ERROR_SIZE] = {};
     const DownloadLimits current = CurrentDownloadLimits();
     curl::Options options(lib, curl.get());
-    options.setBasics(url.constData(), current.stallSeconds);
-    options.onlyProtocols(isPlainHttp(job.url) ? "http,https" : "https",
-                          long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    options.allowRedirects("https", long(CURLPROTO_HTTPS));
-    options.set("CURLOPT_CONNECTTIMEOUT", CURLOPT_CONNECTTIMEOUT, current.connectSeconds);
+    setJobOptions(options, job, url, authorities, current);
     options.set("CURLOPT_TIMEOUT", CURLOPT_TIMEOUT, current.connectSeconds + current.stallSeconds);
-    if (!authorities.isEmpty())
-        options.set("CURLOPT_CAINFO", CURLOPT_CAINFO, authorities.constData());
     options.set("CURLOPT_NOBODY", CURLOPT_NOBODY, 1L);
     options.set("CURLOPT_ERRORBUFFER", CURLOPT_ERRORBUFFER, errorText);
     options.set("CURLOPT_HEADERFUNCTION", CURLOPT_HEADERFUNCTION, &onHeader);
