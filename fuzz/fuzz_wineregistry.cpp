@@ -154,10 +154,11 @@ std::vector<Written> oracleValues(const QByteArray& bytes, QByteArray& lines) {
 }
 
 // The input after Wine's header line, then the key: enough line ends first that no line of the
-// input that ends in a backslash goes on into the key's lines.
+// input that ends in a backslash goes on into the key's lines, whether or not the input ends with
+// a line end (each backslash at a line's end takes the next line in).
 QByteArray registryFile(const QByteArray& input, const QByteArray& lines) {
     qsizetype backslashes = 0;
-    for (qsizetype i = input.size(); i > 0 && QByteArray("\\ \t\r").contains(input[i - 1]); --i)
+    for (qsizetype i = input.size(); i > 0 && QByteArray("\\ \t\r\n").contains(input[i - 1]); --i)
         backslashes += input[i - 1] == '\\';
     return "WINE REGISTRY Version 2\n" + input + QByteArray(backslashes + 2, '\n') + lines;
 }
